@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what the build, the asset build and the tests need on Debian 12.
+# Idempotent: packages already present are left alone. Runs as root or through sudo.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then sudo_cmd=(sudo); else
+    echo "setup.sh: run as root or install sudo" >&2; exit 1; fi
+fi
+
+# One package list per area of the project, one package a line; '#' starts a comment.
+mapfile -t wanted < <(cat "$here"/apt/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup.sh: installing ${missing[*]}"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
