@@ -19,6 +19,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, HERE)
 import layout  # noqa: E402
 
@@ -2000,6 +2001,12 @@ def main():
     if not os.path.isdir(os.path.join(nm, EMOJI_DIR)):
         die("fluentui-emoji not found under %s: run npm ci in assets/ (npm package fluentui-emoji)" % nm)
     out = os.path.abspath(a.out)
+    # The sizes are fixed in the table: check the screens before drawing anything.
+    sizes = {p: v[:2] for p, v in PICTURES.items()}
+    sizes[layout.FLAG] = (400, 300)
+    faults = layout.problems(sizes)
+    if faults:
+        die("the picture sizes break a screen's layout:\n  " + "\n  ".join(faults))
     tmp = tempfile.mkdtemp(prefix="kb-pictures-")
     try:
         use_package_font(tmp)
