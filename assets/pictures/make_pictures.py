@@ -338,7 +338,7 @@ def ball(ctx, x, y, r, colour, line=5.0):
     shape(ctx, p, colour, shadow=False, line=line)
 
 
-def flag_on_stick(ctx, hx, hy, angle, length=150, wave=0.0, cloth=(92, 62)):
+def flag_on_stick(ctx, hx, hy, angle, length=170, wave=0.0, cloth=(112, 76)):
     """A small red-and-white flag on a stick held at (hx, hy); angle in degrees from straight up,
     positive leaning right."""
     a = math.radians(angle)
@@ -381,7 +381,7 @@ def flag_on_stick(ctx, hx, hy, angle, length=150, wave=0.0, cloth=(92, 62)):
 
 
 def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.0, hand_open=False,
-          smile=1.0):
+          smile=1.0, right_len=78):
     """Kipra centred on the head; arm angles in degrees (0 = straight out to the side,
     negative = raised)."""
     line = 5.0
@@ -399,16 +399,16 @@ def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.
         shape(ctx, shoe, hexrgb("#6D4C41"), shadow=False, line=line)
 
     # arms behind the body are drawn first so that the shirt covers the shoulders
-    def arm(side, angle):
+    def arm(side, angle, length=78):
         a = math.radians(angle)
         sx0, sy0 = side * 62, 78
-        ex, ey = sx0 + side * math.cos(a) * 78, sy0 + math.sin(a) * 78
+        ex, ey = sx0 + side * math.cos(a) * length, sy0 + math.sin(a) * length
         limb(ctx, sx0, sy0, ex, ey, 28, KHAKI, line)
         ball(ctx, ex, ey, 18, SKIN, line)
         return ex, ey
     hands = {}
     hands["left"] = arm(-1, left_arm)
-    hands["right"] = arm(1, right_arm)
+    hands["right"] = arm(1, right_arm, right_len)
 
     # body: a rounded shirt with a pocket and a coral scarf
     def shirt(c):
@@ -537,11 +537,42 @@ def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.
         flag_on_stick(ctx, hx, hy, flag_angle, wave=wave)
         ball(ctx, hx, hy, 18, SKIN, line)
     if hand_open:
+        # an open palm: a round hand with four finger bumps and a thumb, turned along the arm
         hx, hy = hands["right"]
-        for k in range(4):
-            a = math.radians(right_arm - 60 + k * 22)
-            limb(ctx, hx, hy, hx + math.cos(a) * 22, hy + math.sin(a) * 22, 9, SKIN, 3)
-        ball(ctx, hx, hy, 18, SKIN, line)
+        ctx.save()
+        ctx.translate(hx, hy)
+        ctx.rotate(math.radians(right_arm + 40) * 0.8)  # fingers up, tilting with the swing
+
+        def palm(c):
+            c.new_sub_path()
+            c.arc(0, 0, 21, 0, 2 * math.pi)
+            for k in range(4):
+                c.new_sub_path()
+                c.save()
+                c.translate(-13.5 + k * 9, -22 - (4 if k in (1, 2) else 0))
+                c.scale(1.0, 1.7)
+                c.arc(0, 0, 5.2, 0, 2 * math.pi)
+                c.restore()
+            c.new_sub_path()
+            c.save()
+            c.translate(23, -2)
+            c.rotate(0.6)
+            c.scale(1.7, 1.0)
+            c.arc(0, 0, 6, 0, 2 * math.pi)
+            c.restore()
+        # outline the union: stroke first with a wide ink line, then fill over it
+        palm(ctx)
+        src(ctx, INK)
+        ctx.set_line_width(line * 2)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.stroke()
+        palm(ctx)
+        src(ctx, SKIN)
+        ctx.fill()
+        ctx.arc(0, 0, 12, 0, 2 * math.pi)
+        src(ctx, alpha(SKIN_DARK, 0.35))
+        ctx.fill()
+        ctx.restore()
 
 
 def record(fn):
@@ -756,20 +787,15 @@ def ribbon_title(ctx, w, h, caption, fill, icon=None, size=64, icon_size=None, t
          "menu, the loading scene and the exit panel")
 def title_kipra(ctx, w, h):
     x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL)
-    # small pennant flags along the top
-    for k, c in enumerate([CORAL, GRASS, SKY, BERRY, CORAL, GRASS, SKY]):
-        fx = x + 50 + k * (bw - 100) / 6.0
-        ctx.move_to(fx - 16, y + 12)
-        ctx.line_to(fx + 16, y + 12)
-        ctx.line_to(fx, y + 38)
-        ctx.close_path()
-        src(ctx, c)
-        ctx.fill_preserve()
-        src(ctx, INK)
-        ctx.set_line_width(2.5)
-        ctx.stroke()
-    text(ctx, "Kipra", x + bw / 2.0, y + 62, 58, CORAL, outline=INK, line=8)
-    text(ctx, "Bendera", x + bw / 2.0, y + 122, 64, WHITE, outline=INK, line=8)
+    # a little red-and-white flag on a stick at each end, leaning outwards
+    for side in (-1, 1):
+        ctx.save()
+        ctx.translate(w / 2.0 + side * (bw / 2.0 - 34), y + bh * 0.62)
+        ctx.scale(-side * 0.62, 0.62)  # mirrored on the right so both cloths wave inwards
+        flag_on_stick(ctx, 0, 40, -12, length=120, wave=1.0 + side, cloth=(80, 54))
+        ctx.restore()
+    text(ctx, "Kipra", x + bw / 2.0, y + 52, 62, CORAL, outline=INK, line=9)
+    text(ctx, "Bendera", x + bw / 2.0, y + 118, 70, WHITE, outline=INK, line=9)
 
 
 @picture("gfx/TitlePilihBenua.png", 520, 130, "chooser title \"Pilih Benua\" (choose a continent) "
@@ -803,7 +829,7 @@ def title_khusus_ortu(ctx, w, h):
 
 @picture("gfx/TitleSettings.png", 280, 200, "settings title: a gear over \"Pengaturan\" (settings)")
 def title_settings(ctx, w, h):
-    x, y, bw, bh = body(ctx, w, h, SKY, r=R_PANEL)
+    x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL)
     emoji(ctx, "gear", w / 2.0, y + 62, 96)
     rrect(ctx, x + 14, y + bh - 70, bw - 28, 56, 20)
     src(ctx, CREAM)
@@ -925,7 +951,7 @@ icon_button("gfx/ButtonMode2.png", 116, 116, "view switch in state 1 (grid): a g
             BERRY, draw_icon=draw_mode_grid)
 icon_button("gfx/ButtonClose1.png", 100, 100, "closes the exit panel: a cream cross on coral", CORAL,
             draw_icon=draw_cross)
-icon_button("gfx/ButtonSettings1.png", 94, 94, "parents' settings (behind the gate): a gear", SKY,
+icon_button("gfx/ButtonSettings1.png", 94, 94, "parents' settings (behind the gate): a gear", SUN,
             icon="gear")
 icon_button("gfx/ButtonMusic1.png", 94, 94, "music switch, on: a musical note", GRASS,
             icon="musical-note")
@@ -1047,7 +1073,7 @@ def _game_button(icon_fn, caption, fill):
         px, py = x + 16, y + bh - ph - 16
         shape(ctx, lambda c: rrect(c, px, py, bw - 32, ph, R_BADGE + 6), SUN, shadow=False, line=4)
         text(ctx, caption, x + bw / 2.0, py + ph / 2.0, 46, max_w=bw - 60)
-        icon_fn(ctx, x + bw / 2.0, y + (bh - ph - 16) / 2.0 + 6, min(bw, bh - ph) * 0.9)
+        icon_fn(ctx, x + bw / 2.0, y + (bh - ph - 16) / 2.0 + 10, min(bw, bh - ph) * 1.15)
     return draw
 
 
@@ -1188,17 +1214,19 @@ for _n in range(1, 6):
 
 def _region_button(n, name):
     def draw(ctx, w, h):
+        # the continent's colour and globe on top, the region's name on a cream plate below
         x, y, bw, bh = body(ctx, w, h, CONTINENT_COLOUR[n], r=R_BUTTON)
-        px, py, pw, ph = x + 12, y + 12, bw - 24, bh - 24
-        shape(ctx, lambda c: rrect(c, px, py, pw, ph, R_BUTTON - 10), CREAM, shadow=False, line=4)
         words = name.split(" ")
-        if len(words) == 1:
-            emoji(ctx, CONTINENT_GLOBE[n], px + pw / 2.0, py + ph * 0.36, 66)
-            text(ctx, words[0], px + pw / 2.0, py + ph * 0.78, 40, max_w=pw - 16)
+        lines = [words[0]] if len(words) == 1 else [words[0], " ".join(words[1:])]
+        ph = 58 if len(lines) == 1 else 100
+        px, py, pw = x + 12, y + bh - ph - 12, bw - 24
+        emoji(ctx, CONTINENT_GLOBE[n], x + bw / 2.0, y + (bh - ph - 12) / 2.0 + 4, bh - ph - 22)
+        shape(ctx, lambda c: rrect(c, px, py, pw, ph, R_BADGE + 6), CREAM, shadow=False, line=4)
+        if len(lines) == 1:
+            text(ctx, lines[0], px + pw / 2.0, py + ph / 2.0, 42, max_w=pw - 16)
         else:
-            emoji(ctx, CONTINENT_GLOBE[n], px + pw / 2.0, py + 34, 52)
-            text(ctx, words[0], px + pw / 2.0, py + ph * 0.55, 36, max_w=pw - 16)
-            text(ctx, " ".join(words[1:]), px + pw / 2.0, py + ph * 0.84, 40, CORAL if n != 1 else BERRY,
+            text(ctx, lines[0], px + pw / 2.0, py + 28, 36, max_w=pw - 16)
+            text(ctx, lines[1], px + pw / 2.0, py + 71, 40, BERRY if n == 4 else CORAL if n != 1 else BERRY,
                  max_w=pw - 16)
     return draw
 
@@ -1214,20 +1242,20 @@ for _n in range(1, 6):
 
 @picture("gfx/CharaKipraBendera.png", 270, 400, "Kipra the explorer waving a red-and-white flag")
 def chara(ctx, w, h):
-    rec = record(lambda c: kipra(c, right_arm=-55, left_arm=150, flag="right", flag_angle=18, wave=0.6))
-    paint_fitted(ctx, rec, 6, 6, w - 12, h - 12)
+    rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=0.6))
+    paint_fitted(ctx, rec, 4, 4, w - 8, h - 8)
 
 
 def _bye_poses():
-    # the waving hand at four heights; the flag rests in the other hand
-    return [(-95, 0.0), (-65, 1.2), (-35, 2.4), (-65, 3.6)]
+    # the waving hand swings over the head and back: four arm angles
+    return [(-58, 0.0), (-36, 1.2), (-14, 2.4), (-36, 3.6)]
 
 
 @picture("gfx/KipraBye.png", 660, 700, "farewell sheet: four 330 x 350 frames (two rows) of Kipra "
          "waving goodbye, the hand at four positions")
 def kipra_bye(ctx, w, h):
-    recs = [record(lambda c, a=a, wv=wv: kipra(c, right_arm=a, left_arm=110, flag="left", flag_angle=-25,
-                                               wave=wv, hand_open=True)) for a, wv in _bye_poses()]
+    recs = [record(lambda c, a=a: kipra(c, right_arm=a, left_arm=70, flag=None, hand_open=True, right_len=104))
+            for a, _wv in _bye_poses()]
     ext = union(*[r.ink_extents() for r in recs])
     for i, rec in enumerate(recs):
         fx, fy = (i % 2) * 330, (i // 2) * 350
@@ -1303,7 +1331,7 @@ def panel_settings(ctx, w, h):
     ctx.fill()
     rx0 = col + 120
     rw = x + bw - 24 - rx0
-    rec = record(lambda c: kipra(c, right_arm=-55, left_arm=150, flag="right", flag_angle=18, wave=1.0))
+    rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=1.0))
     paint_fitted(ctx, rec, rx0 + 10, y + 40, rw - 20, 290)
     text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40, CORAL)
     text(ctx, "Ayah & Bunda!", rx0 + rw / 2.0, y + 420, 36, max_w=rw - 10)
