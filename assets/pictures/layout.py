@@ -93,9 +93,11 @@ SCENES = {
         ("splash/hd_gfx/TextWeb.png", 1024 / 2 + 160, 324, {"anchor": (0.5, 1.0)}),
         ("splash/hd_gfx/TextSlogan.png", 1024 / 2 + 165, 294, {"anchor": (0.5, 1.0)}),
         ("splash/hd_gfx/LoadingBarPanel.png", 512, 180, {}),
+        ("splash/hd_gfx/LoadingBar.png", 512, 180, {}),
     ],
     "loading": [
         ("gfx/LoadingBar1.png", 512, 290, {}),
+        ("gfx/LoadingBar2.png", 501, 292, {}),
         ("gfx/LogoNuvik.png", 975, 725, {}),
         ("gfx/TitleKipraBendera.png", 512, 630, {}),
     ],
@@ -274,7 +276,8 @@ SCENES = {
 # Pairs (on one screen) that are meant to overlap: a picture drawn on its panel, a title ribbon
 # over a panel's rim, the cards' table of one board. Names are picture paths or entry ids.
 ALLOWED = {
-    "splash (logo at rest)": [],
+    "splash (logo at rest)": [("splash/hd_gfx/LoadingBarPanel.png", "splash/hd_gfx/LoadingBar.png")],
+    "loading": [("gfx/LoadingBar1.png", "gfx/LoadingBar2.png")],
     "main menu": [],
     "main menu, title at its floating extremes": [("right", "left-low")],
     "main menu, exit panel": [

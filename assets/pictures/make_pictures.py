@@ -36,9 +36,14 @@ def die(msg):
 try:
     import cairo
 except ImportError:
-    # Usually the interpreter is a private one without Debian's modules; say what is needed.
-    die("python cairo bindings are missing: install the Debian package python3-cairo "
-        "(and run this with /usr/bin/python3)")
+    # A private interpreter (a virtualenv, a version manager's shim) first on PATH does not
+    # see Debian's modules: run again with the system's own interpreter, which has them.
+    SYSTEM_PYTHON = "/usr/bin/python3"
+    if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) \
+            and not os.environ.get("KB_PICTURES_REEXEC"):
+        os.environ["KB_PICTURES_REEXEC"] = "1"
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+    die("python cairo bindings are missing: install the Debian package python3-cairo")
 
 # ---------------------------------------------------------------------------------------------
 # Palette and shape classes (one for the whole game)
@@ -1441,11 +1446,15 @@ def kartu_tertutup(ctx, w, h):
 @picture("gfx/KartuTerbuka.png", 460, 340, "memory card, face up: cream with a thin frame around the "
          "400 x 300 flag place")
 def kartu_terbuka(ctx, w, h):
-    body(ctx, w, h, CREAM, r=R_PANEL + 8, line=10)
-    cx, cy = w / 2.0, h / 2.0 - SHADOW / 2.0
-    rrect(ctx, cx - 206, cy - 156, 412, 312, 12)
-    src(ctx, alpha(INK, 0.35))
-    ctx.set_line_width(3)
+    # cream face with a sun rim; the flag (400 x 300 canvas, true proportions inside) lies on
+    # the middle, where a thin ink line frames its place
+    x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL + 8, line=10)
+    shape(ctx, lambda c: rrect(c, x + 12, y + 10, bw - 24, bh - 20, R_PANEL - 4), CREAM, shadow=False,
+          gloss=False, line=4)
+    cx, cy = w / 2.0, h / 2.0
+    rrect(ctx, cx - 204, cy - 154, 408, 308, 8)
+    src(ctx, alpha(INK, 0.3))
+    ctx.set_line_width(2.5)
     ctx.stroke()
 
 
@@ -1530,25 +1539,26 @@ STAR_SLOTS = [(351 - 510, 650 - 665, 56), (511 - 510, 678 - 665, 66), (671 - 510
          "raised, right)")
 def star0(ctx, w, h):
     cx0, cy0 = w / 2.0, h / 2.0
-    ctx.save()
 
     def bar(c):
-        c.move_to(20, cy0 + 30)
-        c.curve_to(w * 0.3, cy0 - 20, w * 0.7, cy0 - 20, w - 20, cy0 + 30)
-        c.line_to(w - 20, cy0 + 60)
-        c.curve_to(w * 0.7, cy0 + 10, w * 0.3, cy0 + 10, 20, cy0 + 60)
+        # an arched ribbon under the three places, higher in the middle like the stars
+        c.move_to(14, cy0 + 8)
+        c.curve_to(w * 0.3, cy0 - 44, w * 0.7, cy0 - 44, w - 14, cy0 + 8)
+        c.line_to(w - 14, cy0 + 56)
+        c.curve_to(w * 0.7, cy0 + 6, w * 0.3, cy0 + 6, 14, cy0 + 56)
         c.close_path()
     shape(ctx, bar, CORAL)
-    ctx.restore()
     for dx, dy, r in STAR_SLOTS:
         x, y = cx0 + dx, cy0 - dy
         star_path(ctx, x, y, r, r * 0.52)
-        src(ctx, alpha(INK, 0.3))
+        src(ctx, alpha(darker(CORAL, 0.45), 0.9))
         ctx.fill_preserve()
-        src(ctx, alpha(WHITE, 0.9))
-        ctx.set_line_width(5)
+        ctx.set_dash([10, 6])
+        src(ctx, CREAM)
+        ctx.set_line_width(4)
         ctx.set_line_join(cairo.LINE_JOIN_ROUND)
         ctx.stroke()
+        ctx.set_dash([])
 
 
 def _star(r):
@@ -2042,7 +2052,7 @@ def main():
         os.makedirs(cache)
         _init_worker(nm, cache)
         todo = sorted(a.only) if a.only else sorted(PICTURES)
-        jobs = a.jobs or os.cpu_count() or 1
+        jobs = a.jobs or len(os.sched_getaffinity(0)) or 1
         work = [(p, out) for p in todo]
         if jobs > 1:
             import multiprocessing
