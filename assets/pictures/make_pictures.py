@@ -1861,6 +1861,8 @@ def use_package_font(tmp):
     if not os.path.exists(FONT_FILE):
         die("the caption face %s is missing: install the Debian package fonts-comic-neue" % FONT_FILE)
     conf = os.path.join(tmp, "fonts.conf")
+    # made before the workers start, so that they do not race to create it
+    os.makedirs(os.path.join(tmp, "fccache"), exist_ok=True)
     with open(conf, "w") as f:
         f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
                 '  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n'
@@ -2013,8 +2015,8 @@ def write_doc(dest):
         "  a short side of at least 110 units.",
         "- The side panel's tab is 130 x 150 and the icon frame 100 x 100, the sizes its layout",
         "  formula was worked out with (gap 35, icons 85, 220, 355, 490 units under the tab).",
-        "- `internal/Loader.png` and the splash's `GarisNuvik.png` are light so that the scenes'",
-        "  tints (orange, grey) colour them.",
+        "- `internal/Loader.png` is white so that the scene's orange tint colours it; the splash's",
+        "  `GarisNuvik.png` shows berry to coral as the divider and darker under the streaks' grey tint.",
         "- Cards are 460 x 340 so that a 400 x 300 flag fits the face at scale 1 inside the card and",
         "  the boards of 4 to 20 cards keep a gap between cards.",
         "- In the learning grid (cells 180 x 110 apart, flags at 0.375) a flag as tall as its 4:3",
@@ -2059,6 +2061,8 @@ def main():
     tmp = tempfile.mkdtemp(prefix="kb-pictures-")
     try:
         use_package_font(tmp)
+        # load the face once here: the workers inherit a ready font cache
+        text_width(cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 1, 1)), "Kipra", 40)
         cache = os.path.join(tmp, "icons")
         os.makedirs(cache)
         _init_worker(nm, cache)
