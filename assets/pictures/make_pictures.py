@@ -954,7 +954,7 @@ icon_button("gfx/ButtonMode1.png", 116, 116, "view switch in state 0 (one flag):
             BERRY, draw_icon=draw_mode_single)
 icon_button("gfx/ButtonMode2.png", 116, 116, "view switch in state 1 (grid): a grid of squares",
             BERRY, draw_icon=draw_mode_grid)
-icon_button("gfx/ButtonClose1.png", 100, 100, "closes the exit panel: a cream cross on coral", CORAL,
+icon_button("gfx/ButtonClose1.png", 110, 110, "closes the exit panel: a cream cross on coral", CORAL,
             draw_icon=draw_cross)
 icon_button("gfx/ButtonSettings1.png", 94, 94, "parents' settings (behind the gate): a gear", SUN,
             icon="gear")
@@ -2010,9 +2010,8 @@ def write_doc(dest):
         "- The splash pieces are the same pictures in `splash/sd_gfx/` and `splash/hd_gfx/`.",
         "- `internal/ExitDialog/*Button*.png` are 86 tall: the full-screen promotion pulses the",
         "  install button to vertical scale 1.274 at 55 units above the bottom edge.",
-        "- `internal/ButtonClose.png` is 76 x 76 (its centre is 40 units under the top edge) and",
-        "  `ButtonClose1.png` 100 x 100 (it sits on the exit panel's corner). Every other button has",
-        "  a short side of at least 110 units.",
+        "- `internal/ButtonClose.png` is 76 x 76 (its centre is 40 units under the top edge). Every",
+        "  button not named here has a short side of at least 110 units.",
         "- The side panel's tab is 130 x 150 and the icon frame 100 x 100, the sizes its layout",
         "  formula was worked out with (gap 35, icons 85, 220, 355, 490 units under the tab).",
         "- `internal/Loader.png` is white so that the scene's orange tint colours it; the splash's",

@@ -86,7 +86,7 @@ class BuiltTree(unittest.TestCase):
         # Where the screens leave room, a button's short side is at least 110 units. The
         # exceptions are squeezed by fixed positions (see docs/pictures.md).
         squeezed = {"gfx/ButtonSettings1.png", "gfx/ButtonMusic1.png", "gfx/ButtonMusic2.png",
-                    "gfx/ButtonClose1.png", "gfx/ButtonRate1.png", "gfx/ButtonMore1.png",
+                    "gfx/ButtonRate1.png", "gfx/ButtonMore1.png",
                     "gfx/ButtonMail1.png", "gfx/ButtonFacebook1.png", "gfx/ButtonTwitter1.png",
                     "internal/ButtonClose.png", "internal/ExitDialog/ButtonExit.png",
                     "internal/ExitDialog/EN_ButtonExit.png", "internal/ExitDialog/ButtonInstall.png",
