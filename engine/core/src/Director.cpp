@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/base/Clock.h"
@@ -70,7 +71,12 @@ std::string sceneName(Scene* s) {
 }
 
 void emitScene(Scene* s, const char* transition, double duration) {
-    EventStream::emit("scene", Json{{"name", sceneName(s)}, {"transition", transition}, {"duration", duration}});
+    // Durations are given as floats (0.2f is 0.200000003 as a double): report what was meant.
+    const double d = std::round(duration * 1000.0) / 1000.0;
+    Json fields{{"name", sceneName(s)}, {"transition", transition}};
+    if (d == 0) fields["duration"] = 0;
+    else fields["duration"] = d;
+    EventStream::emit("scene", fields);
 }
 
 void leave(Scene* s) {
