@@ -1,0 +1,3 @@
+#include "engine/headless/Driver.h"
+#include "engine/headless/Launcher.h"
+#include "engine/headless/SceneDump.h"
