@@ -1456,16 +1456,69 @@ def kartu_terbuka(ctx, w, h):
     ctx.stroke()
 
 
-@picture("gfx/StrokePutih.png", 920, 484, "continent chooser: a white dashed outline around the five "
-         "continent buttons on a light veil")
+def blob(ctx, cx, cy, rx, ry, seed, n=28):
+    """A smooth, lumpy island shape (the same every build: the lumps come from sines)."""
+    pts = []
+    for k in range(n):
+        t = 2 * math.pi * k / n
+        f = 1 + 0.10 * math.sin(3 * t + seed) + 0.06 * math.sin(5 * t + 2.3 * seed) + 0.04 * math.sin(7 * t + seed)
+        pts.append((cx + rx * f * math.cos(t), cy + ry * f * math.sin(t)))
+    ctx.new_sub_path()
+    ctx.move_to(*pts[0])
+    for k in range(n):
+        p0, p1, p2, p3 = pts[k - 1], pts[k], pts[(k + 1) % n], pts[(k + 2) % n]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6.0, p1[1] + (p2[1] - p0[1]) / 6.0)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6.0, p2[1] - (p3[1] - p1[1]) / 6.0)
+        ctx.curve_to(c1[0], c1[1], c2[0], c2[1], p2[0], p2[1])
+    ctx.close_path()
+
+
+# Land shapes of the chooser's map, around the continent buttons: (design x, y, rx, ry, seed)
+MAP_LAND = [
+    (190, 548, 112, 58, 0.4),    # Eropa
+    (300, 500, 140, 88, 1.3),    # the land between Eropa and Asia
+    (392, 450, 128, 104, 2.1),   # Asia
+    (165, 350, 92, 108, 3.0),    # Afrika
+    (530, 246, 116, 68, 4.2),    # Australia
+    (760, 470, 104, 94, 5.1),    # Amerika, north
+    (775, 322, 86, 104, 0.9),    # Amerika, south
+]
+
+
+@picture("gfx/StrokePutih.png", 920, 484, "continent chooser: a world map drawn as white outlines of "
+         "the land around the five continent buttons, on a light veil")
 def stroke_putih(ctx, w, h):
-    rrect(ctx, 8, 8, w - 16, h - 16, 60)
-    src(ctx, (1, 1, 1, 0.22))
-    ctx.fill_preserve()
+    def land(c):
+        for x, y, rx, ry, seed in MAP_LAND:
+            blob(c, x - 502 + w / 2.0, 388 + h / 2.0 - y, rx, ry, seed)
+    # white veil over the land, then one outline around the whole of it (inner seams removed)
+    land(ctx)
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+    src(ctx, (1, 1, 1, 0.28))
+    ctx.fill()
+    ctx.push_group()
+    land(ctx)
     src(ctx, WHITE)
-    ctx.set_line_width(8)
-    ctx.set_dash([26, 16])
-    ctx.stroke()
+    ctx.set_line_width(16)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.stroke_preserve()
+    ctx.fill()
+    ctx.set_operator(cairo.OPERATOR_DEST_OUT)
+    land(ctx)
+    ctx.fill()
+    ctx.pop_group_to_source()
+    ctx.paint()
+    # a dotted sea route between the lands
+    ctx.set_dash([4, 14])
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.set_line_width(7)
+    src(ctx, (1, 1, 1, 0.8))
+    for (x0, y0), (x1, y1) in (((560, 300), (690, 360)), ((250, 340), (300, 410))):
+        ctx.move_to(x0 - 502 + w / 2.0, 388 + h / 2.0 - y0)
+        ctx.curve_to(x0 - 502 + w / 2.0 + 40, 388 + h / 2.0 - y0 + 50, x1 - 502 + w / 2.0 - 40,
+                     388 + h / 2.0 - y1 + 40, x1 - 502 + w / 2.0, 388 + h / 2.0 - y1)
+        ctx.stroke()
+    ctx.set_dash([])
 
 
 # --- marks and stars --------------------------------------------------------------------------
