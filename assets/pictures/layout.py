@@ -229,7 +229,7 @@ SCENES = {
         ("gfx/ButtonReplaySound1.png", 948, 700, {}),
     ],
     "quick flag quiz, wrong mark on the left flag": [
-        ("gfx/Ekspresi3.png", 164, 450, {}),
+        ("gfx/Ekspresi3.png", 164, 450, {"sx": 1.3, "sy": 1.3}),
         ("gfx/PanelTimer.png", 557, 716, {}),
         ("gfx/ButtonBack1.png", 70, 700, {}),
     ],

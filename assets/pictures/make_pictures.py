@@ -1229,8 +1229,7 @@ def _region_button(n, name):
             text(ctx, lines[0], px + pw / 2.0, py + ph / 2.0, 42, max_w=pw - 16)
         else:
             text(ctx, lines[0], px + pw / 2.0, py + 28, 36, max_w=pw - 16)
-            text(ctx, lines[1], px + pw / 2.0, py + 71, 40, BERRY if n == 4 else CORAL if n != 1 else BERRY,
-                 max_w=pw - 16)
+            text(ctx, lines[1], px + pw / 2.0, py + 71, 40, max_w=pw - 16)
     return draw
 
 
@@ -1259,7 +1258,10 @@ def _bye_poses():
 def kipra_bye(ctx, w, h):
     recs = [record(lambda c, a=a: kipra(c, right_arm=a, left_arm=70, flag=None, hand_open=True, right_len=104))
             for a, _wv in _bye_poses()]
-    ext = union(*[r.ink_extents() for r in recs])
+    ex, ey, ew, eh = union(*[r.ink_extents() for r in recs])
+    # symmetric about Kipra's middle, so the body stands in the middle of every frame
+    half = max(-ex, ex + ew)
+    ext = (-half, ey, 2 * half, eh)
     for i, rec in enumerate(recs):
         fx, fy = (i % 2) * 330, (i // 2) * 350
         paint_fitted(ctx, rec, fx + 10, fy + 8, 310, 334, extents=ext)
@@ -1279,7 +1281,7 @@ def panel_exit(ctx, w, h):
 @picture("gfx/TextKirimReview.png", 600, 150, "exit panel text: \"Suka Kipra Bendera?\" and "
          "\"Kirim review, ya!\" (send a review) with five stars")
 def text_kirim_review(ctx, w, h):
-    text(ctx, "Suka Kipra Bendera?", w / 2.0, 32, 44, CORAL, outline=INK, line=6)
+    text(ctx, "Suka Kipra Bendera?", w / 2.0, 32, 44)
     text(ctx, "Kirim review, ya!", w / 2.0, 84, 40)
     for k in range(5):
         gold_star(ctx, w / 2.0 + (k - 2) * 52, 126, 20, line=3.5, shadow=False)
@@ -1336,7 +1338,7 @@ def panel_settings(ctx, w, h):
     rw = x + bw - 24 - rx0
     rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=1.0))
     paint_fitted(ctx, rec, rx0 + 10, y + 40, rw - 20, 290)
-    text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40, CORAL)
+    text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40)
     text(ctx, "Ayah & Bunda!", rx0 + rw / 2.0, y + 420, 36, max_w=rw - 10)
 
 
