@@ -356,7 +356,6 @@ def flag_on_stick(ctx, hx, hy, angle, length=170, wave=0.0, cloth=(112, 76)):
     px, py = math.cos(a), math.sin(a)  # perpendicular to the stick, to the right
     sx, sy = math.sin(a), -math.cos(a)  # along the stick, upwards
     top = (tx - sx * 8, ty - sy * 8)
-    bot = (top[0] - sx * ch, top[1] - sy * ch)
 
     def pt(base, u, bend):
         return (base[0] + px * u + sx * bend, base[1] + py * u + sy * bend)
@@ -382,7 +381,6 @@ def flag_on_stick(ctx, hx, hy, angle, length=170, wave=0.0, cloth=(112, 76)):
     ctx.set_line_width(4)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.stroke()
-    del bot
 
 
 def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.0, hand_open=False,
@@ -1256,7 +1254,8 @@ def _bye_poses():
 @picture("gfx/KipraBye.png", 660, 700, "farewell sheet: four 330 x 350 frames (two rows) of Kipra "
          "waving goodbye, the hand at four positions")
 def kipra_bye(ctx, w, h):
-    recs = [record(lambda c, a=a: kipra(c, right_arm=a, left_arm=70, flag=None, hand_open=True, right_len=104))
+    recs = [record(lambda c, a=a: kipra(c, right_arm=a, left_arm=70, flag=None, hand_open=True,
+                                        right_len=104))
             for a, _wv in _bye_poses()]
     ex, ey, ew, eh = union(*[r.ink_extents() for r in recs])
     # symmetric about Kipra's middle, so the body stands in the middle of every frame
@@ -1463,7 +1462,8 @@ def blob(ctx, cx, cy, rx, ry, seed, n=28):
     pts = []
     for k in range(n):
         t = 2 * math.pi * k / n
-        f = 1 + 0.10 * math.sin(3 * t + seed) + 0.06 * math.sin(5 * t + 2.3 * seed) + 0.04 * math.sin(7 * t + seed)
+        f = (1 + 0.10 * math.sin(3 * t + seed) + 0.06 * math.sin(5 * t + 2.3 * seed)
+             + 0.04 * math.sin(7 * t + seed))
         pts.append((cx + rx * f * math.cos(t), cy + ry * f * math.sin(t)))
     ctx.new_sub_path()
     ctx.move_to(*pts[0])
@@ -1565,9 +1565,10 @@ def disc(ctx, cx, cy, r, fill):
     shape(ctx, p, fill, line=OUTLINE)
 
 
-@picture("gfx/Ekspresi1.png", 300, 300, "\"tap to start\": a big grinning face with a play badge")
+@picture("gfx/Ekspresi1.png", 300, 300, "\"tap to start\": a big grinning face on a green disc with a "
+         "play badge")
 def ekspresi1(ctx, w, h):
-    disc(ctx, w / 2.0, h / 2.0 - 4, w / 2.0 - 10, SUN)
+    disc(ctx, w / 2.0, h / 2.0 - 4, w / 2.0 - 10, GRASS)  # green for "go"
     emoji(ctx, "grinning-face", w / 2.0, h / 2.0 - 14, 200)
     face_badge(ctx, w - 62, h - 66, 48, CORAL, play)
 
@@ -1842,9 +1843,11 @@ def _tab(flip):
 
         def p(c):
             if not flip:
-                rrect(c, -20, -20, w - m + 20, h - m - SHADOW + 20, R_PANEL, corners=(False, False, True, False))
+                rrect(c, -20, -20, w - m + 20, h - m - SHADOW + 20, R_PANEL,
+                      corners=(False, False, True, False))
             else:
-                rrect(c, -20, m + SHADOW, w - m + 20, h - m - SHADOW + 20, R_PANEL, corners=(False, True, False, False))
+                rrect(c, -20, m + SHADOW, w - m + 20, h - m - SHADOW + 20, R_PANEL,
+                      corners=(False, True, False, False))
         shape(ctx, p, SUN)
         cap_y = h - m - SHADOW - 28 if not flip else h - 30
         text(ctx, "Game", (w - m) / 2.0, cap_y, 34)
@@ -1857,7 +1860,8 @@ add("internal/MoreButton/PanelMoreGamesB.png", 130, 150, "side panel tab for the
     "corner", _tab(True))
 for _k, _icon in enumerate(("video-game", "game-die", "puzzle-piece")):
     add("internal/MoreButton/IconMore%d.png" % (_k + 1), 100, 80, "side panel tab: animated picture "
-        "frame %d (%s)" % (_k + 1, _icon), (lambda ic: lambda ctx, w, h: emoji(ctx, ic, w / 2.0, h / 2.0, 76))(_icon))
+        "frame %d (%s)" % (_k + 1, _icon),
+        (lambda ic: lambda ctx, w, h: emoji(ctx, ic, w / 2.0, h / 2.0, 76))(_icon))
 
 
 @picture("internal/PanelIconAds.png", 100, 100, "side panel: the frame of each promoted app's icon")
@@ -1933,7 +1937,7 @@ def contact_sheet(out_dir, dest):
     rest = [n for n in names if n not in backdrops and not n.startswith("splash/sd_gfx/")]
     cell_w, cols = 250, 8
     rows = []
-    row, row_w = [], 0
+    row = []
     for n in rest:
         w, h = PICTURES[n][:2]
         s = min(1.0, (cell_w - 16) / float(w), 240.0 / h)
@@ -1943,7 +1947,6 @@ def contact_sheet(out_dir, dest):
             row = []
     if row:
         rows.append(row)
-    del row_w
     heights = [max(PICTURES[n][1] * s for n, s in r) + 40 for r in rows]
     bd_h = 768 // 4 + 40
     W = cell_w * cols
@@ -1952,7 +1955,6 @@ def contact_sheet(out_dir, dest):
     c = cairo.Context(sheet)
     c.set_source_rgb(0.93, 0.93, 0.9)
     c.paint()
-    # checkerboard hint for transparency under the pictures
     y = 10
     for i, n in enumerate(backdrops):
         img = cairo.ImageSurface.create_from_png(os.path.join(out_dir, n))
@@ -1978,7 +1980,8 @@ def contact_sheet(out_dir, dest):
             c.set_source_surface(img, 0, 0)
             c.paint()
             c.restore()
-            _label(c, "%s %dx%d" % (n.split("/", 1)[1] if n.startswith("gfx/") else n, w, h), x + 8, y + rh - 16)
+            short = n.split("/", 1)[1] if n.startswith("gfx/") else n
+            _label(c, "%s %dx%d" % (short, w, h), x + 8, y + rh - 16)
         y += rh
     sheet.write_to_png(dest)
 

@@ -113,7 +113,8 @@ class Checker(unittest.TestCase):
             ("gfx/TitleBenua3.png", (520, 160), "TitleBenua3.png is cut off"),
             ("gfx/ButtonNext1.png", (130, 136), "ButtonNext1.png is cut off"),
             ("gfx/KartuTertutup.png", (460, 380), "card0 and card5 overlap"),
-            ("gfx/CharaKipraBendera.png", (300, 400), "CharaKipraBendera.png and gfx/ButtonBelajar1.png overlap"),
+            ("gfx/CharaKipraBendera.png", (300, 400),
+             "CharaKipraBendera.png and gfx/ButtonBelajar1.png overlap"),
             ("gfx/PanelTimer.png", (210, 66), "PanelTimer.png and gfx/PanelScore.png overlap"),
         ]
         for pic, size, needle in cases:
