@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Draws every picture of the game's asset tree except the flags.
 
-    python3 make_pictures.py --out DIR --node-modules DIR [--jobs N]
+    python3 make_pictures.py --out DIR --node-modules DIR [--jobs N] [--only PATH...]
                              [--contact-sheet FILE] [--previews DIR] [--doc FILE] [--names FILE]
 
 Pictures are drawn with cairo; figures and icons come from the fluentui-emoji package (its
 icons/modern/*.svg, rendered with rsvg-convert); captions use Comic Neue Bold from the Debian
 package, the same face the game ships as fonts/Dimbo.ttf. The output is the same bytes on
 every run with the same tools, and every picture always has the size listed in PICTURES.
+Before drawing, the sizes are checked against the screens' layout (layout.py).
 """
 
 import argparse
