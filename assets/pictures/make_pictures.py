@@ -1271,11 +1271,18 @@ def kipra_bye(ctx, w, h):
 
 
 @picture("gfx/PanelExit.png", 700, 520, "exit panel of the menu and plate of the results: a cream "
-         "board with a sun-coloured rim")
+         "board with a sun-coloured rim and party poppers in the lower corners")
 def panel_exit(ctx, w, h):
     x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL)
     shape(ctx, lambda c: rrect(c, x + 18, y + 18, bw - 36, bh - 36, R_PANEL - 12), CREAM, shadow=False,
           line=4, gloss=False)
+    # party poppers in the two lower corners, clear of the buttons of both screens that use it
+    for side in (-1, 1):
+        ctx.save()
+        ctx.translate(w / 2.0 + side * (bw / 2.0 - 66), y + bh - 66)
+        ctx.scale(-side, 1)  # mirrored so both point inwards and up
+        emoji(ctx, "party-popper", 0, 0, 72)
+        ctx.restore()
 
 
 @picture("gfx/TextKirimReview.png", 600, 150, "exit panel text: \"Suka Kipra Bendera?\" and "
