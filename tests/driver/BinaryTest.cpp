@@ -31,7 +31,7 @@ Result run(const std::vector<std::string>& args, const std::string& input = "") 
     const std::string inFile = (dir / ("kb_in_" + std::to_string(::getpid()))).string();
     std::ofstream(inFile) << input;
     std::string cmd = quote(KB_BINARY);
-    for (const auto& a : args) cmd += " " + quote(a);
+    for (const auto& a : args) cmd.append(" ").append(quote(a));
     cmd.append(" <").append(quote(inFile)).append(" 2>").append(quote(errFile));
     Result r;
     FILE* p = ::popen(cmd.c_str(), "r");
