@@ -260,13 +260,16 @@ TEST_F(NetworkTest, ManyDownloadsAtOnceAllComplete) {
     // A hanging transfer must not hold up the others on the shared worker.
     d.createDownloadFileTask(server.url("/hang"), dir / "internal/h", "h");
     for (int i = 0; i < 24; ++i) {
-        d.createDownloadFileTask(server.url("/page/" + std::to_string(i)),
-                                 dir / ("internal/p" + std::to_string(i)), "p" + std::to_string(i));
+        const std::string n = std::to_string(i);
+        d.createDownloadFileTask(server.url(std::string("/page/").append(n)),
+                                 dir / std::string("internal/p").append(n), std::string("p").append(n));
     }
     ASSERT_TRUE(pumpUntil([&] { return ok == 24; }));
-    for (int i = 0; i < 24; ++i)
-        EXPECT_EQ(eng::Files::readText(dir / ("internal/p" + std::to_string(i))),
-                  "page " + std::to_string(i));
+    for (int i = 0; i < 24; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(eng::Files::readText(dir / std::string("internal/p").append(n)),
+                  std::string("page ").append(n));
+    }
     ASSERT_TRUE(pumpUntil([&] { return failed == 1; }));
 }
 
