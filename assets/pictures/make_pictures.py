@@ -19,6 +19,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, HERE)
 import layout  # noqa: E402
 
@@ -35,9 +36,14 @@ def die(msg):
 try:
     import cairo
 except ImportError:
-    # Usually the interpreter is a private one without Debian's modules; say what is needed.
-    die("python cairo bindings are missing: install the Debian package python3-cairo "
-        "(and run this with /usr/bin/python3)")
+    # A private interpreter (a virtualenv, a version manager's shim) first on PATH does not
+    # see Debian's modules: run again with the system's own interpreter, which has them.
+    SYSTEM_PYTHON = "/usr/bin/python3"
+    if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) \
+            and not os.environ.get("KB_PICTURES_REEXEC"):
+        os.environ["KB_PICTURES_REEXEC"] = "1"
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+    die("python cairo bindings are missing: install the Debian package python3-cairo")
 
 # ---------------------------------------------------------------------------------------------
 # Palette and shape classes (one for the whole game)
@@ -337,7 +343,7 @@ def ball(ctx, x, y, r, colour, line=5.0):
     shape(ctx, p, colour, shadow=False, line=line)
 
 
-def flag_on_stick(ctx, hx, hy, angle, length=150, wave=0.0, cloth=(92, 62)):
+def flag_on_stick(ctx, hx, hy, angle, length=170, wave=0.0, cloth=(112, 76)):
     """A small red-and-white flag on a stick held at (hx, hy); angle in degrees from straight up,
     positive leaning right."""
     a = math.radians(angle)
@@ -380,7 +386,7 @@ def flag_on_stick(ctx, hx, hy, angle, length=150, wave=0.0, cloth=(92, 62)):
 
 
 def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.0, hand_open=False,
-          smile=1.0):
+          smile=1.0, right_len=78):
     """Kipra centred on the head; arm angles in degrees (0 = straight out to the side,
     negative = raised)."""
     line = 5.0
@@ -398,16 +404,16 @@ def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.
         shape(ctx, shoe, hexrgb("#6D4C41"), shadow=False, line=line)
 
     # arms behind the body are drawn first so that the shirt covers the shoulders
-    def arm(side, angle):
+    def arm(side, angle, length=78):
         a = math.radians(angle)
         sx0, sy0 = side * 62, 78
-        ex, ey = sx0 + side * math.cos(a) * 78, sy0 + math.sin(a) * 78
+        ex, ey = sx0 + side * math.cos(a) * length, sy0 + math.sin(a) * length
         limb(ctx, sx0, sy0, ex, ey, 28, KHAKI, line)
         ball(ctx, ex, ey, 18, SKIN, line)
         return ex, ey
     hands = {}
     hands["left"] = arm(-1, left_arm)
-    hands["right"] = arm(1, right_arm)
+    hands["right"] = arm(1, right_arm, right_len)
 
     # body: a rounded shirt with a pocket and a coral scarf
     def shirt(c):
@@ -536,11 +542,42 @@ def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.
         flag_on_stick(ctx, hx, hy, flag_angle, wave=wave)
         ball(ctx, hx, hy, 18, SKIN, line)
     if hand_open:
+        # an open palm: a round hand with four finger bumps and a thumb, turned along the arm
         hx, hy = hands["right"]
-        for k in range(4):
-            a = math.radians(right_arm - 60 + k * 22)
-            limb(ctx, hx, hy, hx + math.cos(a) * 22, hy + math.sin(a) * 22, 9, SKIN, 3)
-        ball(ctx, hx, hy, 18, SKIN, line)
+        ctx.save()
+        ctx.translate(hx, hy)
+        ctx.rotate(math.radians(right_arm + 40) * 0.8)  # fingers up, tilting with the swing
+
+        def palm(c):
+            c.new_sub_path()
+            c.arc(0, 0, 21, 0, 2 * math.pi)
+            for k in range(4):
+                c.new_sub_path()
+                c.save()
+                c.translate(-13.5 + k * 9, -22 - (4 if k in (1, 2) else 0))
+                c.scale(1.0, 1.7)
+                c.arc(0, 0, 5.2, 0, 2 * math.pi)
+                c.restore()
+            c.new_sub_path()
+            c.save()
+            c.translate(23, -2)
+            c.rotate(0.6)
+            c.scale(1.7, 1.0)
+            c.arc(0, 0, 6, 0, 2 * math.pi)
+            c.restore()
+        # outline the union: stroke first with a wide ink line, then fill over it
+        palm(ctx)
+        src(ctx, INK)
+        ctx.set_line_width(line * 2)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.stroke()
+        palm(ctx)
+        src(ctx, SKIN)
+        ctx.fill()
+        ctx.arc(0, 0, 12, 0, 2 * math.pi)
+        src(ctx, alpha(SKIN_DARK, 0.35))
+        ctx.fill()
+        ctx.restore()
 
 
 def record(fn):
@@ -755,20 +792,15 @@ def ribbon_title(ctx, w, h, caption, fill, icon=None, size=64, icon_size=None, t
          "menu, the loading scene and the exit panel")
 def title_kipra(ctx, w, h):
     x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL)
-    # small pennant flags along the top
-    for k, c in enumerate([CORAL, GRASS, SKY, BERRY, CORAL, GRASS, SKY]):
-        fx = x + 50 + k * (bw - 100) / 6.0
-        ctx.move_to(fx - 16, y + 12)
-        ctx.line_to(fx + 16, y + 12)
-        ctx.line_to(fx, y + 38)
-        ctx.close_path()
-        src(ctx, c)
-        ctx.fill_preserve()
-        src(ctx, INK)
-        ctx.set_line_width(2.5)
-        ctx.stroke()
-    text(ctx, "Kipra", x + bw / 2.0, y + 62, 58, CORAL, outline=INK, line=8)
-    text(ctx, "Bendera", x + bw / 2.0, y + 122, 64, WHITE, outline=INK, line=8)
+    # a little red-and-white flag on a stick at each end, leaning outwards
+    for side in (-1, 1):
+        ctx.save()
+        ctx.translate(w / 2.0 + side * (bw / 2.0 - 34), y + bh * 0.62)
+        ctx.scale(-side * 0.62, 0.62)  # mirrored on the right so both cloths wave inwards
+        flag_on_stick(ctx, 0, 40, -12, length=120, wave=1.0 + side, cloth=(80, 54))
+        ctx.restore()
+    text(ctx, "Kipra", x + bw / 2.0, y + 52, 62, CORAL, outline=INK, line=9)
+    text(ctx, "Bendera", x + bw / 2.0, y + 118, 70, WHITE, outline=INK, line=9)
 
 
 @picture("gfx/TitlePilihBenua.png", 520, 130, "chooser title \"Pilih Benua\" (choose a continent) "
@@ -802,7 +834,7 @@ def title_khusus_ortu(ctx, w, h):
 
 @picture("gfx/TitleSettings.png", 280, 200, "settings title: a gear over \"Pengaturan\" (settings)")
 def title_settings(ctx, w, h):
-    x, y, bw, bh = body(ctx, w, h, SKY, r=R_PANEL)
+    x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL)
     emoji(ctx, "gear", w / 2.0, y + 62, 96)
     rrect(ctx, x + 14, y + bh - 70, bw - 28, 56, 20)
     src(ctx, CREAM)
@@ -924,7 +956,7 @@ icon_button("gfx/ButtonMode2.png", 116, 116, "view switch in state 1 (grid): a g
             BERRY, draw_icon=draw_mode_grid)
 icon_button("gfx/ButtonClose1.png", 100, 100, "closes the exit panel: a cream cross on coral", CORAL,
             draw_icon=draw_cross)
-icon_button("gfx/ButtonSettings1.png", 94, 94, "parents' settings (behind the gate): a gear", SKY,
+icon_button("gfx/ButtonSettings1.png", 94, 94, "parents' settings (behind the gate): a gear", SUN,
             icon="gear")
 icon_button("gfx/ButtonMusic1.png", 94, 94, "music switch, on: a musical note", GRASS,
             icon="musical-note")
@@ -1046,7 +1078,7 @@ def _game_button(icon_fn, caption, fill):
         px, py = x + 16, y + bh - ph - 16
         shape(ctx, lambda c: rrect(c, px, py, bw - 32, ph, R_BADGE + 6), SUN, shadow=False, line=4)
         text(ctx, caption, x + bw / 2.0, py + ph / 2.0, 46, max_w=bw - 60)
-        icon_fn(ctx, x + bw / 2.0, y + (bh - ph - 16) / 2.0 + 6, min(bw, bh - ph) * 0.9)
+        icon_fn(ctx, x + bw / 2.0, y + (bh - ph - 16) / 2.0 + 10, min(bw, bh - ph) * 1.15)
     return draw
 
 
@@ -1187,17 +1219,19 @@ for _n in range(1, 6):
 
 def _region_button(n, name):
     def draw(ctx, w, h):
+        # the continent's colour and globe on top, the region's name on a cream plate below
         x, y, bw, bh = body(ctx, w, h, CONTINENT_COLOUR[n], r=R_BUTTON)
-        px, py, pw, ph = x + 12, y + 12, bw - 24, bh - 24
-        shape(ctx, lambda c: rrect(c, px, py, pw, ph, R_BUTTON - 10), CREAM, shadow=False, line=4)
         words = name.split(" ")
-        if len(words) == 1:
-            emoji(ctx, CONTINENT_GLOBE[n], px + pw / 2.0, py + ph * 0.36, 66)
-            text(ctx, words[0], px + pw / 2.0, py + ph * 0.78, 40, max_w=pw - 16)
+        lines = [words[0]] if len(words) == 1 else [words[0], " ".join(words[1:])]
+        ph = 58 if len(lines) == 1 else 100
+        px, py, pw = x + 12, y + bh - ph - 12, bw - 24
+        emoji(ctx, CONTINENT_GLOBE[n], x + bw / 2.0, y + (bh - ph - 12) / 2.0 + 4, bh - ph - 22)
+        shape(ctx, lambda c: rrect(c, px, py, pw, ph, R_BADGE + 6), CREAM, shadow=False, line=4)
+        if len(lines) == 1:
+            text(ctx, lines[0], px + pw / 2.0, py + ph / 2.0, 42, max_w=pw - 16)
         else:
-            emoji(ctx, CONTINENT_GLOBE[n], px + pw / 2.0, py + 34, 52)
-            text(ctx, words[0], px + pw / 2.0, py + ph * 0.55, 36, max_w=pw - 16)
-            text(ctx, " ".join(words[1:]), px + pw / 2.0, py + ph * 0.84, 40, CORAL if n != 1 else BERRY,
+            text(ctx, lines[0], px + pw / 2.0, py + 28, 36, max_w=pw - 16)
+            text(ctx, lines[1], px + pw / 2.0, py + 71, 40, BERRY if n == 4 else CORAL if n != 1 else BERRY,
                  max_w=pw - 16)
     return draw
 
@@ -1213,20 +1247,20 @@ for _n in range(1, 6):
 
 @picture("gfx/CharaKipraBendera.png", 270, 400, "Kipra the explorer waving a red-and-white flag")
 def chara(ctx, w, h):
-    rec = record(lambda c: kipra(c, right_arm=-55, left_arm=150, flag="right", flag_angle=18, wave=0.6))
-    paint_fitted(ctx, rec, 6, 6, w - 12, h - 12)
+    rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=0.6))
+    paint_fitted(ctx, rec, 4, 4, w - 8, h - 8)
 
 
 def _bye_poses():
-    # the waving hand at four heights; the flag rests in the other hand
-    return [(-95, 0.0), (-65, 1.2), (-35, 2.4), (-65, 3.6)]
+    # the waving hand swings over the head and back: four arm angles
+    return [(-58, 0.0), (-36, 1.2), (-14, 2.4), (-36, 3.6)]
 
 
 @picture("gfx/KipraBye.png", 660, 700, "farewell sheet: four 330 x 350 frames (two rows) of Kipra "
          "waving goodbye, the hand at four positions")
 def kipra_bye(ctx, w, h):
-    recs = [record(lambda c, a=a, wv=wv: kipra(c, right_arm=a, left_arm=110, flag="left", flag_angle=-25,
-                                               wave=wv, hand_open=True)) for a, wv in _bye_poses()]
+    recs = [record(lambda c, a=a: kipra(c, right_arm=a, left_arm=70, flag=None, hand_open=True, right_len=104))
+            for a, _wv in _bye_poses()]
     ext = union(*[r.ink_extents() for r in recs])
     for i, rec in enumerate(recs):
         fx, fy = (i % 2) * 330, (i // 2) * 350
@@ -1302,7 +1336,7 @@ def panel_settings(ctx, w, h):
     ctx.fill()
     rx0 = col + 120
     rw = x + bw - 24 - rx0
-    rec = record(lambda c: kipra(c, right_arm=-55, left_arm=150, flag="right", flag_angle=18, wave=1.0))
+    rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=1.0))
     paint_fitted(ctx, rec, rx0 + 10, y + 40, rw - 20, 290)
     text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40, CORAL)
     text(ctx, "Ayah & Bunda!", rx0 + rw / 2.0, y + 420, 36, max_w=rw - 10)
@@ -1412,11 +1446,15 @@ def kartu_tertutup(ctx, w, h):
 @picture("gfx/KartuTerbuka.png", 460, 340, "memory card, face up: cream with a thin frame around the "
          "400 x 300 flag place")
 def kartu_terbuka(ctx, w, h):
-    body(ctx, w, h, CREAM, r=R_PANEL + 8, line=10)
-    cx, cy = w / 2.0, h / 2.0 - SHADOW / 2.0
-    rrect(ctx, cx - 206, cy - 156, 412, 312, 12)
-    src(ctx, alpha(INK, 0.35))
-    ctx.set_line_width(3)
+    # cream face with a sun rim; the flag (400 x 300 canvas, true proportions inside) lies on
+    # the middle, where a thin ink line frames its place
+    x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL + 8, line=10)
+    shape(ctx, lambda c: rrect(c, x + 12, y + 10, bw - 24, bh - 20, R_PANEL - 4), CREAM, shadow=False,
+          gloss=False, line=4)
+    cx, cy = w / 2.0, h / 2.0
+    rrect(ctx, cx - 204, cy - 154, 408, 308, 8)
+    src(ctx, alpha(INK, 0.3))
+    ctx.set_line_width(2.5)
     ctx.stroke()
 
 
@@ -1501,25 +1539,26 @@ STAR_SLOTS = [(351 - 510, 650 - 665, 56), (511 - 510, 678 - 665, 66), (671 - 510
          "raised, right)")
 def star0(ctx, w, h):
     cx0, cy0 = w / 2.0, h / 2.0
-    ctx.save()
 
     def bar(c):
-        c.move_to(20, cy0 + 30)
-        c.curve_to(w * 0.3, cy0 - 20, w * 0.7, cy0 - 20, w - 20, cy0 + 30)
-        c.line_to(w - 20, cy0 + 60)
-        c.curve_to(w * 0.7, cy0 + 10, w * 0.3, cy0 + 10, 20, cy0 + 60)
+        # an arched ribbon under the three places, higher in the middle like the stars
+        c.move_to(14, cy0 + 8)
+        c.curve_to(w * 0.3, cy0 - 44, w * 0.7, cy0 - 44, w - 14, cy0 + 8)
+        c.line_to(w - 14, cy0 + 56)
+        c.curve_to(w * 0.7, cy0 + 6, w * 0.3, cy0 + 6, 14, cy0 + 56)
         c.close_path()
     shape(ctx, bar, CORAL)
-    ctx.restore()
     for dx, dy, r in STAR_SLOTS:
         x, y = cx0 + dx, cy0 - dy
         star_path(ctx, x, y, r, r * 0.52)
-        src(ctx, alpha(INK, 0.3))
+        src(ctx, alpha(darker(CORAL, 0.45), 0.9))
         ctx.fill_preserve()
-        src(ctx, alpha(WHITE, 0.9))
-        ctx.set_line_width(5)
+        ctx.set_dash([10, 6])
+        src(ctx, CREAM)
+        ctx.set_line_width(4)
         ctx.set_line_join(cairo.LINE_JOIN_ROUND)
         ctx.stroke()
+        ctx.set_dash([])
 
 
 def _star(r):
@@ -2000,6 +2039,12 @@ def main():
     if not os.path.isdir(os.path.join(nm, EMOJI_DIR)):
         die("fluentui-emoji not found under %s: run npm ci in assets/ (npm package fluentui-emoji)" % nm)
     out = os.path.abspath(a.out)
+    # The sizes are fixed in the table: check the screens before drawing anything.
+    sizes = {p: v[:2] for p, v in PICTURES.items()}
+    sizes[layout.FLAG] = (400, 300)
+    faults = layout.problems(sizes)
+    if faults:
+        die("the picture sizes break a screen's layout:\n  " + "\n  ".join(faults))
     tmp = tempfile.mkdtemp(prefix="kb-pictures-")
     try:
         use_package_font(tmp)
@@ -2007,7 +2052,7 @@ def main():
         os.makedirs(cache)
         _init_worker(nm, cache)
         todo = sorted(a.only) if a.only else sorted(PICTURES)
-        jobs = a.jobs or os.cpu_count() or 1
+        jobs = a.jobs or len(os.sched_getaffinity(0)) or 1
         work = [(p, out) for p in todo]
         if jobs > 1:
             import multiprocessing

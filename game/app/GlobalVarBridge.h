@@ -7,7 +7,7 @@
 #include <string>
 
 class GlobalVarBridge {
-public:
+  public:
     GlobalVarBridge() = delete;
 
     // The maker's pages and mail, opened by the host.
