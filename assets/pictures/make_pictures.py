@@ -954,7 +954,7 @@ icon_button("gfx/ButtonMode1.png", 116, 116, "view switch in state 0 (one flag):
             BERRY, draw_icon=draw_mode_single)
 icon_button("gfx/ButtonMode2.png", 116, 116, "view switch in state 1 (grid): a grid of squares",
             BERRY, draw_icon=draw_mode_grid)
-icon_button("gfx/ButtonClose1.png", 100, 100, "closes the exit panel: a cream cross on coral", CORAL,
+icon_button("gfx/ButtonClose1.png", 110, 110, "closes the exit panel: a cream cross on coral", CORAL,
             draw_icon=draw_cross)
 icon_button("gfx/ButtonSettings1.png", 94, 94, "parents' settings (behind the gate): a gear", SUN,
             icon="gear")
@@ -1156,15 +1156,13 @@ add("gfx/ButtonTebakGambar2.png", 210, 210, "results: icon of the flag memory ga
     _game_icon(memory_icon, BERRY))
 
 
-# settings links: parents' page; the scene writes the caption 35 units under the centre, so the
-# icon sits in the upper part and the lower band is left plain for it
+# settings links (the parents' page): the rows are 90 units apart, and the scene writes each
+# caption (20 px, outlined) 35 units under the picture's centre, across the bottom rim; the
+# icon therefore sits in the upper part of the button
 def _link_button(icon, fill):
     def draw(ctx, w, h):
         x, y, bw, bh = body(ctx, w, h, fill, r=R_BUTTON - 6)
-        emoji(ctx, icon, w / 2.0, y + 30, 50)
-        rrect(ctx, x + 8, y + bh - 30, bw - 16, 24, 10)
-        src(ctx, alpha(INK, 0.25))
-        ctx.fill()
+        emoji(ctx, icon, w / 2.0, y + bh / 2.0 - 5, 54)
     return draw
 
 
@@ -1174,8 +1172,8 @@ for _name, _icon, _fill, _what in (
         ("Mail", "envelope", SKY, "mail to the maker (\"Contact Us\")"),
         ("Facebook", "thumbs-up-default", hexrgb("#5C6BC0"), "the maker's social page (\"Our Facebook\")"),
         ("Twitter", "bird", hexrgb("#29B6F6"), "the maker's second social page (\"Our Twitter\")")):
-    add("gfx/Button%s1.png" % _name, 180, 84, "settings link: " + _what + ", icon above a plain "
-        "band for the caption", _link_button(_icon, _fill))
+    add("gfx/Button%s1.png" % _name, 150, 84, "settings link: " + _what + "; the icon sits high, the "
+        "scene's caption crosses the bottom rim", _link_button(_icon, _fill))
 
 
 # parental gate items: clear objects on distinct colours (the callbacks are named by colour)
@@ -1331,7 +1329,7 @@ def panel_settings(ctx, w, h):
           line=4, gloss=False)
     # the link buttons stand at design x 100, that is picture x (100 - 292) / 0.9 + w / 2
     col = (100 - 292) / 0.9 + w / 2.0
-    rrect(ctx, col - 112, y + 30, 224, bh - 60, 24)
+    rrect(ctx, col - 96, y + 24, 192, bh - 48, 24)
     src(ctx, alpha(SKY, 0.22))
     ctx.fill()
     rx0 = col + 120
@@ -1414,7 +1412,7 @@ def textbox_score(ctx, w, h):
     # labels at design (722, 525) and (722, 400); picture centre is (643, 463)
     for icon, ly in (("star", 525), ("trophy", 400)):
         cx = w / 2.0 + (722 - 643)
-        cy = h / 2.0 - (ly - 463) - SHADOW / 2.0
+        cy = h / 2.0 - (ly - 463)
         rrect(ctx, cx - 92, cy - 34, 184, 68, R_BADGE + 4)
         src(ctx, CREAM)
         ctx.fill_preserve()
@@ -1863,6 +1861,8 @@ def use_package_font(tmp):
     if not os.path.exists(FONT_FILE):
         die("the caption face %s is missing: install the Debian package fonts-comic-neue" % FONT_FILE)
     conf = os.path.join(tmp, "fonts.conf")
+    # made before the workers start, so that they do not race to create it
+    os.makedirs(os.path.join(tmp, "fccache"), exist_ok=True)
     with open(conf, "w") as f:
         f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
                 '  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n'
@@ -2003,13 +2003,25 @@ def write_doc(dest):
         "  menu shows them bottom-anchored at vertical scale 0.75, where they look right.",
         "- `BoxNamaNegara.png` carries its plate in its upper 92 px: the picture's centre is at y 673",
         "  and the top-aligned label at 690, so the text sits high in the picture.",
-        "- The five settings link buttons are 180 x 84 (the rows are 90 units apart); the scene",
-        "  writes their captions on the plain band at the bottom.",
+        "- The five settings link buttons are 150 x 84 (the rows are 90 units apart); the scene",
+        "  writes their captions (20 px, outlined) across their bottom rim.",
         "- `ButtonSettings1.png` and `ButtonMusic1/2.png` are 94 x 94: their centres are 100 units",
         "  apart and 50 units above the bottom edge.",
         "- The splash pieces are the same pictures in `splash/sd_gfx/` and `splash/hd_gfx/`.",
         "- `internal/ExitDialog/*Button*.png` are 86 tall: the full-screen promotion pulses the",
         "  install button to vertical scale 1.274 at 55 units above the bottom edge.",
+        "- `internal/ButtonClose.png` is 76 x 76 (its centre is 40 units under the top edge). Every",
+        "  button not named here has a short side of at least 110 units.",
+        "- The side panel's tab is 130 x 150 and the icon frame 100 x 100, the sizes its layout",
+        "  formula was worked out with (gap 35, icons 85, 220, 355, 490 units under the tab).",
+        "- `internal/Loader.png` is white so that the scene's orange tint colours it; the splash's",
+        "  `GarisNuvik.png` shows berry to coral as the divider and darker under the streaks' grey tint.",
+        "- Cards are 460 x 340 so that a 400 x 300 flag fits the face at scale 1 inside the card and",
+        "  the boards of 4 to 20 cards keep a gap between cards.",
+        "- In the learning grid (cells 180 x 110 apart, flags at 0.375) a flag as tall as its 4:3",
+        "  canvas touches the one under it by 2.5 units; 3:2 and wider flags leave a gap.",
+        "- Captions are at least 34 px; the small exceptions are the splash's two text lines and the",
+        "  \"AD\" marker.",
         "",
         "| picture | size | what it shows |",
         "|---|---|---|",
@@ -2048,6 +2060,8 @@ def main():
     tmp = tempfile.mkdtemp(prefix="kb-pictures-")
     try:
         use_package_font(tmp)
+        # load the face once here: the workers inherit a ready font cache
+        text_width(cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 1, 1)), "Kipra", 40)
         cache = os.path.join(tmp, "icons")
         os.makedirs(cache)
         _init_worker(nm, cache)

@@ -59,7 +59,18 @@ class BuiltTree(unittest.TestCase):
             self.assertTrue(n.split("/")[0] in ("gfx", "internal", "splash"), n)
 
     def test_every_screen_layout_holds(self):
-        self.assertEqual(layout.problems(self.sizes), [])
+        sizes = dict(self.sizes)
+        # The flags come from another step of the asset build (their own check covers them);
+        # without them the screens are checked with the canvas every flag shares.
+        sizes.setdefault(layout.FLAG, (400, 300))
+        self.assertEqual(layout.problems(sizes), [])
+
+    def test_flag_canvas_fits_the_layout(self):
+        size = self.sizes.get(layout.FLAG)
+        if size is None:
+            self.skipTest("no flags in this tree")
+        self.assertEqual(size[0] * 3, size[1] * 4, "flag canvas is not 4:3")
+        self.assertLessEqual(size[0], 400, "a larger canvas overruns the cards and grid cells")
 
     def test_farewell_sheet_holds_four_frames(self):
         self.assertEqual(self.sizes.get("gfx/KipraBye.png"), (660, 700))
@@ -75,7 +86,7 @@ class BuiltTree(unittest.TestCase):
         # Where the screens leave room, a button's short side is at least 110 units. The
         # exceptions are squeezed by fixed positions (see docs/pictures.md).
         squeezed = {"gfx/ButtonSettings1.png", "gfx/ButtonMusic1.png", "gfx/ButtonMusic2.png",
-                    "gfx/ButtonClose1.png", "gfx/ButtonRate1.png", "gfx/ButtonMore1.png",
+                    "gfx/ButtonRate1.png", "gfx/ButtonMore1.png",
                     "gfx/ButtonMail1.png", "gfx/ButtonFacebook1.png", "gfx/ButtonTwitter1.png",
                     "internal/ButtonClose.png", "internal/ExitDialog/ButtonExit.png",
                     "internal/ExitDialog/EN_ButtonExit.png", "internal/ExitDialog/ButtonInstall.png",
