@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioPlayer.h"
 #include "engine/base/Log.h"
+#include "engine/core/AssetPaths.h"
 
 namespace {
 
@@ -27,9 +28,15 @@ TEST(AudioSelection, DefaultKeepsTimeNullMutesResolverMapsRelativePaths) {
 
     eng::Audio::reset();
     EXPECT_STREQ(eng::Audio::player().name(), "headless");
+    // Without a resolver of its own, sound follows the asset tree of pictures and fonts.
+    eng::AssetPaths::setRoot(files.dir());
+    EXPECT_EQ(eng::Audio::resolve("tone.ogg"), file);
+    EXPECT_GT(eng::Audio::player().play("tone.ogg"), 0);
+    eng::AssetPaths::setRoot(files.dir() + "/elsewhere");
     eng::Log::setEchoToStderr(false);
-    EXPECT_EQ(eng::Audio::player().play("tone.ogg"), eng::AudioPlayer::kInvalidId);  // resolver gone
+    EXPECT_EQ(eng::Audio::player().play("tone.ogg"), eng::AudioPlayer::kInvalidId);
     eng::Log::setEchoToStderr(true);
+    eng::AssetPaths::reset();
 }
 
 }  // namespace

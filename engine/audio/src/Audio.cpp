@@ -2,6 +2,7 @@
 
 #include "engine/audio/HeadlessAudioPlayer.h"
 #include "engine/audio/NullAudioPlayer.h"
+#include "engine/core/AssetPaths.h"
 
 namespace eng {
 namespace {
@@ -36,8 +37,8 @@ void Audio::setResolver(Resolver resolver) {
 
 std::string Audio::resolve(const std::string& path) {
     const State& s = state();
-    if (path.empty() || path.front() == '/' || !s.resolver) return path;
-    return s.resolver(path);
+    if (path.empty() || path.front() == '/') return path;
+    return s.resolver ? s.resolver(path) : AssetPaths::resolve(path);
 }
 
 void Audio::reset() {

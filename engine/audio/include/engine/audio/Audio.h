@@ -18,7 +18,8 @@ class Audio {
     // Takes ownership; the previous player is ended and destroyed.
     static void setPlayer(std::unique_ptr<AudioPlayer> player);
 
-    // Relative sound paths are turned into files by the resolver (the asset tree by default);
+    // Relative sound paths are turned into files by the resolver (AssetPaths by default, so the
+    // same tree as pictures and fonts);
     // absolute paths are left alone.
     static void setResolver(Resolver resolver);
     static std::string resolve(const std::string& path);
