@@ -1,13 +1,10 @@
 // NuvikRes: restoring the disguised resource archive and extracting it on a worker thread.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <thread>
+#include <optional>
 #include <vector>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/platform/BuildSettings.h"
@@ -15,6 +12,7 @@
 #include "engine/platform/ZipArchive.h"
 #include "services/ArchiveDisguise.h"
 #include "services/ArchiveEntryPath.h"
+#include "services/EntryWriter.h"
 #include "services/NuvikRes.h"
 #include "services/NuvikUserData.h"
 #include "services/ZipLinkEntries.h"
@@ -24,8 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxNameLength = 511;
-constexpr size_t kChunk = 8192;
-constexpr size_t kOutBuffer = 1 << 16;
+constexpr size_t kChunk = EntryWriter::kChunk;
 
 // True when `path`, with every link already on disk resolved, lies inside `base` (already
 // resolved): the lexical check on the name cannot see a link that an earlier run or another
@@ -64,34 +61,19 @@ private:
     bool ok_ = false;
 };
 
-// An old file or link at the target is unlinked and the file created anew, never following a
-// link in its last part: an old file is replaced rather than truncated (truncating a file
-// still being written back stalls), and a link left there is replaced, never written through.
-bool copyEntry(eng::ZipEntryReader& reader, const std::string& target) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(target.c_str());
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::FILE* out = ::fdopen(fd, "wb");
-    if (!out) {
-        ::close(fd);
-        return false;
-    }
-    // Pictures are tens of kilobytes: one write per picture instead of one per chunk.
-    static thread_local std::vector<char> outBuffer(kOutBuffer);
-    std::setvbuf(out, outBuffer.data(), _IOFBF, outBuffer.size());
+// Streams one entry to the writer in chunks of at most 8192 bytes.
+bool copyEntry(eng::ZipEntryReader& reader, EntryWriter& writer, const std::string& target) {
+    if (!writer.begin(target)) return false;
     char buffer[kChunk];
-    bool ok = true;
     for (;;) {
         const int64_t n = reader.read(buffer, sizeof buffer);
         if (n == 0) break;
-        if (n < 0 || std::fwrite(buffer, 1, size_t(n), out) != size_t(n)) {
-            ok = false;
-            break;
+        if (n < 0 || !writer.write(buffer, size_t(n))) {
+            writer.end();
+            return false;
         }
     }
-    if (std::fclose(out) != 0) ok = false;
-    return ok;
+    return writer.end();
 }
 
 }  // namespace
@@ -102,14 +84,21 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
     if (sep == std::string::npos) return false;
     const std::string folder = zipPath.substr(0, sep + 1);
 
+    // Read whole: the reader then seeks in memory instead of the file, which is most of its
+    // system time. The restored archive was in memory whole before it was written anyway.
     eng::ZipArchive zip;
-    if (!zip.openFile(zipPath)) return false;
-    const auto links = ZipLinkEntries::scan(zipPath);
+    std::optional<std::vector<int64_t>> links;
+    {
+        const std::string bytes = eng::Files::readByteString(zipPath);
+        if (!zip.openBytes(bytes)) return false;
+        links = ZipLinkEntries::scanBytes(bytes);
+    }
     if (!links) {
         eng::Log::line("NuvikRes::unzipFile: unreadable central directory, nothing extracted");
         return false;
     }
     FolderCheck folders(folder);
+    EntryWriter writer;
     const int64_t total = zip.entryCount();
     unzTotal.store(int32_t(total), std::memory_order_release);
 
@@ -133,10 +122,11 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
         if (!eng::Files::isDirectory(parent) && !eng::Files::createDirectories(parent)) return false;
         eng::ZipEntryReader reader = zip.openEntry(i, password);
         if (!reader.isOpen()) return false;
-        if (!copyEntry(reader, target)) return false;
+        if (!copyEntry(reader, writer, target)) return false;
         reader.close();
     }
     zip.close();
+    if (!writer.finish()) return false;  // every file written and closed
     if (deleteAfter) eng::Files::remove(zipPath);
     // Written last: a reader that sees true also sees the final counters and closed files.
     unzDone.store(true, std::memory_order_release);
