@@ -87,6 +87,7 @@ void LoopbackServer::start() {
 
 LoopbackServer::~LoopbackServer() {
     stop();
+    if (tls_) SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
 void LoopbackServer::stop() {
