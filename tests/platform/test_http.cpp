@@ -74,8 +74,8 @@ TEST_F(NetworkTest, GetOutcomes) {
     };
     const Case cases[] = {
         {"success", server.url("/page/a"), true, 200, "page a", ""},
-        {"not found", server.url("/status/404"), false, 404, "", "status 404"},
-        {"server error", server.url("/status/500"), false, 500, "", "status 500"},
+        {"not found", server.url("/status/404"), false, 404, "status body", "status 404"},
+        {"server error", server.url("/status/500"), false, 500, "status body", "status 500"},
         {"refused", refused, false, 0, "", "cannot connect"},
         {"never answers", server.url("/hang"), false, 0, "", "timeout"},
         {"announced too large", server.url("/bytes/1001"), false, 200, "", "too large"},
