@@ -180,8 +180,10 @@ TEST_F(NetworkTest, DownloadOutcomesLeaveOnlyCompleteFiles) {
         FileDownloader d;
         Outcome o;
         watch(d, o, mainThread);
+        eng::Log::clear();
         d.createDownloadFileTask(c.url, target, "unit_icon_ads1_ads.png");
         ASSERT_TRUE(pumpUntil([&] { return o.done; }));
+        EXPECT_EQ(eng::Log::lines().size(), c.code == E::None ? 0u : 1u);
         EXPECT_TRUE(o.onMain);
         EXPECT_EQ(o.id, "unit_icon_ads1_ads.png");
         EXPECT_EQ(o.success, c.code == E::None);
@@ -250,6 +252,25 @@ TEST_F(NetworkTest, DestroyedDownloaderAbandonsItsTasks) {
     eng::MainQueue::drain();
     EXPECT_FALSE(o.done);
     EXPECT_TRUE(listDir(dir / "internal").empty());
+}
+
+TEST_F(NetworkTest, CallbackMayReplaceItsOwnDownloader) {
+    // Like a catalogue whose success callback starts the next download in the same slot.
+    std::unique_ptr<FileDownloader> slot = std::make_unique<FileDownloader>();
+    std::vector<std::string> done;
+    std::function<void(const std::string&, const std::string&)> start;
+    start = [&](const std::string& path, const std::string& id) {
+        slot = std::make_unique<FileDownloader>();  // destroys the one whose callback is running
+        slot->setOnSuccess([&](const eng::DownloadTask& t) {
+            done.push_back(t.identifier);
+            if (t.identifier == "first") start("/page/second", "second");
+        });
+        slot->createDownloadFileTask(server.url(path), dir / ("internal/" + id), id);
+    };
+    start("/page/first", "first");
+    ASSERT_TRUE(pumpUntil([&] { return done.size() == 2; }));
+    EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(eng::Files::readText(dir / "internal/second"), "page second");
 }
 
 TEST_F(NetworkTest, ManyDownloadsAtOnceAllComplete) {

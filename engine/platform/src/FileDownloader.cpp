@@ -86,10 +86,12 @@ void deliver(const std::shared_ptr<FileDownloader::Shared>& shared, DownloadTask
         Json fields{{"id", task.identifier}, {"result", ok ? "success" : "error"}};
         if (!ok) fields["error"] = message;
         EventStream::emit("download", fields);
+        // Called through copies: a callback may destroy its downloader or set new callbacks (the
+        // catalogue starts its picture downloads in the slot that just finished).
         if (ok) {
-            if (shared->onSuccess) shared->onSuccess(task);
-        } else if (shared->onError) {
-            shared->onError(task, code, message);
+            if (FileDownloader::SuccessCallback cb = shared->onSuccess) cb(task);
+        } else if (FileDownloader::ErrorCallback cb = shared->onError) {
+            cb(task, code, message);
         }
     });
 }
