@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <optional>
 #include <thread>
 
@@ -330,6 +332,35 @@ class TlsTest : public ::testing::Test {
     }
     TempDir dir;
 };
+
+TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
+    // Several runs: the moment of exit relative to the worker's reads varies.
+    for (int run = 0; run < 5; ++run) {
+        const std::string cmd = std::string(KB_HTTP_EXIT_CHILD) + " '" + (dir / "good.pem") + "' '" +
+                                (dir / "good.key") + "' '" + dir.path() + "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+    }
+    // The abandoned download left nothing behind.
+    for (const std::string& f : listDir(dir.path())) EXPECT_EQ(f.find("big.bin"), std::string::npos) << f;
+}
+
+TEST_F(NetworkTest, LeftoversOfAKilledProcessAreRemoved) {
+    // What a process killed mid-download leaves: a temporary file under another process id.
+    const std::string stale = dir / "internal/.NUVAds.json.part-999999999-0";
+    const std::string otherTarget = dir / "internal/.unit_x_ads.png.part-999999999-0";
+    ASSERT_TRUE(eng::Files::write(stale, "half"));
+    ASSERT_TRUE(eng::Files::write(otherTarget, "half"));
+    FileDownloader d;
+    Outcome o;
+    watch(d, o, mainThread);
+    d.createDownloadFileTask(server.url("/page/catalogue"), dir / "internal/NUVAds.json", "NUVAds.json");
+    ASSERT_TRUE(pumpUntil([&] { return o.done; }));
+    EXPECT_TRUE(o.success);
+    EXPECT_FALSE(eng::Files::exists(stale));
+    EXPECT_TRUE(eng::Files::exists(otherTarget));  // another target's leftovers go with its own download
+}
 
 TEST_F(TlsTest, CertificatesAreVerified) {
     struct Case {
