@@ -244,8 +244,6 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-const std::vector<Node*>& Node::sortedChildren() const { return children_; }
-void Node::sortIfNeeded() const {}
 
 // --- lifecycle
 

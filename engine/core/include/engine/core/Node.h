@@ -115,13 +115,12 @@ public:
     void removeFromParent(bool cleanup = true);
     Node* childByTag(int tag) const;
     Node* childByName(const std::string& name) const;
+    // In drawing order: by local z-order, ties in insertion order.
     const std::vector<Node*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Node* parent() const { return parent_; }
     void setLocalZOrder(int z);
     int localZOrder() const { return localZ_; }
-    // Children sorted in drawing order.
-    const std::vector<Node*>& sortedChildren() const;
 
     // --- lifecycle
     bool isRunning() const { return running_; }
@@ -163,7 +162,6 @@ protected:
     void markTransformDirty();
 
 private:
-    void sortIfNeeded() const;
     void insertChild(Node* child, int localZ);
 
     Vec2 position_;
@@ -179,8 +177,7 @@ private:
     std::string name_;
     std::any userObject_;
     Node* parent_ = nullptr;
-    mutable std::vector<Node*> children_;
-    mutable bool childrenDirty_ = false;
+    std::vector<Node*> children_;
     int localZ_ = 0;
     unsigned arrival_ = 0;
     unsigned nextArrival_ = 0;
