@@ -218,3 +218,64 @@ TEST_F(DriverTest, WithoutHeadlessOrADesktopBackendTheLauncherRefusesClearly) {
     EXPECT_NE(err.find("--headless"), std::string::npos);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
+
+namespace {
+class RecordingApp : public Application {
+public:
+    explicit RecordingApp(bool ok) : ok_(ok) {}
+    bool onStart() override {
+        startedWithSeed = Launcher::options().seed.value_or(0);
+        if (ok_) Director::runFirstScene(SceneProbe::scene());
+        return ok_;
+    }
+    static inline uint32_t startedWithSeed = 0;
+
+private:
+    bool ok_;
+};
+
+int launch(std::vector<std::string> args, bool appOk, std::string* out = nullptr) {
+    std::vector<char*> argv;
+    static char prog[] = "kipra-bendera";
+    argv.push_back(prog);
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = Launcher::main(int(argv.size()), argv.data(), [appOk] { return std::make_unique<RecordingApp>(appOk); });
+    const std::string o = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    if (out) *out = o;
+    return code;
+}
+}  // namespace
+
+TEST_F(DriverTest, LauncherRunsHooksBeforeTheAppAndReportsTheEnd) {
+    Director::reset();
+    std::vector<std::string> order;
+    Launcher::addOptionsHook([&](const LaunchOptions& o) { order.push_back("hook seed " + std::to_string(*o.seed)); });
+    std::string out;
+    EXPECT_EQ(launch({"--headless", "--seed", "7", "-e", "wait 0.5", "-e", "dump"}, true, &out), 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"hook seed 7"}));
+    EXPECT_EQ(RecordingApp::startedWithSeed, 7u);
+    std::istringstream lines(out);
+    std::vector<std::string> evs;
+    for (std::string l; std::getline(lines, l);) {
+        Json j = Json::parse(l, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << l;
+        evs.push_back(j["ev"]);
+    }
+    EXPECT_EQ(evs, (std::vector<std::string>{"scene", "ok", "dump", "ok", "exit"}));
+}
+
+TEST_F(DriverTest, LauncherFailsWhenTheApplicationDoesNotStart) {
+    Director::reset();
+    EXPECT_EQ(launch({"--headless", "-e", "wait 1"}, false), 1);
+}
+
+TEST_F(DriverTest, AFailedCommandMakesTheExitCodeOne) {
+    Director::reset();
+    std::string out;
+    EXPECT_EQ(launch({"--headless", "-e", "screenshot x.png", "-e", "wait 0.1"}, true, &out), 1);
+    EXPECT_NE(out.find("\"ev\":\"error\""), std::string::npos);
+    EXPECT_NE(out.find("\"cmd\":\"wait 0.1\""), std::string::npos);  // the script went on
+}

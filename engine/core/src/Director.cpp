@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -40,7 +41,8 @@ struct State {
     std::optional<Pending> pending;
     std::optional<Running> transition;
     bool ended = false;
-    bool loopRunning = true;
+    // The host may stop and restart the loop from its own thread (pause/resume callbacks).
+    std::atomic<bool> loopRunning{true};
     double interval = 1.0 / 60.0;
     DrawList list;
     Backend* backend = nullptr;
