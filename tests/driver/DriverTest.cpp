@@ -20,14 +20,29 @@ TEST(DriverParse, GoodAndBadLines) {
         bool skip;
     };
     const Case cases[] = {
-        {"wait 1", true, false},        {"  wait 0.25  ", true, false},  {"tap 512 384", true, false},
-        {"down 1 2", true, false},      {"up 1.5 -2", true, false},      {"key back", true, false},
-        {"dump", true, false},          {"quit", true, false},           {"screenshot out.png", true, false},
-        {"", true, true},               {"# a comment", true, true},     {"wiat 1", false, false},
-        {"wait", false, false},         {"wait -1", false, false},       {"wait abc", false, false},
-        {"wait 1 2", false, false},     {"wait nan", false, false},      {"tap 1", false, false},
-        {"tap x y", false, false},      {"key menu", false, false},      {"dump now", false, false},
-        {"screenshot", false, false},   {"wait 1e9", false, false},
+        {"wait 1", true, false},
+        {"  wait 0.25  ", true, false},
+        {"tap 512 384", true, false},
+        {"down 1 2", true, false},
+        {"up 1.5 -2", true, false},
+        {"key back", true, false},
+        {"dump", true, false},
+        {"quit", true, false},
+        {"screenshot out.png", true, false},
+        {"", true, true},
+        {"# a comment", true, true},
+        {"wiat 1", false, false},
+        {"wait", false, false},
+        {"wait -1", false, false},
+        {"wait abc", false, false},
+        {"wait 1 2", false, false},
+        {"wait nan", false, false},
+        {"tap 1", false, false},
+        {"tap x y", false, false},
+        {"key menu", false, false},
+        {"dump now", false, false},
+        {"screenshot", false, false},
+        {"wait 1e9", false, false},
     };
     for (const Case& c : cases) {
         Driver::Command cmd;
@@ -52,11 +67,12 @@ TEST(DriverParse, GoodAndBadLines) {
 TEST(LaunchOptionsParse, CommonOptions) {
     LaunchOptions o;
     std::string error;
-    ASSERT_TRUE(LaunchOptions::parse({"--headless", "--script", "-", "-e", "wait 1", "-e", "quit", "--seed", "42",
-                                      "--window", "1280x720", "--fullscreen", "--data-dir", "/tmp/d", "--assets",
-                                      "/tmp/a", "--set", "content.base=http://127.0.0.1:1/", "--set", "k=",
-                                      "--jvm-host", "host.jar", "--lang", "en"},
-                                     o, error))
+    ASSERT_TRUE(LaunchOptions::parse(
+        {"--headless", "--script", "-",          "-e",       "wait 1",   "-e",
+         "quit",       "--seed",   "42",         "--window", "1280x720", "--fullscreen",
+         "--data-dir", "/tmp/d",   "--assets",   "/tmp/a",   "--set",    "content.base=http://127.0.0.1:1/",
+         "--set",      "k=",       "--jvm-host", "host.jar", "--lang",   "en"},
+        o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scriptFile, "-");
@@ -73,16 +89,21 @@ TEST(LaunchOptionsParse, CommonOptions) {
     EXPECT_EQ(o.jvmHostClasspath, "host.jar");
     EXPECT_EQ(o.lang, "en");
 
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--seed", "-1"}, {"--seed", "99999999999"}, {"--window", "1280"}, {"--window", "0x10"},
-             {"--set", "novalue"}, {"--lang", "fr"}, {"--bogus"}, {"-e"}}) {
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--seed", "-1"},
+                                                                              {"--seed", "99999999999"},
+                                                                              {"--window", "1280"},
+                                                                              {"--window", "0x10"},
+                                                                              {"--set", "novalue"},
+                                                                              {"--lang", "fr"},
+                                                                              {"--bogus"},
+                                                                              {"-e"}}) {
         EXPECT_FALSE(LaunchOptions::parse(bad, o, error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }
 }
 
 class DriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::reset();
         View::reset();
@@ -162,11 +183,12 @@ TEST_F(DriverTest, ScreenshotWithoutARendererIsAnErrorWithAMessage) {
 TEST_F(DriverTest, ScreenshotHandsTheCurrentFrameToTheRenderer) {
     size_t items = 0;
     std::string file;
-    Launcher::setScreenshotRenderer([&](const DrawList& list, Size window, const std::string& f, std::string&) {
-        items = list.size();
-        file = f;
-        return window == Size(1024, 768);
-    });
+    Launcher::setScreenshotRenderer(
+        [&](const DrawList& list, Size window, const std::string& f, std::string&) {
+            items = list.size();
+            file = f;
+            return window == Size(1024, 768);
+        });
     run("wait 1");
     EXPECT_TRUE(run("screenshot shot.png"));
     EXPECT_EQ(file, "shot.png");
@@ -221,7 +243,7 @@ TEST_F(DriverTest, WithoutHeadlessOrADesktopBackendTheLauncherRefusesClearly) {
 
 namespace {
 class RecordingApp : public Application {
-public:
+  public:
     explicit RecordingApp(bool ok) : ok_(ok) {}
     bool onStart() override {
         startedWithSeed = Launcher::options().seed.value_or(0);
@@ -230,7 +252,7 @@ public:
     }
     static inline uint32_t startedWithSeed = 0;
 
-private:
+  private:
     bool ok_;
 };
 
@@ -241,7 +263,8 @@ int launch(std::vector<std::string> args, bool appOk, std::string* out = nullptr
     for (auto& a : args) argv.push_back(a.data());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int code = Launcher::main(int(argv.size()), argv.data(), [appOk] { return std::make_unique<RecordingApp>(appOk); });
+    const int code = Launcher::main(int(argv.size()), argv.data(),
+                                    [appOk] { return std::make_unique<RecordingApp>(appOk); });
     const std::string o = testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     if (out) *out = o;
@@ -252,7 +275,8 @@ int launch(std::vector<std::string> args, bool appOk, std::string* out = nullptr
 TEST_F(DriverTest, LauncherRunsHooksBeforeTheAppAndReportsTheEnd) {
     Director::reset();
     std::vector<std::string> order;
-    Launcher::addOptionsHook([&](const LaunchOptions& o) { order.push_back("hook seed " + std::to_string(*o.seed)); });
+    Launcher::addOptionsHook(
+        [&](const LaunchOptions& o) { order.push_back("hook seed " + std::to_string(*o.seed)); });
     std::string out;
     EXPECT_EQ(launch({"--headless", "--seed", "7", "-e", "wait 0.5", "-e", "dump"}, true, &out), 0);
     EXPECT_EQ(order, (std::vector<std::string>{"hook seed 7"}));

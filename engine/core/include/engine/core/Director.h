@@ -27,7 +27,7 @@ namespace eng {
 class Backend;
 
 class Director {
-public:
+  public:
     static void runFirstScene(Scene* scene);
     static void replaceScene(Scene* scene, Transition t = {});
     static void pushScene(Scene* scene);

@@ -30,7 +30,7 @@ class Action;
 class DrawList;
 
 class Node : public RefCounted {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     Node();
@@ -155,13 +155,12 @@ public:
     // --- drawing: appends this node's own items (not its children) in world space.
     virtual void drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color);
     // Appends this node and its visible subtree in drawing order.
-    virtual void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity,
-                       Color3B parentColor);
+    virtual void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity, Color3B parentColor);
 
-protected:
+  protected:
     void markTransformDirty();
 
-private:
+  private:
     void insertChild(Node* child, int localZ);
 
     Vec2 position_;
