@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/DrawList.h"
@@ -178,7 +179,11 @@ std::string Node::className() const {
 // --- tree
 
 void Node::insertChild(Node* child, int localZ) {
-    assert(child && child != this && !child->parent_ && "a node has one parent");
+    assert(child != this && !child->parent_ && "a node has one parent");
+    if (child == this || child->parent_) {
+        Log::print("Node: %s already has a parent; not added again", child->className().c_str());
+        return;
+    }
     child->retain();
     child->parent_ = this;
     child->localZ_ = localZ;
