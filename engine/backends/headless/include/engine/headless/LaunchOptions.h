@@ -1,0 +1,32 @@
+#pragma once
+// The command line every form of the program takes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Size.h"
+
+namespace eng {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::string scriptFile;             // --script FILE, "-" = standard input
+    std::vector<std::string> commands;  // -e CMD, in order (run after the script file)
+    std::optional<uint32_t> seed;       // --seed N
+    Size window{1024, 768};             // --window WxH
+    bool fullscreen = false;            // --fullscreen
+    std::string dataDir;                // --data-dir DIR
+    std::string assetsDir;              // --assets DIR
+    std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
+    std::string jvmHostClasspath;       // --jvm-host CLASSPATH
+    std::string lang;                   // --lang id|en
+    bool help = false;
+
+    // Parses argv (without argv[0]); on failure returns false and sets `error` to one sentence.
+    static bool parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace eng

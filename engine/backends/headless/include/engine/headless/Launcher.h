@@ -1,0 +1,39 @@
+#pragma once
+// The program's entry: parses the options, picks the backend (--headless, or the desktop
+// backend that main() plugs in with setDesktopFactory), creates the application and runs it.
+// Other parts read the options through Launcher::options() (data folder, settings overrides,
+// seed, language, JVM host).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Backend.h"
+#include "engine/core/DrawList.h"
+#include "engine/headless/LaunchOptions.h"
+
+namespace eng {
+
+class Launcher {
+public:
+    using BackendFactory = std::function<std::unique_ptr<Backend>(const LaunchOptions&)>;
+    using AppFactory = std::function<std::unique_ptr<Application>()>;
+    // Writes the list as a PNG; false with `error` set when it cannot.
+    using ScreenshotRenderer =
+        std::function<bool(const DrawList& list, Size window, const std::string& file, std::string& error)>;
+    // Runs after the options are parsed and before the application starts (services apply
+    // --data-dir, --set, --seed ... here).
+    using OptionsHook = std::function<void(const LaunchOptions&)>;
+
+    static void setDesktopFactory(BackendFactory f);
+    static void setScreenshotRenderer(ScreenshotRenderer r);
+    static const ScreenshotRenderer& screenshotRenderer();
+    static void addOptionsHook(OptionsHook h);
+
+    // The whole program; returns the exit code.
+    static int main(int argc, char** argv, AppFactory app);
+    static const LaunchOptions& options();
+    static void reset();
+};
+
+}  // namespace eng

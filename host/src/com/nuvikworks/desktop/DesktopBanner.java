@@ -1,0 +1,33 @@
+package com.nuvikworks.desktop;
+
+import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledExecutorService;
+import java.util.concurrent.TimeUnit;
+
+// A banner that "arrives" a moment after each show, on a host thread, as a real network
+// banner does. Hiding never calls back: the native side answers a late banner with a hide, and
+// a callback from inside the hide would loop.
+public final class DesktopBanner {
+    private static final ScheduledExecutorService timer = Executors.newSingleThreadScheduledExecutor(r -> {
+        Thread t = new Thread(r, "desktop-banner");
+        t.setDaemon(true);
+        return t;
+    });
+
+    private DesktopBanner() {}
+
+    public static long delayMillis() {
+        try {
+            return Long.parseLong(Host.setting("kb.bannerDelayMillis", "300"));
+        } catch (NumberFormatException e) {
+            return 300;
+        }
+    }
+
+    public static void arriveLater(String name, Runnable loaded) {
+        timer.schedule(() -> {
+            Host.print(name + " banner loaded");
+            loaded.run();
+        }, delayMillis(), TimeUnit.MILLISECONDS);
+    }
+}
