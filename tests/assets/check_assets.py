@@ -458,7 +458,14 @@ class GameSourceNames(unittest.TestCase):
                     continue
                 with open(os.path.join(dirpath, f), encoding="utf-8", errors="replace") as src:
                     text = src.read()
-                for lit in self.LITERAL.findall(text):
+                for m in self.LITERAL.finditer(text):
+                    lit = m.group(1)
+                    # a piece joined to others at run time ("sfx/benua_" + word) is not a
+                    # name on its own; the tables above check what such joins form
+                    before = text[:m.start()].rstrip()[-1:]
+                    after = text[m.end():].lstrip(") \t\r\n")[:1]
+                    if before == "+" or after == "+":
+                        continue
                     if not self.found(lit):
                         missing.append("%s: %s" % (os.path.relpath(os.path.join(dirpath, f),
                                                                    ARGS.game), lit))
