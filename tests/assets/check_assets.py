@@ -235,7 +235,9 @@ class CatalogueTable(unittest.TestCase):
                    "Syria": "syria", "Iran": "iran", "Russia": "russia", "Moldova": "moldova",
                    "Palestine": "palestin", "Taiwan": "taiwan", "Vietnam": "viet",
                    "Tanzania": "tanzania", "Bolivia": "bolivia", "Venezuela": "venezuela",
-                   "Turkey": "turk"}
+                   "Turkey": "turk", "Lesootoo": "lesotho", "Say shells": "seychelles",
+                   "Sao Tomay and Prin see pay": "sao tome", "Nee zhair": "niger",
+                   "Toovahloo": "tuvalu", "Gahna": "ghana", "Bela roos": "belarus"}
 
         def norm(s):
             return re.sub(r"[^a-z ]", "", s.lower().replace("-", " ")).strip()
