@@ -100,9 +100,9 @@ std::vector<Row> bridgeRows() {
         {"getPackageName null",
          "CreativeWrapper.getPackageName",
          "!null",
-         [] { return "[" + getPackageName(); },
+         [] { return std::to_string(getPackageName().size()); },
          {CW + " getPackageName ()Ljava/lang/String; []"},
-         "["},
+         "0"},
         {"getVersionSDK",
          "CreativeWrapper.getVersionSDK",
          "33",
@@ -497,7 +497,7 @@ std::vector<Row> bridgeRows() {
          [] { return none([] { GlobalVarBridge::jniShareUrl("Ayo main!"); }); },
          {L + "CreativeWrapper shareText (Ljava/lang/String;)V [\"Ayo main!\"]"},
          "-"},
-        {"jniGetName", "", "", [] { return "[" + GlobalVarBridge::jniGetName() + "]"; }, {}, "[]"},
+        {"jniGetName", "", "", [] { return std::to_string(GlobalVarBridge::jniGetName().size()); }, {}, "0"},
     };
 }
 

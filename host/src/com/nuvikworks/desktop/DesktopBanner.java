@@ -24,6 +24,15 @@ public final class DesktopBanner {
         }
     }
 
+    // Waits until every banner that has arrived so far has been handled (tests).
+    public static void drain() {
+        try {
+            timer.schedule(() -> {}, 0, TimeUnit.MILLISECONDS).get();
+        } catch (Exception e) {
+            Host.print("drain: " + e);
+        }
+    }
+
     public static void arriveLater(String name, Runnable loaded) {
         timer.schedule(() -> {
             Host.print(name + " banner loaded");
