@@ -93,9 +93,11 @@ SCENES = {
         ("splash/hd_gfx/TextWeb.png", 1024 / 2 + 160, 324, {"anchor": (0.5, 1.0)}),
         ("splash/hd_gfx/TextSlogan.png", 1024 / 2 + 165, 294, {"anchor": (0.5, 1.0)}),
         ("splash/hd_gfx/LoadingBarPanel.png", 512, 180, {}),
+        ("splash/hd_gfx/LoadingBar.png", 512, 180, {}),
     ],
     "loading": [
         ("gfx/LoadingBar1.png", 512, 290, {}),
+        ("gfx/LoadingBar2.png", 501, 292, {}),
         ("gfx/LogoNuvik.png", 975, 725, {}),
         ("gfx/TitleKipraBendera.png", 512, 630, {}),
     ],
@@ -227,7 +229,7 @@ SCENES = {
         ("gfx/ButtonReplaySound1.png", 948, 700, {}),
     ],
     "quick flag quiz, wrong mark on the left flag": [
-        ("gfx/Ekspresi3.png", 164, 450, {}),
+        ("gfx/Ekspresi3.png", 164, 450, {"sx": 1.3, "sy": 1.3}),
         ("gfx/PanelTimer.png", 557, 716, {}),
         ("gfx/ButtonBack1.png", 70, 700, {}),
     ],
@@ -274,7 +276,8 @@ SCENES = {
 # Pairs (on one screen) that are meant to overlap: a picture drawn on its panel, a title ribbon
 # over a panel's rim, the cards' table of one board. Names are picture paths or entry ids.
 ALLOWED = {
-    "splash (logo at rest)": [],
+    "splash (logo at rest)": [("splash/hd_gfx/LoadingBarPanel.png", "splash/hd_gfx/LoadingBar.png")],
+    "loading": [("gfx/LoadingBar1.png", "gfx/LoadingBar2.png")],
     "main menu": [],
     "main menu, title at its floating extremes": [("right", "left-low")],
     "main menu, exit panel": [
@@ -284,14 +287,15 @@ ALLOWED = {
         ("gfx/PanelExit.png", "gfx/ButtonReview1.png"),
         ("gfx/PanelExit.png", "gfx/ButtonClose1.png"),
     ],
-    "parental gate": [("gfx/PanelPersetujuan.png", "*"), ("gfx/TitleKhususOrtu.png", "gfx/PanelPersetujuan.png")],
+    "parental gate": [("gfx/PanelPersetujuan.png", "*"),
+                      ("gfx/TitleKhususOrtu.png", "gfx/PanelPersetujuan.png")],
     "parental gate, solved": [("gfx/PanelPersetujuan.png", "*")],
     "settings": [("gfx/PanelSettings.png", "*")],
     "continent chooser": [("gfx/StrokePutih.png", "*")],
     "flag learning, one flag": [],
     # Grid cells are 180 x 110 apart; a 4:3 canvas at 0.375 is 150 x 112.5, so canvases of a
     # flag as tall as the canvas touch by 2.5 units. Flags of 3:2 and wider leave a gap.
-    "flag learning, grid": [("flag", "flag")],
+    "flag learning, grid": [("flag*", "flag*")],
     "results": [
         ("gfx/PanelExit.png", "*"),
         ("gfx/Star0.png", "gfx/Star1.png"),
@@ -304,12 +308,19 @@ ALLOWED = {
 }
 
 
+def _match(pattern, key):
+    pic, ident = key
+    if pattern == "*" or pattern in (pic, ident):
+        return True
+    return pattern.endswith("*") and ident.startswith(pattern[:-1])
+
+
 def allowed(scene, a, b):
-    """True when entries a and b (each (picture, id)) may overlap on this screen."""
+    """True when entries a and b (each (picture, id)) may overlap on this screen. A pattern is
+    a picture path, an entry id, "*" (anything) or an id prefix ending in "*"."""
     for p, q in ALLOWED.get(scene, []):
-        for x, y in ((a, b), (b, a)):
-            if (p in x) and (q == "*" or q in y):
-                return True
+        if (_match(p, a) and _match(q, b)) or (_match(p, b) and _match(q, a)):
+            return True
     return False
 
 
@@ -329,3 +340,32 @@ def box(entry, size):
 def entry_key(entry):
     pic, _x, _y, opt = entry
     return (pic, opt.get("id", pic))
+
+
+def problems(sizes, screen=SCREEN):
+    """Every layout fault found with these picture sizes (path -> (w, h)): a picture reaching
+    past the screen's edge, or two pictures of one screen covering each other without being
+    listed in ALLOWED. A missing size is a fault too."""
+    found = []
+    sw, sh = screen
+    for scene, entries in SCENES.items():
+        boxes = []
+        for e in entries:
+            pic = e[0]
+            if pic not in sizes:
+                found.append("%s: %s has no size (missing picture?)" % (scene, pic))
+                continue
+            b = box(e, sizes[pic])
+            # half a unit of slack for the centred placement of odd sizes
+            if b[0] < -0.5 or b[1] < -0.5 or b[2] > sw + 0.5 or b[3] > sh + 0.5:
+                found.append("%s: %s is cut off by the screen edge (box %.1f, %.1f .. %.1f, %.1f)"
+                             % (scene, entry_key(e)[1], b[0], b[1], b[2], b[3]))
+            boxes.append((entry_key(e), b))
+        for i in range(len(boxes)):
+            for j in range(i + 1, len(boxes)):
+                (ka, a), (kb, b) = boxes[i], boxes[j]
+                ox = min(a[2], b[2]) - max(a[0], b[0])
+                oy = min(a[3], b[3]) - max(a[1], b[1])
+                if ox > 0.5 and oy > 0.5 and not allowed(scene, ka, kb):
+                    found.append("%s: %s and %s overlap by %.1f x %.1f" % (scene, ka[1], kb[1], ox, oy))
+    return found

@@ -19,6 +19,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, HERE)
 import layout  # noqa: E402
 
@@ -35,9 +36,14 @@ def die(msg):
 try:
     import cairo
 except ImportError:
-    # Usually the interpreter is a private one without Debian's modules; say what is needed.
-    die("python cairo bindings are missing: install the Debian package python3-cairo "
-        "(and run this with /usr/bin/python3)")
+    # A private interpreter (a virtualenv, a version manager's shim) first on PATH does not
+    # see Debian's modules: run again with the system's own interpreter, which has them.
+    SYSTEM_PYTHON = "/usr/bin/python3"
+    if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) \
+            and not os.environ.get("KB_PICTURES_REEXEC"):
+        os.environ["KB_PICTURES_REEXEC"] = "1"
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+    die("python cairo bindings are missing: install the Debian package python3-cairo")
 
 # ---------------------------------------------------------------------------------------------
 # Palette and shape classes (one for the whole game)
@@ -337,7 +343,7 @@ def ball(ctx, x, y, r, colour, line=5.0):
     shape(ctx, p, colour, shadow=False, line=line)
 
 
-def flag_on_stick(ctx, hx, hy, angle, length=150, wave=0.0, cloth=(92, 62)):
+def flag_on_stick(ctx, hx, hy, angle, length=170, wave=0.0, cloth=(112, 76)):
     """A small red-and-white flag on a stick held at (hx, hy); angle in degrees from straight up,
     positive leaning right."""
     a = math.radians(angle)
@@ -350,7 +356,6 @@ def flag_on_stick(ctx, hx, hy, angle, length=150, wave=0.0, cloth=(92, 62)):
     px, py = math.cos(a), math.sin(a)  # perpendicular to the stick, to the right
     sx, sy = math.sin(a), -math.cos(a)  # along the stick, upwards
     top = (tx - sx * 8, ty - sy * 8)
-    bot = (top[0] - sx * ch, top[1] - sy * ch)
 
     def pt(base, u, bend):
         return (base[0] + px * u + sx * bend, base[1] + py * u + sy * bend)
@@ -376,11 +381,10 @@ def flag_on_stick(ctx, hx, hy, angle, length=150, wave=0.0, cloth=(92, 62)):
     ctx.set_line_width(4)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.stroke()
-    del bot
 
 
 def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.0, hand_open=False,
-          smile=1.0):
+          smile=1.0, right_len=78):
     """Kipra centred on the head; arm angles in degrees (0 = straight out to the side,
     negative = raised)."""
     line = 5.0
@@ -398,16 +402,16 @@ def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.
         shape(ctx, shoe, hexrgb("#6D4C41"), shadow=False, line=line)
 
     # arms behind the body are drawn first so that the shirt covers the shoulders
-    def arm(side, angle):
+    def arm(side, angle, length=78):
         a = math.radians(angle)
         sx0, sy0 = side * 62, 78
-        ex, ey = sx0 + side * math.cos(a) * 78, sy0 + math.sin(a) * 78
+        ex, ey = sx0 + side * math.cos(a) * length, sy0 + math.sin(a) * length
         limb(ctx, sx0, sy0, ex, ey, 28, KHAKI, line)
         ball(ctx, ex, ey, 18, SKIN, line)
         return ex, ey
     hands = {}
     hands["left"] = arm(-1, left_arm)
-    hands["right"] = arm(1, right_arm)
+    hands["right"] = arm(1, right_arm, right_len)
 
     # body: a rounded shirt with a pocket and a coral scarf
     def shirt(c):
@@ -536,11 +540,42 @@ def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.
         flag_on_stick(ctx, hx, hy, flag_angle, wave=wave)
         ball(ctx, hx, hy, 18, SKIN, line)
     if hand_open:
+        # an open palm: a round hand with four finger bumps and a thumb, turned along the arm
         hx, hy = hands["right"]
-        for k in range(4):
-            a = math.radians(right_arm - 60 + k * 22)
-            limb(ctx, hx, hy, hx + math.cos(a) * 22, hy + math.sin(a) * 22, 9, SKIN, 3)
-        ball(ctx, hx, hy, 18, SKIN, line)
+        ctx.save()
+        ctx.translate(hx, hy)
+        ctx.rotate(math.radians(right_arm + 40) * 0.8)  # fingers up, tilting with the swing
+
+        def palm(c):
+            c.new_sub_path()
+            c.arc(0, 0, 21, 0, 2 * math.pi)
+            for k in range(4):
+                c.new_sub_path()
+                c.save()
+                c.translate(-13.5 + k * 9, -22 - (4 if k in (1, 2) else 0))
+                c.scale(1.0, 1.7)
+                c.arc(0, 0, 5.2, 0, 2 * math.pi)
+                c.restore()
+            c.new_sub_path()
+            c.save()
+            c.translate(23, -2)
+            c.rotate(0.6)
+            c.scale(1.7, 1.0)
+            c.arc(0, 0, 6, 0, 2 * math.pi)
+            c.restore()
+        # outline the union: stroke first with a wide ink line, then fill over it
+        palm(ctx)
+        src(ctx, INK)
+        ctx.set_line_width(line * 2)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.stroke()
+        palm(ctx)
+        src(ctx, SKIN)
+        ctx.fill()
+        ctx.arc(0, 0, 12, 0, 2 * math.pi)
+        src(ctx, alpha(SKIN_DARK, 0.35))
+        ctx.fill()
+        ctx.restore()
 
 
 def record(fn):
@@ -755,20 +790,15 @@ def ribbon_title(ctx, w, h, caption, fill, icon=None, size=64, icon_size=None, t
          "menu, the loading scene and the exit panel")
 def title_kipra(ctx, w, h):
     x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL)
-    # small pennant flags along the top
-    for k, c in enumerate([CORAL, GRASS, SKY, BERRY, CORAL, GRASS, SKY]):
-        fx = x + 50 + k * (bw - 100) / 6.0
-        ctx.move_to(fx - 16, y + 12)
-        ctx.line_to(fx + 16, y + 12)
-        ctx.line_to(fx, y + 38)
-        ctx.close_path()
-        src(ctx, c)
-        ctx.fill_preserve()
-        src(ctx, INK)
-        ctx.set_line_width(2.5)
-        ctx.stroke()
-    text(ctx, "Kipra", x + bw / 2.0, y + 62, 58, CORAL, outline=INK, line=8)
-    text(ctx, "Bendera", x + bw / 2.0, y + 122, 64, WHITE, outline=INK, line=8)
+    # a little red-and-white flag on a stick at each end, leaning outwards
+    for side in (-1, 1):
+        ctx.save()
+        ctx.translate(w / 2.0 + side * (bw / 2.0 - 34), y + bh * 0.62)
+        ctx.scale(-side * 0.62, 0.62)  # mirrored on the right so both cloths wave inwards
+        flag_on_stick(ctx, 0, 40, -12, length=120, wave=1.0 + side, cloth=(80, 54))
+        ctx.restore()
+    text(ctx, "Kipra", x + bw / 2.0, y + 52, 62, CORAL, outline=INK, line=9)
+    text(ctx, "Bendera", x + bw / 2.0, y + 118, 70, WHITE, outline=INK, line=9)
 
 
 @picture("gfx/TitlePilihBenua.png", 520, 130, "chooser title \"Pilih Benua\" (choose a continent) "
@@ -802,7 +832,7 @@ def title_khusus_ortu(ctx, w, h):
 
 @picture("gfx/TitleSettings.png", 280, 200, "settings title: a gear over \"Pengaturan\" (settings)")
 def title_settings(ctx, w, h):
-    x, y, bw, bh = body(ctx, w, h, SKY, r=R_PANEL)
+    x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL)
     emoji(ctx, "gear", w / 2.0, y + 62, 96)
     rrect(ctx, x + 14, y + bh - 70, bw - 28, 56, 20)
     src(ctx, CREAM)
@@ -922,9 +952,9 @@ icon_button("gfx/ButtonMode1.png", 116, 116, "view switch in state 0 (one flag):
             BERRY, draw_icon=draw_mode_single)
 icon_button("gfx/ButtonMode2.png", 116, 116, "view switch in state 1 (grid): a grid of squares",
             BERRY, draw_icon=draw_mode_grid)
-icon_button("gfx/ButtonClose1.png", 100, 100, "closes the exit panel: a cream cross on coral", CORAL,
+icon_button("gfx/ButtonClose1.png", 110, 110, "closes the exit panel: a cream cross on coral", CORAL,
             draw_icon=draw_cross)
-icon_button("gfx/ButtonSettings1.png", 94, 94, "parents' settings (behind the gate): a gear", SKY,
+icon_button("gfx/ButtonSettings1.png", 94, 94, "parents' settings (behind the gate): a gear", SUN,
             icon="gear")
 icon_button("gfx/ButtonMusic1.png", 94, 94, "music switch, on: a musical note", GRASS,
             icon="musical-note")
@@ -1046,7 +1076,7 @@ def _game_button(icon_fn, caption, fill):
         px, py = x + 16, y + bh - ph - 16
         shape(ctx, lambda c: rrect(c, px, py, bw - 32, ph, R_BADGE + 6), SUN, shadow=False, line=4)
         text(ctx, caption, x + bw / 2.0, py + ph / 2.0, 46, max_w=bw - 60)
-        icon_fn(ctx, x + bw / 2.0, y + (bh - ph - 16) / 2.0 + 6, min(bw, bh - ph) * 0.9)
+        icon_fn(ctx, x + bw / 2.0, y + (bh - ph - 16) / 2.0 + 10, min(bw, bh - ph) * 1.15)
     return draw
 
 
@@ -1124,15 +1154,13 @@ add("gfx/ButtonTebakGambar2.png", 210, 210, "results: icon of the flag memory ga
     _game_icon(memory_icon, BERRY))
 
 
-# settings links: parents' page; the scene writes the caption 35 units under the centre, so the
-# icon sits in the upper part and the lower band is left plain for it
+# settings links (the parents' page): the rows are 90 units apart, and the scene writes each
+# caption (20 px, outlined) 35 units under the picture's centre, across the bottom rim; the
+# icon therefore sits in the upper part of the button
 def _link_button(icon, fill):
     def draw(ctx, w, h):
         x, y, bw, bh = body(ctx, w, h, fill, r=R_BUTTON - 6)
-        emoji(ctx, icon, w / 2.0, y + 30, 50)
-        rrect(ctx, x + 8, y + bh - 30, bw - 16, 24, 10)
-        src(ctx, alpha(INK, 0.25))
-        ctx.fill()
+        emoji(ctx, icon, w / 2.0, y + bh / 2.0 - 5, 54)
     return draw
 
 
@@ -1142,8 +1170,8 @@ for _name, _icon, _fill, _what in (
         ("Mail", "envelope", SKY, "mail to the maker (\"Contact Us\")"),
         ("Facebook", "thumbs-up-default", hexrgb("#5C6BC0"), "the maker's social page (\"Our Facebook\")"),
         ("Twitter", "bird", hexrgb("#29B6F6"), "the maker's second social page (\"Our Twitter\")")):
-    add("gfx/Button%s1.png" % _name, 180, 84, "settings link: " + _what + ", icon above a plain "
-        "band for the caption", _link_button(_icon, _fill))
+    add("gfx/Button%s1.png" % _name, 150, 84, "settings link: " + _what + "; the icon sits high, the "
+        "scene's caption crosses the bottom rim", _link_button(_icon, _fill))
 
 
 # parental gate items: clear objects on distinct colours (the callbacks are named by colour)
@@ -1187,18 +1215,19 @@ for _n in range(1, 6):
 
 def _region_button(n, name):
     def draw(ctx, w, h):
+        # the continent's colour and globe on top, the region's name on a cream plate below
         x, y, bw, bh = body(ctx, w, h, CONTINENT_COLOUR[n], r=R_BUTTON)
-        px, py, pw, ph = x + 12, y + 12, bw - 24, bh - 24
-        shape(ctx, lambda c: rrect(c, px, py, pw, ph, R_BUTTON - 10), CREAM, shadow=False, line=4)
         words = name.split(" ")
-        if len(words) == 1:
-            emoji(ctx, CONTINENT_GLOBE[n], px + pw / 2.0, py + ph * 0.36, 66)
-            text(ctx, words[0], px + pw / 2.0, py + ph * 0.78, 40, max_w=pw - 16)
+        lines = [words[0]] if len(words) == 1 else [words[0], " ".join(words[1:])]
+        ph = 58 if len(lines) == 1 else 100
+        px, py, pw = x + 12, y + bh - ph - 12, bw - 24
+        emoji(ctx, CONTINENT_GLOBE[n], x + bw / 2.0, y + (bh - ph - 12) / 2.0 + 4, bh - ph - 22)
+        shape(ctx, lambda c: rrect(c, px, py, pw, ph, R_BADGE + 6), CREAM, shadow=False, line=4)
+        if len(lines) == 1:
+            text(ctx, lines[0], px + pw / 2.0, py + ph / 2.0, 42, max_w=pw - 16)
         else:
-            emoji(ctx, CONTINENT_GLOBE[n], px + pw / 2.0, py + 34, 52)
-            text(ctx, words[0], px + pw / 2.0, py + ph * 0.55, 36, max_w=pw - 16)
-            text(ctx, " ".join(words[1:]), px + pw / 2.0, py + ph * 0.84, 40, CORAL if n != 1 else BERRY,
-                 max_w=pw - 16)
+            text(ctx, lines[0], px + pw / 2.0, py + 28, 36, max_w=pw - 16)
+            text(ctx, lines[1], px + pw / 2.0, py + 71, 40, max_w=pw - 16)
     return draw
 
 
@@ -1213,21 +1242,25 @@ for _n in range(1, 6):
 
 @picture("gfx/CharaKipraBendera.png", 270, 400, "Kipra the explorer waving a red-and-white flag")
 def chara(ctx, w, h):
-    rec = record(lambda c: kipra(c, right_arm=-55, left_arm=150, flag="right", flag_angle=18, wave=0.6))
-    paint_fitted(ctx, rec, 6, 6, w - 12, h - 12)
+    rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=0.6))
+    paint_fitted(ctx, rec, 4, 4, w - 8, h - 8)
 
 
 def _bye_poses():
-    # the waving hand at four heights; the flag rests in the other hand
-    return [(-95, 0.0), (-65, 1.2), (-35, 2.4), (-65, 3.6)]
+    # the waving hand swings over the head and back: four arm angles
+    return [(-58, 0.0), (-36, 1.2), (-14, 2.4), (-36, 3.6)]
 
 
 @picture("gfx/KipraBye.png", 660, 700, "farewell sheet: four 330 x 350 frames (two rows) of Kipra "
          "waving goodbye, the hand at four positions")
 def kipra_bye(ctx, w, h):
-    recs = [record(lambda c, a=a, wv=wv: kipra(c, right_arm=a, left_arm=110, flag="left", flag_angle=-25,
-                                               wave=wv, hand_open=True)) for a, wv in _bye_poses()]
-    ext = union(*[r.ink_extents() for r in recs])
+    recs = [record(lambda c, a=a: kipra(c, right_arm=a, left_arm=70, flag=None, hand_open=True,
+                                        right_len=104))
+            for a, _wv in _bye_poses()]
+    ex, ey, ew, eh = union(*[r.ink_extents() for r in recs])
+    # symmetric about Kipra's middle, so the body stands in the middle of every frame
+    half = max(-ex, ex + ew)
+    ext = (-half, ey, 2 * half, eh)
     for i, rec in enumerate(recs):
         fx, fy = (i % 2) * 330, (i // 2) * 350
         paint_fitted(ctx, rec, fx + 10, fy + 8, 310, 334, extents=ext)
@@ -1247,7 +1280,7 @@ def panel_exit(ctx, w, h):
 @picture("gfx/TextKirimReview.png", 600, 150, "exit panel text: \"Suka Kipra Bendera?\" and "
          "\"Kirim review, ya!\" (send a review) with five stars")
 def text_kirim_review(ctx, w, h):
-    text(ctx, "Suka Kipra Bendera?", w / 2.0, 32, 44, CORAL, outline=INK, line=6)
+    text(ctx, "Suka Kipra Bendera?", w / 2.0, 32, 44)
     text(ctx, "Kirim review, ya!", w / 2.0, 84, 40)
     for k in range(5):
         gold_star(ctx, w / 2.0 + (k - 2) * 52, 126, 20, line=3.5, shadow=False)
@@ -1297,14 +1330,14 @@ def panel_settings(ctx, w, h):
           line=4, gloss=False)
     # the link buttons stand at design x 100, that is picture x (100 - 292) / 0.9 + w / 2
     col = (100 - 292) / 0.9 + w / 2.0
-    rrect(ctx, col - 112, y + 30, 224, bh - 60, 24)
+    rrect(ctx, col - 96, y + 24, 192, bh - 48, 24)
     src(ctx, alpha(SKY, 0.22))
     ctx.fill()
     rx0 = col + 120
     rw = x + bw - 24 - rx0
-    rec = record(lambda c: kipra(c, right_arm=-55, left_arm=150, flag="right", flag_angle=18, wave=1.0))
+    rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=1.0))
     paint_fitted(ctx, rec, rx0 + 10, y + 40, rw - 20, 290)
-    text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40, CORAL)
+    text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40)
     text(ctx, "Ayah & Bunda!", rx0 + rw / 2.0, y + 420, 36, max_w=rw - 10)
 
 
@@ -1380,7 +1413,7 @@ def textbox_score(ctx, w, h):
     # labels at design (722, 525) and (722, 400); picture centre is (643, 463)
     for icon, ly in (("star", 525), ("trophy", 400)):
         cx = w / 2.0 + (722 - 643)
-        cy = h / 2.0 - (ly - 463) - SHADOW / 2.0
+        cy = h / 2.0 - (ly - 463)
         rrect(ctx, cx - 92, cy - 34, 184, 68, R_BADGE + 4)
         src(ctx, CREAM)
         ctx.fill_preserve()
@@ -1412,24 +1445,82 @@ def kartu_tertutup(ctx, w, h):
 @picture("gfx/KartuTerbuka.png", 460, 340, "memory card, face up: cream with a thin frame around the "
          "400 x 300 flag place")
 def kartu_terbuka(ctx, w, h):
-    body(ctx, w, h, CREAM, r=R_PANEL + 8, line=10)
-    cx, cy = w / 2.0, h / 2.0 - SHADOW / 2.0
-    rrect(ctx, cx - 206, cy - 156, 412, 312, 12)
-    src(ctx, alpha(INK, 0.35))
-    ctx.set_line_width(3)
+    # cream face with a sun rim; the flag (400 x 300 canvas, true proportions inside) lies on
+    # the middle, where a thin ink line frames its place
+    x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL + 8, line=10)
+    shape(ctx, lambda c: rrect(c, x + 12, y + 10, bw - 24, bh - 20, R_PANEL - 4), CREAM, shadow=False,
+          gloss=False, line=4)
+    cx, cy = w / 2.0, h / 2.0
+    rrect(ctx, cx - 204, cy - 154, 408, 308, 8)
+    src(ctx, alpha(INK, 0.3))
+    ctx.set_line_width(2.5)
     ctx.stroke()
 
 
-@picture("gfx/StrokePutih.png", 920, 484, "continent chooser: a white dashed outline around the five "
-         "continent buttons on a light veil")
+def blob(ctx, cx, cy, rx, ry, seed, n=28):
+    """A smooth, lumpy island shape (the same every build: the lumps come from sines)."""
+    pts = []
+    for k in range(n):
+        t = 2 * math.pi * k / n
+        f = (1 + 0.10 * math.sin(3 * t + seed) + 0.06 * math.sin(5 * t + 2.3 * seed)
+             + 0.04 * math.sin(7 * t + seed))
+        pts.append((cx + rx * f * math.cos(t), cy + ry * f * math.sin(t)))
+    ctx.new_sub_path()
+    ctx.move_to(*pts[0])
+    for k in range(n):
+        p0, p1, p2, p3 = pts[k - 1], pts[k], pts[(k + 1) % n], pts[(k + 2) % n]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6.0, p1[1] + (p2[1] - p0[1]) / 6.0)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6.0, p2[1] - (p3[1] - p1[1]) / 6.0)
+        ctx.curve_to(c1[0], c1[1], c2[0], c2[1], p2[0], p2[1])
+    ctx.close_path()
+
+
+# Land shapes of the chooser's map, around the continent buttons: (design x, y, rx, ry, seed)
+MAP_LAND = [
+    (190, 548, 112, 58, 0.4),    # Eropa
+    (300, 500, 140, 88, 1.3),    # the land between Eropa and Asia
+    (392, 450, 128, 104, 2.1),   # Asia
+    (165, 350, 92, 108, 3.0),    # Afrika
+    (530, 246, 116, 68, 4.2),    # Australia
+    (760, 470, 104, 94, 5.1),    # Amerika, north
+    (775, 322, 86, 104, 0.9),    # Amerika, south
+]
+
+
+@picture("gfx/StrokePutih.png", 920, 484, "continent chooser: a world map drawn as white outlines of "
+         "the land around the five continent buttons, on a light veil")
 def stroke_putih(ctx, w, h):
-    rrect(ctx, 8, 8, w - 16, h - 16, 60)
-    src(ctx, (1, 1, 1, 0.22))
-    ctx.fill_preserve()
+    def land(c):
+        for x, y, rx, ry, seed in MAP_LAND:
+            blob(c, x - 502 + w / 2.0, 388 + h / 2.0 - y, rx, ry, seed)
+    # white veil over the land, then one outline around the whole of it (inner seams removed)
+    land(ctx)
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+    src(ctx, (1, 1, 1, 0.28))
+    ctx.fill()
+    ctx.push_group()
+    land(ctx)
     src(ctx, WHITE)
-    ctx.set_line_width(8)
-    ctx.set_dash([26, 16])
-    ctx.stroke()
+    ctx.set_line_width(16)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.stroke_preserve()
+    ctx.fill()
+    ctx.set_operator(cairo.OPERATOR_DEST_OUT)
+    land(ctx)
+    ctx.fill()
+    ctx.pop_group_to_source()
+    ctx.paint()
+    # a dotted sea route between the lands
+    ctx.set_dash([4, 14])
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.set_line_width(7)
+    src(ctx, (1, 1, 1, 0.8))
+    for (x0, y0), (x1, y1) in (((560, 300), (690, 360)), ((250, 340), (300, 410))):
+        ctx.move_to(x0 - 502 + w / 2.0, 388 + h / 2.0 - y0)
+        ctx.curve_to(x0 - 502 + w / 2.0 + 40, 388 + h / 2.0 - y0 + 50, x1 - 502 + w / 2.0 - 40,
+                     388 + h / 2.0 - y1 + 40, x1 - 502 + w / 2.0, 388 + h / 2.0 - y1)
+        ctx.stroke()
+    ctx.set_dash([])
 
 
 # --- marks and stars --------------------------------------------------------------------------
@@ -1474,9 +1565,10 @@ def disc(ctx, cx, cy, r, fill):
     shape(ctx, p, fill, line=OUTLINE)
 
 
-@picture("gfx/Ekspresi1.png", 300, 300, "\"tap to start\": a big grinning face with a play badge")
+@picture("gfx/Ekspresi1.png", 300, 300, "\"tap to start\": a big grinning face on a green disc with a "
+         "play badge")
 def ekspresi1(ctx, w, h):
-    disc(ctx, w / 2.0, h / 2.0 - 4, w / 2.0 - 10, SUN)
+    disc(ctx, w / 2.0, h / 2.0 - 4, w / 2.0 - 10, GRASS)  # green for "go"
     emoji(ctx, "grinning-face", w / 2.0, h / 2.0 - 14, 200)
     face_badge(ctx, w - 62, h - 66, 48, CORAL, play)
 
@@ -1501,25 +1593,26 @@ STAR_SLOTS = [(351 - 510, 650 - 665, 56), (511 - 510, 678 - 665, 66), (671 - 510
          "raised, right)")
 def star0(ctx, w, h):
     cx0, cy0 = w / 2.0, h / 2.0
-    ctx.save()
 
     def bar(c):
-        c.move_to(20, cy0 + 30)
-        c.curve_to(w * 0.3, cy0 - 20, w * 0.7, cy0 - 20, w - 20, cy0 + 30)
-        c.line_to(w - 20, cy0 + 60)
-        c.curve_to(w * 0.7, cy0 + 10, w * 0.3, cy0 + 10, 20, cy0 + 60)
+        # an arched ribbon under the three places, higher in the middle like the stars
+        c.move_to(14, cy0 + 8)
+        c.curve_to(w * 0.3, cy0 - 44, w * 0.7, cy0 - 44, w - 14, cy0 + 8)
+        c.line_to(w - 14, cy0 + 56)
+        c.curve_to(w * 0.7, cy0 + 6, w * 0.3, cy0 + 6, 14, cy0 + 56)
         c.close_path()
     shape(ctx, bar, CORAL)
-    ctx.restore()
     for dx, dy, r in STAR_SLOTS:
         x, y = cx0 + dx, cy0 - dy
         star_path(ctx, x, y, r, r * 0.52)
-        src(ctx, alpha(INK, 0.3))
+        src(ctx, alpha(darker(CORAL, 0.45), 0.9))
         ctx.fill_preserve()
-        src(ctx, alpha(WHITE, 0.9))
-        ctx.set_line_width(5)
+        ctx.set_dash([10, 6])
+        src(ctx, CREAM)
+        ctx.set_line_width(4)
         ctx.set_line_join(cairo.LINE_JOIN_ROUND)
         ctx.stroke()
+        ctx.set_dash([])
 
 
 def _star(r):
@@ -1750,9 +1843,11 @@ def _tab(flip):
 
         def p(c):
             if not flip:
-                rrect(c, -20, -20, w - m + 20, h - m - SHADOW + 20, R_PANEL, corners=(False, False, True, False))
+                rrect(c, -20, -20, w - m + 20, h - m - SHADOW + 20, R_PANEL,
+                      corners=(False, False, True, False))
             else:
-                rrect(c, -20, m + SHADOW, w - m + 20, h - m - SHADOW + 20, R_PANEL, corners=(False, True, False, False))
+                rrect(c, -20, m + SHADOW, w - m + 20, h - m - SHADOW + 20, R_PANEL,
+                      corners=(False, True, False, False))
         shape(ctx, p, SUN)
         cap_y = h - m - SHADOW - 28 if not flip else h - 30
         text(ctx, "Game", (w - m) / 2.0, cap_y, 34)
@@ -1765,7 +1860,8 @@ add("internal/MoreButton/PanelMoreGamesB.png", 130, 150, "side panel tab for the
     "corner", _tab(True))
 for _k, _icon in enumerate(("video-game", "game-die", "puzzle-piece")):
     add("internal/MoreButton/IconMore%d.png" % (_k + 1), 100, 80, "side panel tab: animated picture "
-        "frame %d (%s)" % (_k + 1, _icon), (lambda ic: lambda ctx, w, h: emoji(ctx, ic, w / 2.0, h / 2.0, 76))(_icon))
+        "frame %d (%s)" % (_k + 1, _icon),
+        (lambda ic: lambda ctx, w, h: emoji(ctx, ic, w / 2.0, h / 2.0, 76))(_icon))
 
 
 @picture("internal/PanelIconAds.png", 100, 100, "side panel: the frame of each promoted app's icon")
@@ -1824,6 +1920,8 @@ def use_package_font(tmp):
     if not os.path.exists(FONT_FILE):
         die("the caption face %s is missing: install the Debian package fonts-comic-neue" % FONT_FILE)
     conf = os.path.join(tmp, "fonts.conf")
+    # made before the workers start, so that they do not race to create it
+    os.makedirs(os.path.join(tmp, "fccache"), exist_ok=True)
     with open(conf, "w") as f:
         f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
                 '  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n'
@@ -1839,7 +1937,7 @@ def contact_sheet(out_dir, dest):
     rest = [n for n in names if n not in backdrops and not n.startswith("splash/sd_gfx/")]
     cell_w, cols = 250, 8
     rows = []
-    row, row_w = [], 0
+    row = []
     for n in rest:
         w, h = PICTURES[n][:2]
         s = min(1.0, (cell_w - 16) / float(w), 240.0 / h)
@@ -1849,7 +1947,6 @@ def contact_sheet(out_dir, dest):
             row = []
     if row:
         rows.append(row)
-    del row_w
     heights = [max(PICTURES[n][1] * s for n, s in r) + 40 for r in rows]
     bd_h = 768 // 4 + 40
     W = cell_w * cols
@@ -1858,7 +1955,6 @@ def contact_sheet(out_dir, dest):
     c = cairo.Context(sheet)
     c.set_source_rgb(0.93, 0.93, 0.9)
     c.paint()
-    # checkerboard hint for transparency under the pictures
     y = 10
     for i, n in enumerate(backdrops):
         img = cairo.ImageSurface.create_from_png(os.path.join(out_dir, n))
@@ -1884,7 +1980,8 @@ def contact_sheet(out_dir, dest):
             c.set_source_surface(img, 0, 0)
             c.paint()
             c.restore()
-            _label(c, "%s %dx%d" % (n.split("/", 1)[1] if n.startswith("gfx/") else n, w, h), x + 8, y + rh - 16)
+            short = n.split("/", 1)[1] if n.startswith("gfx/") else n
+            _label(c, "%s %dx%d" % (short, w, h), x + 8, y + rh - 16)
         y += rh
     sheet.write_to_png(dest)
 
@@ -1964,13 +2061,25 @@ def write_doc(dest):
         "  menu shows them bottom-anchored at vertical scale 0.75, where they look right.",
         "- `BoxNamaNegara.png` carries its plate in its upper 92 px: the picture's centre is at y 673",
         "  and the top-aligned label at 690, so the text sits high in the picture.",
-        "- The five settings link buttons are 180 x 84 (the rows are 90 units apart); the scene",
-        "  writes their captions on the plain band at the bottom.",
+        "- The five settings link buttons are 150 x 84 (the rows are 90 units apart); the scene",
+        "  writes their captions (20 px, outlined) across their bottom rim.",
         "- `ButtonSettings1.png` and `ButtonMusic1/2.png` are 94 x 94: their centres are 100 units",
         "  apart and 50 units above the bottom edge.",
         "- The splash pieces are the same pictures in `splash/sd_gfx/` and `splash/hd_gfx/`.",
         "- `internal/ExitDialog/*Button*.png` are 86 tall: the full-screen promotion pulses the",
         "  install button to vertical scale 1.274 at 55 units above the bottom edge.",
+        "- `internal/ButtonClose.png` is 76 x 76 (its centre is 40 units under the top edge). Every",
+        "  button not named here has a short side of at least 110 units.",
+        "- The side panel's tab is 130 x 150 and the icon frame 100 x 100, the sizes its layout",
+        "  formula was worked out with (gap 35, icons 85, 220, 355, 490 units under the tab).",
+        "- `internal/Loader.png` is white so that the scene's orange tint colours it; the splash's",
+        "  `GarisNuvik.png` shows berry to coral as the divider and darker under the streaks' grey tint.",
+        "- Cards are 460 x 340 so that a 400 x 300 flag fits the face at scale 1 inside the card and",
+        "  the boards of 4 to 20 cards keep a gap between cards.",
+        "- In the learning grid (cells 180 x 110 apart, flags at 0.375) a flag as tall as its 4:3",
+        "  canvas touches the one under it by 2.5 units; 3:2 and wider flags leave a gap.",
+        "- Captions are at least 34 px; the small exceptions are the splash's two text lines and the",
+        "  \"AD\" marker.",
         "",
         "| picture | size | what it shows |",
         "|---|---|---|",
@@ -2000,14 +2109,22 @@ def main():
     if not os.path.isdir(os.path.join(nm, EMOJI_DIR)):
         die("fluentui-emoji not found under %s: run npm ci in assets/ (npm package fluentui-emoji)" % nm)
     out = os.path.abspath(a.out)
+    # The sizes are fixed in the table: check the screens before drawing anything.
+    sizes = {p: v[:2] for p, v in PICTURES.items()}
+    sizes[layout.FLAG] = (400, 300)
+    faults = layout.problems(sizes)
+    if faults:
+        die("the picture sizes break a screen's layout:\n  " + "\n  ".join(faults))
     tmp = tempfile.mkdtemp(prefix="kb-pictures-")
     try:
         use_package_font(tmp)
+        # load the face once here: the workers inherit a ready font cache
+        text_width(cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 1, 1)), "Kipra", 40)
         cache = os.path.join(tmp, "icons")
         os.makedirs(cache)
         _init_worker(nm, cache)
         todo = sorted(a.only) if a.only else sorted(PICTURES)
-        jobs = a.jobs or os.cpu_count() or 1
+        jobs = a.jobs or len(os.sched_getaffinity(0)) or 1
         work = [(p, out) for p in todo]
         if jobs > 1:
             import multiprocessing

@@ -20,7 +20,7 @@ public:
     bool isEnabled() const { return enabled_; }
     // The button under a world point that may be pressed, or nullptr.
     Button* buttonAt(Vec2 world) const;
-    Button* pressedButton() const { return pressed_; }
+    Button* pressedButton() const { return pressed_.get(); }
     TouchListener* listener() const { return listener_.get(); }
 
     void onExit() override;
@@ -32,7 +32,7 @@ private:
     void cancelled(Touch& t);
 
     Ref<TouchListener> listener_;
-    Button* pressed_ = nullptr;
+    Ref<Button> pressed_;
     bool enabled_ = true;
 };
 

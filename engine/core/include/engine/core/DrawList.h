@@ -5,6 +5,8 @@
 // top-left of the item as transformed (skew and rotation included).
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -48,6 +50,7 @@ struct TextItem {
     std::string fontFile;  // resolved path of the TrueType file actually used
     float fontSize = 0;
     std::string text;
+    std::vector<std::string> lines;  // the text as wrapped to the box (top line first)
     Size box;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
@@ -96,7 +99,10 @@ using DrawCommand = std::variant<TexturedQuad, SolidQuad, GradientQuad, TextItem
 class DrawList {
 public:
     void clear() { commands_.clear(); }
-    void add(DrawCommand c) { commands_.push_back(std::move(c)); }
+    template <class T>
+    void add(T&& item) {
+        commands_.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(item));
+    }
     const std::vector<DrawCommand>& commands() const { return commands_; }
     size_t size() const { return commands_.size(); }
     // Counts of one command type (tests).

@@ -55,7 +55,7 @@ public:
     float scaleY() const { return scaleY_; }
     // Both axis angles at once; rotation() reports the x-axis angle.
     void setRotation(float degrees);
-    float rotation() const { return rotationY_; }
+    float rotation() const { return rotationX_; }
     void setRotationSkewX(float degrees);
     void setRotationSkewY(float degrees);
     float rotationSkewX() const { return rotationX_; }

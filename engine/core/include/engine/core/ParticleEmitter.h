@@ -9,6 +9,7 @@
 #include "engine/core/DrawList.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Texture.h"
 
 namespace eng {

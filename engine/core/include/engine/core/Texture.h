@@ -23,8 +23,14 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     const std::string& path() const { return path_; }
 
-    // For the desktop backend: its own handle for the uploaded copy, and a destructor hook.
+    // The name it was loaded under (the texture cache's key, as the game wrote it).
+    void setPath(std::string p) { path_ = std::move(p); }
+
+    // For the desktop backend: its own handle for the uploaded copy.
     void* backendHandle = nullptr;
+    // Called when a texture is destroyed (the desktop backend frees its copy).
+    static void setDestroyHook(void (*hook)(Texture*));
+    ~Texture() override;
 
 private:
     int width_ = 0, height_ = 0;

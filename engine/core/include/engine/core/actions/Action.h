@@ -19,6 +19,8 @@ public:
     virtual bool isDone() const { return done_; }
     // Time of the last step that was not needed to finish (0 while unfinished).
     double overshoot() const { return overshoot_; }
+    // Seconds from start to finish (0 for instant actions; infinite for repeat-forever).
+    virtual double totalDuration() const { return 0; }
     // A fresh, unstarted copy.
     virtual Action* clone() const = 0;
     Node* target() const { return target_; }

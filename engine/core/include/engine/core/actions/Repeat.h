@@ -12,6 +12,7 @@ public:
     void stop() override;
     bool step(float dt) override;
     Action* clone() const override;
+    double totalDuration() const override;
     int completed() const { return completed_; }
 
 private:

@@ -11,6 +11,7 @@ public:
     void stop() override;
     bool step(float dt) override;
     Action* clone() const override;
+    double totalDuration() const override;
 
 private:
     explicit RepeatForever(Action* inner);

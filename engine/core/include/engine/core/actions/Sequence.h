@@ -16,6 +16,7 @@ public:
     void stop() override;
     bool step(float dt) override;
     Action* clone() const override;
+    double totalDuration() const override;
     const std::vector<Ref<Action>>& actions() const { return actions_; }
 
 private:

@@ -15,6 +15,7 @@ public:
     void stop() override;
     bool step(float dt) override;
     Action* clone() const override;
+    double totalDuration() const override;
 
 private:
     explicit Spawn(const std::vector<Action*>& actions);

@@ -13,6 +13,7 @@ public:
     double elapsed() const { return elapsed_; }
     void start(Node* target) override;
     bool step(float dt) override;
+    double totalDuration() const override { return duration_; }
     // Progress in [0, 1].
     virtual void update(float p) = 0;
 

@@ -1,0 +1,194 @@
+#include "engine/audio/AudioPlayerBase.h"
+
+#include <atomic>
+#include <cassert>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/EventStream.h"
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace {
+
+float clampVolume(float v) {
+    if (!(v >= 0.0f)) return 0.0f;  // also catches NaN
+    return v > 1.0f ? 1.0f : v;
+}
+
+// Volumes are floats; four decimals keep 0.3 from printing as 0.30000001192092896.
+double shown(float v) {
+    return std::round(double(v) * 10000.0) / 10000.0;
+}
+
+void emit(const char* op, const std::string& path, int id, bool music, Json extra = Json::object()) {
+    Json f = Json::object();
+    f["op"] = op;
+    if (!path.empty()) f["path"] = path;
+    if (id != AudioPlayer::kInvalidId || std::string(op) == "play") f["id"] = id;
+    for (auto& [k, v] : extra.items()) f[k] = v;
+    if (music) f["music"] = true;
+    EventStream::emit("sound", f);
+}
+
+}  // namespace
+
+int AudioPlayerBase::nextId() {
+    // Process-wide, across players, never reset: a stale id can never reach a newer sound.
+    static std::atomic<int> counter{0};
+    return ++counter;
+}
+
+int AudioPlayerBase::play(const std::string& path, bool loop, float volume, bool music) {
+    const float v = clampVolume(volume);
+    auto refuse = [&](const std::string& why) {
+        Log::print("audio: cannot play %s: %s", path.c_str(), why.c_str());
+        emit("play", path, kInvalidId, music, {{"loop", loop}, {"volume", shown(v)}});
+        return kInvalidId;
+    };
+    if (path.empty()) return refuse("no file named");
+    if (static_cast<int>(sounds_.size()) >= max_)
+        return refuse(std::to_string(max_) + " sounds are playing already");
+
+    Sound s;
+    s.id = nextId();
+    s.path = path;
+    s.file = Audio::resolve(path);
+    s.loop = loop;
+    s.volume = v;
+    s.music = music;
+    std::string error;
+    if (!startSound(s, error)) return refuse(error);
+    const int id = s.id;
+    sounds_.emplace(id, std::move(s));
+    emit("play", path, id, music, {{"loop", loop}, {"volume", shown(v)}});
+    return id;
+}
+
+void AudioPlayerBase::stop(int id) {
+    auto it = sounds_.find(id);
+    if (it == sounds_.end()) return;
+    // Forget the id before the backend halts it: a finish notice that the halt may trigger on
+    // the audio thread then finds nothing and is dropped.
+    Sound s = std::move(it->second);
+    sounds_.erase(it);
+    stopSound(s);
+    emit("stop", s.path, id, s.music);
+}
+
+void AudioPlayerBase::stopAll() {
+    std::vector<int> ids = playingIds();
+    for (int id : ids) stop(id);
+}
+
+void AudioPlayerBase::pause(int id) {
+    auto it = sounds_.find(id);
+    if (it == sounds_.end() || it->second.paused) return;
+    it->second.paused = true;
+    pauseSound(it->second);
+    emit("pause", it->second.path, id, it->second.music);
+}
+
+void AudioPlayerBase::resume(int id) {
+    auto it = sounds_.find(id);
+    if (it == sounds_.end() || !it->second.paused) return;
+    it->second.paused = false;
+    resumeSound(it->second);
+    emit("resume", it->second.path, id, it->second.music);
+}
+
+void AudioPlayerBase::pauseAll() {
+    for (int id : playingIds()) pause(id);
+}
+
+void AudioPlayerBase::resumeAll() {
+    for (int id : playingIds()) resume(id);
+}
+
+void AudioPlayerBase::setVolume(int id, float volume) {
+    auto it = sounds_.find(id);
+    if (it == sounds_.end()) return;
+    it->second.volume = clampVolume(volume);
+    volumeChanged(it->second);
+    emit("volume", it->second.path, id, it->second.music, {{"volume", shown(it->second.volume)}});
+}
+
+float AudioPlayerBase::volume(int id) const {
+    const Sound* s = find(id);
+    return s ? s->volume : 0.0f;
+}
+
+bool AudioPlayerBase::isPlaying(int id) const {
+    return find(id) != nullptr;
+}
+
+bool AudioPlayerBase::isPaused(int id) const {
+    const Sound* s = find(id);
+    return s && s->paused;
+}
+
+std::vector<int> AudioPlayerBase::playingIds() const {
+    std::vector<int> out;
+    out.reserve(sounds_.size());
+    for (const auto& [id, s] : sounds_) out.push_back(id);
+    return out;
+}
+
+void AudioPlayerBase::setFinishCallback(int id, FinishCallback callback) {
+    auto it = sounds_.find(id);
+    if (it != sounds_.end()) it->second.onFinish = std::move(callback);
+}
+
+bool AudioPlayerBase::preload(const std::string& path) {
+    std::string error;
+    const bool ok = !path.empty() && loadFile(Audio::resolve(path), error);
+    if (!ok)
+        Log::print("audio: cannot preload %s: %s", path.c_str(),
+                   path.empty() ? "no file named" : error.c_str());
+    emit("preload", path, kInvalidId, false);
+    return ok;
+}
+
+void AudioPlayerBase::uncache(const std::string& path) {
+    const std::string file = Audio::resolve(path);
+    // Releasing data a channel still reads would crash the mixer; such sounds end here.
+    for (int id : playingIds()) {
+        const Sound* s = find(id);
+        if (s && s->file == file) stop(id);
+    }
+    unloadFile(file);
+    emit("uncache", path, kInvalidId, false);
+}
+
+void AudioPlayerBase::uncacheAll() {
+    stopAll();
+    unloadAll();
+}
+
+void AudioPlayerBase::setMaxSounds(int count) {
+    assert(count >= 1 && "a limit below one sound refuses everything");
+    max_ = count < 1 ? 1 : count;
+    limitChanged(max_);
+}
+
+void AudioPlayerBase::end() {
+    stopAll();
+    unloadAll();
+    shutdown();
+}
+
+void AudioPlayerBase::finished(int id) {
+    auto it = sounds_.find(id);
+    if (it == sounds_.end()) return;
+    Sound s = std::move(it->second);
+    sounds_.erase(it);
+    emit("finish", s.path, id, s.music);
+    if (s.onFinish) s.onFinish(id, s.path);
+}
+
+const AudioPlayerBase::Sound* AudioPlayerBase::find(int id) const {
+    auto it = sounds_.find(id);
+    return it == sounds_.end() ? nullptr : &it->second;
+}
+
+}  // namespace eng

@@ -1,0 +1,190 @@
+#include "engine/headless/Driver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <sstream>
+
+#include "engine/base/EventStream.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/KeyCode.h"
+#include "engine/headless/Launcher.h"
+#include "engine/headless/SceneDump.h"
+
+namespace eng {
+namespace {
+
+// The longest single wait: a day of virtual time is already far beyond any test.
+constexpr double kMaxWait = 86400;
+
+std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+bool number(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (!end || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string& error) {
+    out = Command();
+    skip = false;
+    const std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') {
+        skip = true;
+        return true;
+    }
+    out.text = line;
+    std::istringstream in(line);
+    std::vector<std::string> t;
+    for (std::string w; in >> w;) t.push_back(w);
+    const std::string& op = t[0];
+    auto argc = [&](size_t n) {
+        if (t.size() == n + 1) return true;
+        error = "\"" + op + "\" takes " + std::to_string(n) + (n == 1 ? " argument" : " arguments");
+        return false;
+    };
+    if (op == "wait") {
+        if (!argc(1)) return false;
+        if (!number(t[1], out.seconds) || out.seconds < 0 || out.seconds > kMaxWait) {
+            error = "wait needs a number of seconds from 0 to 86400, not \"" + t[1] + "\"";
+            return false;
+        }
+        out.op = Command::Op::Wait;
+        return true;
+    }
+    if (op == "tap" || op == "down" || op == "up") {
+        if (!argc(2)) return false;
+        double x = 0, y = 0;
+        if (!number(t[1], x) || !number(t[2], y)) {
+            error = op + " needs two numbers X Y (design coordinates)";
+            return false;
+        }
+        out.x = float(x);
+        out.y = float(y);
+        out.op = op == "tap" ? Command::Op::Tap : op == "down" ? Command::Op::Down : Command::Op::Up;
+        return true;
+    }
+    if (op == "key") {
+        if (!argc(1)) return false;
+        if (t[1] != "back") {
+            error = "key knows only \"back\", not \"" + t[1] + "\"";
+            return false;
+        }
+        out.key = kKeyBack;
+        out.op = Command::Op::Key;
+        return true;
+    }
+    if (op == "dump" || op == "quit") {
+        if (!argc(0)) return false;
+        out.op = op == "dump" ? Command::Op::Dump : Command::Op::Quit;
+        return true;
+    }
+    if (op == "screenshot") {
+        if (!argc(1)) return false;
+        out.file = t[1];
+        out.op = Command::Op::Screenshot;
+        return true;
+    }
+    error = "unknown command \"" + op + "\"";
+    return false;
+}
+
+Driver::Driver(HeadlessBackend& backend) : backend_(backend) {}
+
+bool Driver::run(const Command& c) {
+    std::string failure;
+    switch (c.op) {
+        case Command::Op::Wait:
+            backend_.advance(c.seconds);
+            break;
+        case Command::Op::Tap: {
+            const int id = touchId_++;
+            EventDispatcher::queueTouch(Touch::Phase::Began, id, {c.x, c.y});
+            EventDispatcher::queueTouch(Touch::Phase::Ended, id, {c.x, c.y});
+            backend_.frames(1);
+            break;
+        }
+        case Command::Op::Down:
+            EventDispatcher::queueTouch(Touch::Phase::Began, ++touchId_, {c.x, c.y});
+            backend_.frames(1);
+            break;
+        case Command::Op::Up:
+            EventDispatcher::queueTouch(Touch::Phase::Ended, touchId_, {c.x, c.y});
+            backend_.frames(1);
+            break;
+        case Command::Op::Key:
+            EventDispatcher::queueKey(c.key, true);
+            EventDispatcher::queueKey(c.key, false);
+            backend_.frames(1);
+            break;
+        case Command::Op::Dump:
+            EventStream::emit("dump", SceneDump::runningScene());
+            break;
+        case Command::Op::Screenshot: {
+            const auto& render = Launcher::screenshotRenderer();
+            if (!render) {
+                failure = "screenshot needs the software renderer of the desktop backend, which this build lacks";
+                break;
+            }
+            DrawList list;
+            Director::buildDrawList(list);
+            std::string err;
+            if (!render(list, backend_.windowSize(), c.file, err))
+                failure = "screenshot " + c.file + " failed: " + (err.empty() ? "unknown error" : err);
+            break;
+        }
+        case Command::Op::Quit:
+            quit_ = true;
+            break;
+    }
+    if (!failure.empty()) {
+        EventStream::emit("error", Json{{"cmd", c.text}, {"message", failure}});
+        return false;
+    }
+    EventStream::emit("ok", Json{{"cmd", c.text}});
+    return true;
+}
+
+int Driver::runAll(const std::vector<Command>& commands) {
+    int code = 0;
+    for (const Command& c : commands) {
+        if (quit_ || Director::hasEnded()) break;
+        if (!run(c)) code = 1;
+    }
+    return code;
+}
+
+int Driver::runStream(std::istream& in) {
+    int code = 0;
+    std::string line;
+    int number = 0;
+    while (!quit_ && !Director::hasEnded() && std::getline(in, line)) {
+        ++number;
+        Command c;
+        bool skip = false;
+        std::string error;
+        if (!parse(line, c, skip, error)) {
+            const std::string message = "line " + std::to_string(number) + ": " + error;
+            EventStream::emit("error", Json{{"cmd", trim(line)}, {"line", number}, {"message", message}});
+            std::fprintf(stderr, "kipra-bendera: script %s\n", message.c_str());
+            return 2;
+        }
+        if (skip) continue;
+        if (!run(c)) code = 1;
+    }
+    return code;
+}
+
+}  // namespace eng

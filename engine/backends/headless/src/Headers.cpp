@@ -1,3 +1,0 @@
-#include "engine/headless/Driver.h"
-#include "engine/headless/Launcher.h"
-#include "engine/headless/SceneDump.h"

@@ -1,0 +1,104 @@
+#include "engine/headless/LaunchOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace eng {
+namespace {
+
+bool parseUint(const std::string& s, unsigned long long max, unsigned long long& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0' || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool parseWindow(const std::string& s, Size& out) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    unsigned long long w = 0, h = 0;
+    if (!parseUint(s.substr(0, x), 16384, w) || !parseUint(s.substr(x + 1), 16384, h) || w == 0 || h == 0)
+        return false;
+    out = Size(float(w), float(h));
+    return true;
+}
+
+}  // namespace
+
+const char* LaunchOptions::usage() {
+    return "usage: kipra-bendera [--headless] [--script FILE|-] [-e CMD]... [--seed N] [--window WxH]\n"
+           "                     [--fullscreen] [--data-dir DIR] [--assets DIR] [--set key=value]...\n"
+           "                     [--jvm-host CLASSPATH] [--lang id|en]";
+}
+
+bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
+    out = LaunchOptions();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& dst) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            dst = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--script") {
+            if (!value(out.scriptFile)) return false;
+        } else if (a == "-e") {
+            if (!value(v)) return false;
+            out.commands.push_back(v);
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            unsigned long long n = 0;
+            if (!parseUint(v, 0xFFFFFFFFull, n)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+                return false;
+            }
+            out.seed = static_cast<uint32_t>(n);
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            if (!parseWindow(v, out.window)) {
+                error = "--window needs WIDTHxHEIGHT in pixels (for example 1280x720), not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (a == "--assets") {
+            if (!value(out.assetsDir)) return false;
+        } else if (a == "--set") {
+            if (!value(v)) return false;
+            const size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--set needs key=value, not \"" + v + "\"";
+                return false;
+            }
+            out.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--jvm-host") {
+            if (!value(out.jvmHostClasspath)) return false;
+        } else if (a == "--lang") {
+            if (!value(v)) return false;
+            if (v != "id" && v != "en") {
+                error = "--lang is id or en, not \"" + v + "\"";
+                return false;
+            }
+            out.lang = v;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,165 @@
+#include "engine/headless/Launcher.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "engine/base/EventStream.h"
+#include "engine/base/Log.h"
+#include "engine/core/AssetPaths.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/headless/Driver.h"
+#include "engine/headless/HeadlessBackend.h"
+
+namespace eng {
+namespace {
+
+struct State {
+    Launcher::BackendFactory desktop;
+    Launcher::ScreenshotRenderer screenshot;
+    std::vector<Launcher::OptionsHook> hooks;
+    LaunchOptions options;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+// Reads and checks a whole script before anything runs: a typo fails fast, naming its line.
+bool loadScript(const std::vector<std::string>& lines, const std::string& where, std::vector<Driver::Command>& out) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Driver::Command c;
+        bool skip = false;
+        std::string error;
+        if (!Driver::parse(lines[i], c, skip, error)) {
+            const std::string message = where + " line " + std::to_string(i + 1) + ": " + error;
+            EventStream::emit("error", Json{{"cmd", lines[i]}, {"line", i + 1}, {"message", message}});
+            std::fprintf(stderr, "kipra-bendera: %s\n", message.c_str());
+            return false;
+        }
+        if (!skip) out.push_back(c);
+    }
+    return true;
+}
+
+}  // namespace
+
+void Launcher::setDesktopFactory(BackendFactory f) { st().desktop = std::move(f); }
+void Launcher::setScreenshotRenderer(ScreenshotRenderer r) { st().screenshot = std::move(r); }
+const Launcher::ScreenshotRenderer& Launcher::screenshotRenderer() { return st().screenshot; }
+void Launcher::addOptionsHook(OptionsHook h) { st().hooks.push_back(std::move(h)); }
+const LaunchOptions& Launcher::options() { return st().options; }
+
+void Launcher::reset() {
+    st().desktop = nullptr;
+    st().screenshot = nullptr;
+    st().hooks.clear();
+    st().options = LaunchOptions();
+}
+
+int Launcher::main(int argc, char** argv, AppFactory makeApp) {
+    State& s = st();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    if (!LaunchOptions::parse(args, s.options, error)) {
+        std::fprintf(stderr, "kipra-bendera: %s\n%s\n", error.c_str(), LaunchOptions::usage());
+        return 2;
+    }
+    const LaunchOptions& o = s.options;
+    if (o.help) {
+        std::printf("%s\n", LaunchOptions::usage());
+        return 0;
+    }
+    if (!o.headless && !s.desktop) {
+        std::fprintf(stderr,
+                     "kipra-bendera: this build has no desktop backend; run it with --headless "
+                     "(for example: kipra-bendera --headless -e 'wait 1' -e dump -e quit).\n");
+        return 2;
+    }
+
+    int sink = -1;
+    std::vector<Driver::Command> script;
+    if (o.headless) {
+        // stdout carries the event stream, one flushed line per event, so a program at the other
+        // end of a pipe sees each event as it happens. Log lines are events too.
+        Log::setEchoToStderr(false);
+        sink = EventStream::addSink([](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        });
+        if (!o.scriptFile.empty() && o.scriptFile != "-") {
+            std::ifstream in(o.scriptFile);
+            if (!in) {
+                std::fprintf(stderr, "kipra-bendera: cannot read script %s\n", o.scriptFile.c_str());
+                EventStream::removeSink(sink);
+                return 2;
+            }
+            std::vector<std::string> lines;
+            for (std::string l; std::getline(in, l);) lines.push_back(l);
+            if (!loadScript(lines, "script " + o.scriptFile, script)) {
+                EventStream::removeSink(sink);
+                return 2;
+            }
+        }
+        std::vector<Driver::Command> extra;
+        if (!loadScript(o.commands, "-e", extra)) {
+            EventStream::removeSink(sink);
+            return 2;
+        }
+        // -e commands run after the script file; with --script - they run before standard input.
+        if (o.scriptFile == "-") script.insert(script.begin(), extra.begin(), extra.end());
+        else script.insert(script.end(), extra.begin(), extra.end());
+    }
+
+    AssetPaths::setRoot(o.assetsDir.empty() ? AssetPaths::root() : o.assetsDir);
+    View::setWindowSize(o.window);
+    for (auto& hook : s.hooks) hook(o);
+
+    std::unique_ptr<Backend> backend;
+    HeadlessBackend* headless = nullptr;
+    if (o.headless) {
+        auto h = std::make_unique<HeadlessBackend>(o.window);
+        headless = h.get();
+        backend = std::move(h);
+    } else {
+        backend = s.desktop(o);
+        if (!backend) {
+            std::fprintf(stderr, "kipra-bendera: the desktop backend could not start; try --headless.\n");
+            return 1;
+        }
+    }
+    Director::setBackend(backend.get());
+
+    std::unique_ptr<Application> app = makeApp ? makeApp() : nullptr;
+    if (!app || !app->onStart()) {
+        std::fprintf(stderr, "kipra-bendera: the application did not start.\n");
+        Director::setBackend(nullptr);
+        if (sink >= 0) EventStream::removeSink(sink);
+        return 1;
+    }
+
+    int code = 0;
+    if (headless) {
+        Driver driver(*headless);
+        if (o.scriptFile == "-") {
+            code = driver.runAll(script);
+            if (!driver.quitRequested() && !Director::hasEnded()) {
+                const int streamCode = driver.runStream(std::cin);
+                if (streamCode != 0) code = streamCode;
+            }
+        } else {
+            code = driver.runAll(script);
+        }
+    } else {
+        code = backend->run();
+    }
+    EventStream::emit("exit");
+    Director::setBackend(nullptr);
+    if (sink >= 0) EventStream::removeSink(sink);
+    return code;
+}
+
+}  // namespace eng

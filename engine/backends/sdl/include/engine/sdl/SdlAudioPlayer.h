@@ -1,0 +1,54 @@
+#pragma once
+// Sound through SDL2_mixer: each sound is a chunk on a mixer channel (OGG Vorbis decoded once
+// and cached by file). The mixer reports a channel that ran out on its audio thread; the
+// report is posted to the main queue, so finish notifications run on the main thread at the
+// start of a frame. Only one of these exists at a time (the mixer's hook has no user data).
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioPlayerBase.h"
+
+struct Mix_Chunk;
+
+namespace eng {
+
+class SdlAudioPlayer : public AudioPlayerBase {
+  public:
+    // The mixer when an audio device opens; otherwise one log line and a player that only keeps
+    // time, so the game's sound bookkeeping still works.
+    static std::unique_ptr<AudioPlayer> create();
+
+    SdlAudioPlayer();
+    ~SdlAudioPlayer() override;
+    const char* name() const override { return "sdl"; }
+    double duration(const std::string& path) override;
+    // Opens the device now; false (with one sentence) when there is none.
+    bool open(std::string& error);
+    // Channel the id plays on, -1 when none (tests).
+    int channelOf(int id) const;
+
+  protected:
+    bool startSound(const Sound& sound, std::string& error) override;
+    void stopSound(const Sound& sound) override;
+    void pauseSound(const Sound& sound) override;
+    void resumeSound(const Sound& sound) override;
+    void volumeChanged(const Sound& sound) override;
+    bool loadFile(const std::string& file, std::string& error) override;
+    void unloadFile(const std::string& file) override;
+    void unloadAll() override;
+    void shutdown() override;
+    void limitChanged(int count) override;
+
+  private:
+    static void channelDone(int channel);
+    Mix_Chunk* chunk(const std::string& file, std::string& error);
+
+    bool open_ = false;
+    int channels_ = 0;
+    std::map<int, int> channelOf_;  // id -> channel
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::shared_ptr<int> alive_;
+};
+
+}  // namespace eng

@@ -1,0 +1,227 @@
+#include "engine/sdl/SdlAudioPlayer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cassert>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudioPlayer.h"
+#include "engine/audio/OggInfo.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
+
+namespace eng {
+namespace {
+
+// Which id each mixer channel plays, shared by the main thread and the mixer's hook. The hook
+// runs with the mixer's own lock held and then takes `mutex`; the main thread never calls the
+// mixer while holding `mutex`, so the two locks are always taken in that one order.
+struct Channels {
+    std::mutex mutex;
+    std::vector<int> ids;
+    std::weak_ptr<int> alive;
+    SdlAudioPlayer* owner = nullptr;
+};
+
+Channels& channels() {
+    static Channels c;
+    return c;
+}
+
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<AudioPlayer> SdlAudioPlayer::create() {
+    auto p = std::make_unique<SdlAudioPlayer>();
+    std::string error;
+    if (p->open(error)) return p;
+    Log::print("audio: no sound device (%s); sounds only keep time", error.c_str());
+    p.reset();
+    return std::make_unique<HeadlessAudioPlayer>();
+}
+
+SdlAudioPlayer::SdlAudioPlayer() : alive_(std::make_shared<int>(0)) {
+    assert(!channels().owner && "the mixer's finish hook serves one player");
+    channels().owner = this;
+    channels().alive = alive_;
+}
+
+SdlAudioPlayer::~SdlAudioPlayer() {
+    end();
+    channels().owner = nullptr;
+    channels().alive.reset();
+}
+
+bool SdlAudioPlayer::open(std::string& error) {
+    if (open_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    channels_ = Mix_AllocateChannels(maxSounds());
+    {
+        std::lock_guard<std::mutex> lock(channels().mutex);
+        channels().ids.assign(static_cast<size_t>(channels_), 0);
+    }
+    Mix_ChannelFinished(&SdlAudioPlayer::channelDone);
+    open_ = true;
+    return true;
+}
+
+void SdlAudioPlayer::channelDone(int channel) {
+    // Audio thread (or the main thread inside Mix_HaltChannel).
+    Channels& c = channels();
+    int id = 0;
+    std::weak_ptr<int> alive;
+    SdlAudioPlayer* owner = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (channel < 0 || channel >= static_cast<int>(c.ids.size())) return;
+        id = c.ids[size_t(channel)];
+        c.ids[size_t(channel)] = 0;
+        alive = c.alive;
+        owner = c.owner;
+    }
+    if (id <= 0) return;  // halted by stop(): the id is gone already
+    MainQueue::post([alive, owner, id] {
+        if (alive.expired()) return;
+        owner->channelOf_.erase(id);
+        owner->finished(id);
+    });
+}
+
+Mix_Chunk* SdlAudioPlayer::chunk(const std::string& file, std::string& error) {
+    auto it = chunks_.find(file);
+    if (it != chunks_.end()) return it->second;
+    if (!open(error)) return nullptr;
+    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    if (!c) {
+        error = Mix_GetError();
+        return nullptr;
+    }
+    chunks_[file] = c;
+    return c;
+}
+
+bool SdlAudioPlayer::startSound(const Sound& sound, std::string& error) {
+    Mix_Chunk* c = chunk(sound.file, error);
+    if (!c) return false;
+    // The channel is chosen and labelled before it starts: a very short sound can run out on
+    // the audio thread before Mix_PlayChannel even returns, and its notice must find its id.
+    int ch = -1;
+    {
+        std::lock_guard<std::mutex> lock(channels().mutex);
+        auto& ids = channels().ids;
+        for (size_t i = 0; i < ids.size() && ch < 0; ++i) {
+            if (ids[i] == 0) ch = int(i);
+        }
+        if (ch >= 0) ids[size_t(ch)] = sound.id;
+    }
+    if (ch < 0) {
+        error = "no free mixer channel";
+        return false;
+    }
+    Mix_Volume(ch, mixVolume(sound.volume));  // before it starts: no first buffer at full volume
+    if (Mix_PlayChannel(ch, c, sound.loop ? -1 : 0) < 0) {
+        std::lock_guard<std::mutex> lock(channels().mutex);
+        if (channels().ids[size_t(ch)] == sound.id) channels().ids[size_t(ch)] = 0;
+        error = Mix_GetError();
+        return false;
+    }
+    channelOf_[sound.id] = ch;
+    return true;
+}
+
+void SdlAudioPlayer::stopSound(const Sound& sound) {
+    auto it = channelOf_.find(sound.id);
+    if (it == channelOf_.end()) return;
+    const int ch = it->second;
+    channelOf_.erase(it);
+    bool ours = false;
+    {
+        std::lock_guard<std::mutex> lock(channels().mutex);
+        ours = channels().ids[size_t(ch)] == sound.id;
+        if (ours) channels().ids[size_t(ch)] = 0;
+    }
+    // If the label was gone the sound ran out by itself a moment ago and the channel is idle.
+    if (ours) Mix_HaltChannel(ch);
+}
+
+void SdlAudioPlayer::pauseSound(const Sound& sound) {
+    const int ch = channelOf(sound.id);
+    if (ch >= 0) Mix_Pause(ch);
+}
+
+void SdlAudioPlayer::resumeSound(const Sound& sound) {
+    const int ch = channelOf(sound.id);
+    if (ch >= 0) Mix_Resume(ch);
+}
+
+void SdlAudioPlayer::volumeChanged(const Sound& sound) {
+    const int ch = channelOf(sound.id);
+    if (ch >= 0) Mix_Volume(ch, mixVolume(sound.volume));
+}
+
+bool SdlAudioPlayer::loadFile(const std::string& file, std::string& error) {
+    return chunk(file, error) != nullptr;
+}
+
+void SdlAudioPlayer::unloadFile(const std::string& file) {
+    auto it = chunks_.find(file);
+    if (it == chunks_.end()) return;
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+void SdlAudioPlayer::unloadAll() {
+    for (auto& [file, c] : chunks_) Mix_FreeChunk(c);
+    chunks_.clear();
+}
+
+void SdlAudioPlayer::shutdown() {
+    if (!open_) return;
+    Mix_ChannelFinished(nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    {
+        std::lock_guard<std::mutex> lock(channels().mutex);
+        channels().ids.clear();
+    }
+    channelOf_.clear();
+    open_ = false;
+}
+
+void SdlAudioPlayer::limitChanged(int count) {
+    if (!open_ || count <= channels_) return;  // shrinking would cut sounds that play now
+    channels_ = Mix_AllocateChannels(count);
+    std::lock_guard<std::mutex> lock(channels().mutex);
+    channels().ids.resize(size_t(channels_), 0);
+}
+
+double SdlAudioPlayer::duration(const std::string& path) {
+    double s = 0;
+    std::string error;
+    return OggInfo::duration(Audio::resolve(path), s, error) ? s : 0.0;
+}
+
+int SdlAudioPlayer::channelOf(int id) const {
+    auto it = channelOf_.find(id);
+    return it == channelOf_.end() ? -1 : it->second;
+}
+
+}  // namespace eng

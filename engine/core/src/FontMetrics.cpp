@@ -1,0 +1,140 @@
+#include "engine/core/FontMetrics.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "engine/base/Log.h"
+#include "engine/core/AssetPaths.h"
+
+namespace eng {
+namespace {
+
+struct State {
+    FT_Library lib = nullptr;
+    bool libFailed = false;
+    std::map<std::string, FT_Face> faces;
+    std::set<std::string> failed;
+    std::string systemFont;
+    bool systemSearched = false;
+    ~State() {
+        for (auto& [p, f] : faces) FT_Done_Face(f);
+        if (lib) FT_Done_FreeType(lib);
+    }
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+FT_Face face(const std::string& file) {
+    State& s = st();
+    if (file.empty()) return nullptr;
+    if (auto it = s.faces.find(file); it != s.faces.end()) return it->second;
+    if (s.failed.count(file)) return nullptr;
+    if (!s.lib && !s.libFailed && FT_Init_FreeType(&s.lib) != 0) {
+        s.libFailed = true;
+        Log::line("FontMetrics: FreeType failed to start");
+    }
+    FT_Face f = nullptr;
+    if (!s.lib || FT_New_Face(s.lib, file.c_str(), 0, &f) != 0) {
+        s.failed.insert(file);
+        return nullptr;
+    }
+    s.faces[file] = f;
+    return f;
+}
+
+bool setSize(FT_Face f, float size) { return FT_Set_Char_Size(f, 0, FT_F26Dot6(size * 64), 72, 72) == 0; }
+
+// Next code point of UTF-8 text; malformed bytes count as one replacement character each.
+uint32_t nextCodePoint(const std::string& s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
+        ++i;
+        return extra == 0 ? c : 0xFFFD;
+    }
+    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + size_t(k)]);
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += size_t(extra) + 1;
+    return cp;
+}
+
+}  // namespace
+
+std::string FontMetrics::systemFont() {
+    State& s = st();
+    if (!s.systemSearched) {
+        s.systemSearched = true;
+        static const char* kCandidates[] = {
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+            "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+            "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+        };
+        for (const char* c : kCandidates)
+            if (face(c)) {
+                s.systemFont = c;
+                break;
+            }
+        if (s.systemFont.empty()) Log::line("FontMetrics: no system font found; text sizes are estimates");
+    }
+    return s.systemFont;
+}
+
+std::string FontMetrics::pick(const std::string& font) {
+    if (!font.empty()) {
+        const std::string resolved = AssetPaths::resolve(font);
+        if (face(resolved)) return resolved;
+        if (font[0] != '/' && face(font)) return font;
+    }
+    return systemFont();
+}
+
+float FontMetrics::lineWidth(const std::string& fontFile, float size, const std::string& text) {
+    FT_Face f = face(fontFile);
+    if (!f || !setSize(f, size)) return float(text.size()) * size * 0.55f;
+    const bool kerning = FT_HAS_KERNING(f);
+    FT_UInt prev = 0;
+    long width = 0;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = nextCodePoint(text, i);
+        const FT_UInt glyph = FT_Get_Char_Index(f, cp);
+        if (kerning && prev && glyph) {
+            FT_Vector k;
+            if (FT_Get_Kerning(f, prev, glyph, FT_KERNING_DEFAULT, &k) == 0) width += k.x;
+        }
+        if (FT_Load_Glyph(f, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0) width += f->glyph->advance.x;
+        prev = glyph;
+    }
+    return float(width) / 64.0f;
+}
+
+float FontMetrics::lineHeight(const std::string& fontFile, float size) {
+    FT_Face f = face(fontFile);
+    if (!f || !setSize(f, size)) return size * 1.2f;
+    return float(f->size->metrics.height) / 64.0f;
+}
+
+void FontMetrics::reset() {
+    State& s = st();
+    for (auto& [p, f] : s.faces) FT_Done_Face(f);
+    s.faces.clear();
+    s.failed.clear();
+    s.systemFont.clear();
+    s.systemSearched = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,135 @@
+#include "engine/core/Label.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/core/AssetPaths.h"
+#include "engine/core/FontMetrics.h"
+
+namespace eng {
+
+Label::Label() { setAnchor({0.5f, 0.5f}); }
+
+Label* Label::createWithFont(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
+                             HAlign h, VAlign v) {
+    auto* l = new Label();
+    l->autorelease();
+    l->text_ = text;
+    l->fontFile_ = fontFile;
+    l->fontSize_ = fontSize;
+    l->dimensions_ = dimensions;
+    l->hAlign_ = h;
+    l->vAlign_ = v;
+    l->resolvedFont_ = FontMetrics::pick(fontFile);
+    if (!fontFile.empty() && l->resolvedFont_ != AssetPaths::resolve(fontFile) && l->resolvedFont_ != fontFile)
+        Log::print("Label: font %s not found, using %s", fontFile.c_str(),
+                   l->resolvedFont_.empty() ? "estimates" : l->resolvedFont_.c_str());
+    l->relayout();
+    return l;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                   Size dimensions, HAlign h, VAlign v) {
+    auto* l = new Label();
+    l->autorelease();
+    l->text_ = text;
+    l->fontFile_ = fontName;
+    l->fontSize_ = fontSize;
+    l->dimensions_ = dimensions;
+    l->hAlign_ = h;
+    l->vAlign_ = v;
+    // A system font is asked for by name; a file of that name (under the assets) serves too,
+    // anything else is the system's sans-serif.
+    l->resolvedFont_ = FontMetrics::pick(fontName);
+    l->relayout();
+    return l;
+}
+
+void Label::setText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+
+void Label::setFontSize(float s) {
+    fontSize_ = s;
+    relayout();
+}
+
+void Label::setDimensions(Size d) {
+    dimensions_ = d;
+    relayout();
+}
+
+void Label::setAlignment(HAlign h, VAlign v) {
+    hAlign_ = h;
+    vAlign_ = v;
+}
+
+void Label::enableOutline(Color4B color, float width) {
+    outlineColor_ = color;
+    outlineWidth_ = width;
+}
+
+void Label::relayout() {
+    lines_.clear();
+    const float maxWidth = dimensions_.width;
+    std::string paragraph;
+    std::istringstream in(text_);
+    float widest = 0;
+    auto measure = [&](const std::string& s) { return FontMetrics::lineWidth(resolvedFont_, fontSize_, s); };
+    while (std::getline(in, paragraph)) {
+        if (maxWidth <= 0) {
+            lines_.push_back(paragraph);
+            continue;
+        }
+        // Greedy wrapping at spaces; a single word wider than the box stays on its own line.
+        std::string line;
+        std::istringstream words(paragraph);
+        std::string word;
+        bool any = false;
+        while (words >> word) {
+            any = true;
+            const std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && measure(candidate) > maxWidth) {
+                lines_.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        lines_.push_back(any ? line : std::string());
+    }
+    if (!text_.empty() && text_.back() == '\n') lines_.push_back("");
+    for (const auto& l : lines_) widest = std::max(widest, measure(l));
+    const float lineH = FontMetrics::lineHeight(resolvedFont_, fontSize_);
+    textSize_ = Size(widest, lineH * float(std::max<size_t>(1, lines_.size())));
+    if (text_.empty()) textSize_ = Size(0, lineH);
+    Size content = textSize_;
+    if (dimensions_.width > 0) content.width = dimensions_.width;
+    if (dimensions_.height > 0) content.height = dimensions_.height;
+    setContentSize(content);
+}
+
+void Label::drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color) {
+    if (text_.empty() || opacity == 0) return;
+    TextItem t;
+    t.fontFile = resolvedFont_;
+    t.fontSize = fontSize_;
+    t.text = text_;
+    t.lines = lines_;
+    t.box = contentSize();
+    t.hAlign = hAlign_;
+    t.vAlign = vAlign_;
+    t.color = {uint8_t(unsigned(textColor_.r) * color.r / 255), uint8_t(unsigned(textColor_.g) * color.g / 255),
+               uint8_t(unsigned(textColor_.b) * color.b / 255), uint8_t(unsigned(textColor_.a) * opacity / 255)};
+    t.outlineColor = outlineColor_;
+    t.outlineColor.a = uint8_t(unsigned(outlineColor_.a) * opacity / 255);
+    t.outlineWidth = outlineWidth_;
+    t.transform = world;
+    t.node = this;
+    list.add(t);
+}
+
+}  // namespace eng
