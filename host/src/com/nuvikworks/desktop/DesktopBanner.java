@@ -33,10 +33,24 @@ public final class DesktopBanner {
         }
     }
 
+    // No banner arrives any more: the native side is going away (process exit).
+    public static void shutdown() {
+        timer.shutdownNow();
+        try {
+            timer.awaitTermination(1, TimeUnit.SECONDS);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
     public static void arriveLater(String name, Runnable loaded) {
-        timer.schedule(() -> {
-            Host.print(name + " banner loaded");
-            loaded.run();
-        }, delayMillis(), TimeUnit.MILLISECONDS);
+        try {
+            timer.schedule(() -> {
+                Host.print(name + " banner loaded");
+                loaded.run();
+            }, delayMillis(), TimeUnit.MILLISECONDS);
+        } catch (java.util.concurrent.RejectedExecutionException e) {
+            // Shut down: the process is ending.
+        }
     }
 }
