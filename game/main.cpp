@@ -12,6 +12,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SharedRandom.h"
+#include "engine/sdl/SdlDesktop.h"
 
 #if __has_include("app/KipraApp.h")
 #include "app/KipraApp.h"
@@ -47,6 +48,7 @@ void applyPlatformOptions(const eng::LaunchOptions& o) {
 
 int main(int argc, char** argv) {
     eng::Launcher::addOptionsHook(applyPlatformOptions);
+    eng::SdlDesktop::install();
 #ifdef KB_HAVE_GAME_APP
     return eng::Launcher::main(argc, argv, KipraApp::create);
 #else
