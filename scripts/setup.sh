@@ -14,6 +14,11 @@ fi
 mapfile -t wanted < <(cat "$here"/apt/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for p in "${wanted[@]}"; do
+  # Node.js may come from elsewhere than Debian (with npm inside it): then Debian's npm package
+  # would fight over it, so a working npm on the PATH counts as installed.
+  case "$p" in
+    npm|nodejs) if command -v "${p/nodejs/node}" >/dev/null 2>&1; then continue; fi ;;
+  esac
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

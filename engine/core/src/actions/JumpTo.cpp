@@ -19,12 +19,14 @@ void JumpTo::start(Node* target) {
     delta_ = to_ - startPos_;
     last_ = {};
 }
+// Placed from the start point rather than by steps, so it lands exactly on the target point.
 void JumpTo::update(float p) {
-    float hop = std::fmod(p * float(jumps_), 1.0f);
-    if (p >= 1.0f) hop = 0;
-    const Vec2 now(delta_.x * p, delta_.y * p + height_ * 4.0f * hop * (1.0f - hop));
-    target_->setPosition(target_->position() + (now - last_));
-    last_ = now;
+    if (p >= 1.0f) {
+        target_->setPosition(to_);
+        return;
+    }
+    const float hop = std::fmod(p * float(jumps_), 1.0f);
+    target_->setPosition(startPos_ + Vec2(delta_.x * p, delta_.y * p + height_ * 4.0f * hop * (1.0f - hop)));
 }
 Action* JumpTo::clone() const { return create(duration_, to_, height_, jumps_); }
 

@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Builds the game's asset tree.
+
+    build_assets.py --out DIR --work DIR --password-file F --marker-file F [--jobs N]
+                    [--python-cairo PY] [--contact-sheet PNG]
+
+Flags (rsvg-convert from svg-country-flags), voices (espeak-ng, Festival), effects and music
+(sox), fonts (Debian font packages), the data files of internal/data/ and, when the pictures
+script is there, every drawn picture. Ends with manifest.tsv (every file and its size).
+Intermediate files and caches live in the work folder; the source tree is never written.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS_SRC = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+
+import catalogue  # noqa: E402
+import datafiles  # noqa: E402
+import flags  # noqa: E402
+import sounds  # noqa: E402
+import voices  # noqa: E402
+
+# (command, what to install when it is missing)
+TOOLS = [
+    ("rsvg-convert", "the Debian package librsvg2-bin"),
+    ("espeak-ng", "the Debian package espeak-ng"),
+    ("festival", "the Debian packages festival and festvox-us-slt-hts"),
+    ("sox", "the Debian packages sox and libsox-fmt-all"),
+    ("npm", "the Debian package npm"),
+    ("zip", "the Debian package zip"),
+]
+
+FONTS = [
+    # (shipped name, Debian file, package)
+    ("fonts/Dimbo.ttf", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
+     "fonts-comic-neue"),
+    ("splash/fonts/glenbold.ttf", "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
+     "fonts-quicksand"),
+]
+
+
+def fail(sentence):
+    sys.stderr.write("asset build: %s\n" % sentence)
+    sys.exit(1)
+
+
+def check_tools():
+    for tool, package in TOOLS:
+        if shutil.which(tool) is None:
+            fail("%s is missing: install %s (scripts/setup.sh does)." % (tool, package))
+    voice_dirs = ["/usr/share/festival/voices/us/cmu_us_slt_arctic_hts"]
+    if not any(os.path.isdir(d) for d in voice_dirs):
+        fail("Festival's voice cmu_us_slt_arctic_hts is missing: install the Debian package "
+             "festvox-us-slt-hts (scripts/setup.sh does).")
+    for _, path, package in FONTS:
+        if not os.path.exists(path):
+            fail("%s is missing: install the Debian package %s (scripts/setup.sh does)."
+                 % (path, package))
+    probe = subprocess.run(["sox", "-h"], capture_output=True, text=True).stdout
+    if " vorbis" not in probe and " ogg" not in probe:
+        fail("sox cannot write OGG Vorbis: install the Debian package libsox-fmt-all.")
+
+
+def npm_modules(work):
+    """npm ci in a copy under the build folder, redone only when the lock file changes."""
+    npm_dir = os.path.join(work, "npm")
+    os.makedirs(npm_dir, exist_ok=True)
+    lock_src = os.path.join(ASSETS_SRC, "package-lock.json")
+    stamp = os.path.join(npm_dir, "node_modules", ".kb-lock")
+    with open(lock_src, "rb") as f:
+        lock = f.read()
+    if os.path.exists(stamp):
+        with open(stamp, "rb") as f:
+            if f.read() == lock:
+                return os.path.join(npm_dir, "node_modules")
+    for name in ("package.json", "package-lock.json"):
+        shutil.copyfile(os.path.join(ASSETS_SRC, name), os.path.join(npm_dir, name))
+    r = subprocess.run(["npm", "ci", "--no-audit", "--no-fund", "--ignore-scripts",
+                        "--loglevel=error"], cwd=npm_dir)
+    if r.returncode != 0:
+        fail("npm ci failed for assets/package-lock.json: the npm registry must be reachable "
+             "(packages svg-country-flags and fluentui-emoji).")
+    with open(stamp, "wb") as f:
+        f.write(lock)
+    return os.path.join(npm_dir, "node_modules")
+
+
+def build_flags(out, work, node_modules, pool):
+    fitted = os.path.join(work, "flags")
+    os.makedirs(fitted, exist_ok=True)
+    jobs = []
+    for c in catalogue.countries():
+        svg = flags.source_svg(node_modules, c.iso)
+        if not os.path.exists(svg):
+            fail("no flag drawing for %s (%s)" % (c.display, c.iso))
+        jobs.append(pool.submit(flags.render, svg, os.path.join(out, c.flag), fitted))
+    for j in jobs:
+        j.result()
+
+
+def build_voices(out, work, pool, jobs):
+    per_lang = {"id": [], "en": []}
+    for lang in ("id", "en"):
+        for c in catalogue.countries():
+            per_lang[lang].append((c.spoken[lang], os.path.join(out, catalogue.voice_file(c.sound, lang))))
+        for r in catalogue.regions():
+            per_lang[lang].append((r.spoken[lang], os.path.join(out, catalogue.voice_file(r.sound, lang))))
+        for p in catalogue.prompts():
+            per_lang[lang].append((p.spoken[lang], os.path.join(out, catalogue.voice_file(p.name, lang))))
+    voices.build(per_lang, os.path.join(work, "voices"), pool, batches=max(1, jobs))
+
+
+def build_fonts(out):
+    for name, path, _ in FONTS:
+        target = os.path.join(out, name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(path, target)
+
+
+def start_pictures(out, node_modules, python_cairo, jobs):
+    """The drawn pictures come from their own script (assets/pictures/), which runs beside
+    the rest of the build; no script there yet means no drawn pictures."""
+    script = os.path.join(ASSETS_SRC, "pictures", "make_pictures.py")
+    if not os.path.exists(script):
+        return None
+    return subprocess.Popen([python_cairo, script, "--out", out, "--node-modules", node_modules,
+                             "--jobs", str(jobs)])
+
+
+def write_manifest(out):
+    rows = []
+    for dirpath, _, filenames in os.walk(out):
+        for name in filenames:
+            full = os.path.join(dirpath, name)
+            rel = os.path.relpath(full, out)
+            if rel == "manifest.tsv":
+                continue
+            rows.append((rel, os.path.getsize(full)))
+    rows.sort()
+    total = sum(s for _, s in rows)
+    tmp = os.path.join(out, "manifest.tsv.part")
+    with open(tmp, "w") as f:
+        f.write("# path\tbytes  (%d files, %d bytes in all)\n" % (len(rows), total))
+        for rel, size in rows:
+            f.write("%s\t%d\n" % (rel, size))
+    os.replace(tmp, os.path.join(out, "manifest.tsv"))
+    return len(rows), total
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--password-file", required=True)
+    ap.add_argument("--marker-file", required=True)
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
+    ap.add_argument("--python-cairo", default="/usr/bin/python3")
+    ap.add_argument("--contact-sheet", default="")
+    args = ap.parse_args()
+
+    started = time.monotonic()
+    check_tools()
+    out = os.path.abspath(args.out)
+    work = os.path.abspath(args.work)
+    # Start from an empty tree so nothing stale survives a renamed or removed asset.
+    if os.path.isdir(out):
+        shutil.rmtree(out)
+    os.makedirs(out)
+    os.makedirs(work, exist_ok=True)
+    jobs = max(1, args.jobs)
+
+    node_modules = npm_modules(work)
+    pictures = start_pictures(out, node_modules, args.python_cairo, jobs)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=1) as coordinator:
+        # The voices are the longest part; start them first and do the rest beside them.
+        # Their coordinator waits on the pool, so it must not take one of the pool's workers.
+        voice_job = coordinator.submit(build_voices, out, work, pool, jobs)
+        build_flags(out, work, node_modules, pool)
+        sounds.make_effects(os.path.join(work, "sounds"), out)
+        sounds.make_jingle(os.path.join(work, "sounds"), out)
+        sounds.make_music(os.path.join(work, "sounds"), out)
+        build_fonts(out)
+        datafiles.build(out, work, args.password_file, args.marker_file)
+        voice_job.result()
+    if pictures is not None and pictures.wait() != 0:
+        fail("the pictures script failed (see above).")
+    if args.contact_sheet:
+        r = subprocess.run([args.python_cairo, os.path.join(HERE, "contact_sheet.py"),
+                            "--assets", out, "--out", args.contact_sheet])
+        if r.returncode != 0:
+            fail("the flag contact sheet could not be drawn (see above).")
+    files, total = write_manifest(out)
+    print("asset build: %d files, %.2f MB, %.1f s with %d jobs"
+          % (files, total / 1e6, time.monotonic() - started, jobs))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,102 @@
+"""Spoken names and prompts: Indonesian with espeak-ng, English with Festival's
+cmu_us_slt_arctic_hts voice; then trimmed, normalised, mono 22.05 kHz OGG Vorbis q3.
+
+Festival takes a while to load its voice, so each English worker is one Festival process that
+speaks a whole batch of texts; espeak-ng starts fast enough to run once per text.
+"""
+
+import hashlib
+import os
+import shutil
+import subprocess
+
+# Slower than espeak-ng's default 175 words a minute and a little higher: for children.
+ESPEAK_ARGS = ["-v", "id", "-s", "135", "-p", "62"]
+FESTIVAL_VOICE = "cmu_us_slt_arctic_hts"
+# Festival's duration stretch: a touch slower than its default for small listeners.
+FESTIVAL_STRETCH = "1.2"
+
+# Trim below 0.2 % of full scale at both ends (5 ms above it counts as sound: a final "t" is
+# short), pad 30 ms of lead-in and tail so no word starts or ends abruptly; then mono,
+# 22.05 kHz, normalised to -3 dBFS, Vorbis quality 3.
+_FINISH = ["silence", "1", "0.005", "0.2%", "reverse", "silence", "1", "0.005", "0.2%", "reverse",
+           "rate", "22050", "norm", "-3", "pad", "0.03", "0.03"]
+
+
+def recipe_key(lang, text):
+    """Names the cached result of one text, so that an unchanged text is not spoken again."""
+    h = hashlib.sha1()
+    h.update(repr((lang, text, ESPEAK_ARGS, FESTIVAL_VOICE, FESTIVAL_STRETCH, _FINISH)).encode())
+    return h.hexdigest()[:20]
+
+
+def _finish(raw_wav, ogg):
+    os.makedirs(os.path.dirname(ogg), exist_ok=True)
+    tmp = ogg + ".part.ogg"
+    subprocess.run(["sox", "-R", "-V1", raw_wav, "-c", "1", "-C", "3", tmp] + _FINISH, check=True)
+    os.replace(tmp, ogg)
+
+
+def speak_id(text, raw_wav):
+    subprocess.run(["espeak-ng"] + ESPEAK_ARGS + ["-w", raw_wav, text], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def _scheme_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def speak_en_batch(items, work_dir):
+    """items: list of (text, raw_wav). One Festival process speaks them all."""
+    script = os.path.join(work_dir, "batch_%s.scm" % hashlib.sha1(
+        repr(items).encode()).hexdigest()[:12])
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("(voice_%s)\n" % FESTIVAL_VOICE)
+        f.write("(Parameter.set 'Duration_Stretch %s)\n" % FESTIVAL_STRETCH)
+        for text, wav in items:
+            f.write("(utt.save.wave (utt.synth (Utterance Text %s)) %s 'riff)\n"
+                    % (_scheme_string(text), _scheme_string(wav)))
+    subprocess.run(["festival", "-b", script], check=True, stdout=subprocess.DEVNULL)
+
+
+def build(jobs_by_lang, cache_dir, pool, batches):
+    """jobs_by_lang: {"id": [(text, out_ogg)], "en": [...]}. Speaks what is not cached yet,
+    finishes it into the cache, then copies every voice to its place."""
+    os.makedirs(cache_dir, exist_ok=True)
+    todo = {"id": [], "en": []}
+    for lang, jobs in jobs_by_lang.items():
+        for text, _ in jobs:
+            key = recipe_key(lang, text)
+            if not os.path.exists(os.path.join(cache_dir, key + ".ogg")):
+                entry = (text, os.path.join(cache_dir, key + ".raw.wav"),
+                         os.path.join(cache_dir, key + ".ogg"))
+                if entry not in todo[lang]:
+                    todo[lang].append(entry)
+
+    def one_id(entry):
+        text, raw, ogg = entry
+        speak_id(text, raw)
+        _finish(raw, ogg)
+        os.remove(raw)
+
+    def one_en_batch(entries):
+        speak_en_batch([(t, raw) for t, raw, _ in entries], cache_dir)
+        for _, raw, ogg in entries:
+            _finish(raw, ogg)
+            os.remove(raw)
+
+    en = todo["en"]
+    n = max(1, min(batches, len(en)))
+    en_batches = [en[i::n] for i in range(n)] if en else []
+    futures = [pool.submit(one_en_batch, b) for b in en_batches]
+    futures += [pool.submit(one_id, e) for e in todo["id"]]
+    for f in futures:
+        f.result()
+
+    made = {}
+    for lang, jobs in jobs_by_lang.items():
+        for text, out in jobs:
+            os.makedirs(os.path.dirname(out), exist_ok=True)
+            shutil.copyfile(os.path.join(cache_dir, recipe_key(lang, text) + ".ogg"), out)
+            made[out] = text
+    return made

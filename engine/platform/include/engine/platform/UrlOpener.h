@@ -1,0 +1,21 @@
+#pragma once
+// Opens an address in the system (browser, store, mail). Every call is recorded in the event
+// stream as {"ev":"url","url":...}. On the desktop the system's opener ("xdg-open") is started
+// directly, without a shell, with the address as its one argument; headless only records.
+// An address without a scheme, or one starting with "-", is refused (one log line, false).
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class UrlOpener {
+  public:
+    static bool open(std::string_view url);
+
+    // The opener program (tests point it at a recorder). Searched in PATH when not absolute.
+    static void setOpenerCommand(std::string_view program);
+    static bool hasScheme(std::string_view url);
+    static void reset();
+};
+
+}  // namespace eng

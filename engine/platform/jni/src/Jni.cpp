@@ -1,0 +1,281 @@
+#include "engine/jni/Jni.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace {
+
+std::atomic<JavaVM*> g_vm{nullptr};
+
+// The class loader and its loadClass method, set once at start-up and read from any thread.
+std::mutex g_loaderMutex;
+jobject g_loader = nullptr;  // global reference
+jmethodID g_loadClass = nullptr;
+
+// Detaches a thread that Jni attached, when that thread ends: a native thread left attached
+// keeps the VM from unloading and keeps every local reference it ever made.
+struct Detacher {
+    JavaVM* vm = nullptr;
+    ~Detacher() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local Detacher t_detacher;
+
+std::string dotted(const char* className) {
+    std::string s = className;
+    for (char& c : s)
+        if (c == '/') c = '.';
+    return s;
+}
+
+void logLookupFailure(const char* cls, const char* method, const char* sig, const char* reason) {
+    Log::print("JNI lookup failed: %s.%s %s (%s)", cls, method, sig, reason);
+}
+
+// Loads a class by its slashed path through the app's loader; a local reference or nullptr.
+jclass loadClass(JNIEnv* env, const char* className) {
+    jobject loader = nullptr;
+    jmethodID loadClassId = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_loaderMutex);
+        loader = g_loader;
+        loadClassId = g_loadClass;
+    }
+    if (!loader) {
+        jclass c = env->FindClass(className);
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        return c;
+    }
+    jstring name = JniString::toJava(env, dotted(className));
+    if (!name) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    jobject c = env->CallObjectMethod(loader, loadClassId, name);
+    env->DeleteLocalRef(name);
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        if (c) env->DeleteLocalRef(c);
+        return nullptr;
+    }
+    return static_cast<jclass>(c);
+}
+
+// Text of a throwable (its toString), for the one log line; never leaves an exception behind.
+std::string describe(JNIEnv* env, jthrowable ex) {
+    std::string text = "(no description)";
+    jclass objectClass = env->FindClass("java/lang/Object");
+    if (!objectClass) {
+        env->ExceptionClear();
+        return text;
+    }
+    jmethodID toString = env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;");
+    if (toString) {
+        auto s = static_cast<jstring>(env->CallObjectMethod(ex, toString));
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+        } else {
+            text = JniString::fromJava(env, s);
+        }
+        if (s) env->DeleteLocalRef(s);
+    } else {
+        env->ExceptionClear();
+    }
+    env->DeleteLocalRef(objectClass);
+    return text;
+}
+
+}  // namespace
+
+void Jni::setJavaVM(JavaVM* vm) {
+    g_vm.store(vm);
+}
+
+JavaVM* Jni::javaVM() {
+    return g_vm.load();
+}
+
+JNIEnv* Jni::env() {
+    JavaVM* vm = g_vm.load();
+    if (!vm) return nullptr;
+    JNIEnv* env = nullptr;
+    const jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+    if (rc == JNI_OK) return env;
+    if (rc != JNI_EDETACHED) return nullptr;
+    // A daemon thread: the VM does not wait for it when the process ends.
+    if (vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+        Log::line("JNI: could not attach the thread to the Java VM");
+        return nullptr;
+    }
+    t_detacher.vm = vm;
+    return env;
+}
+
+void Jni::setClassLoader(JNIEnv* env, jobject loader) {
+    jobject global = loader ? env->NewGlobalRef(loader) : nullptr;
+    jmethodID loadClassId = nullptr;
+    if (global) {
+        jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+        if (loaderClass) {
+            loadClassId = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+            env->DeleteLocalRef(loaderClass);
+        }
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        if (!loadClassId) {
+            env->DeleteGlobalRef(global);
+            global = nullptr;
+        }
+    }
+    jobject old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_loaderMutex);
+        old = g_loader;
+        g_loader = global;
+        g_loadClass = loadClassId;
+    }
+    if (old) env->DeleteGlobalRef(old);
+}
+
+bool Jni::findStaticMethod(JniStaticMethod& out, const char* className, const char* methodName,
+                           const char* signature, bool quiet) {
+    out = JniStaticMethod{};
+    JNIEnv* env = Jni::env();
+    if (!env) {
+        if (!quiet) logLookupFailure(className, methodName, signature, "no Java VM");
+        return false;
+    }
+    // Whatever an earlier careless caller left pending would make every call below fail.
+    clearException(env, "before lookup");
+    jclass c = loadClass(env, className);
+    if (!c) {
+        if (!quiet) logLookupFailure(className, methodName, signature, "class not found");
+        return false;
+    }
+    jmethodID m = env->GetStaticMethodID(c, methodName, signature);
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    if (!m) {
+        env->DeleteLocalRef(c);
+        if (!quiet) logLookupFailure(className, methodName, signature, "method not found");
+        return false;
+    }
+    out.env = env;
+    out.classID = c;
+    out.methodID = m;
+    return true;
+}
+
+bool Jni::clearException(JNIEnv* env, const char* where) {
+    if (!env->ExceptionCheck()) return false;
+    jthrowable ex = env->ExceptionOccurred();
+    env->ExceptionClear();
+    const std::string text = describe(env, ex);
+    env->DeleteLocalRef(ex);
+    Log::print("JNI exception in %s: %s", where, JniString::sanitizeUtf8(text).c_str());
+    return true;
+}
+
+bool Jni::registerNatives(const char* className, const JNINativeMethod* methods, int count) {
+    JNIEnv* env = Jni::env();
+    if (!env) return false;
+    jclass c = loadClass(env, className);
+    if (!c) {
+        Log::print("JNI: no class %s for native callbacks", className);
+        return false;
+    }
+    const jint rc = env->RegisterNatives(c, methods, count);
+    const bool thrown = clearException(env, "RegisterNatives");
+    env->DeleteLocalRef(c);
+    if (rc != JNI_OK || thrown) {
+        Log::print("JNI: could not register the native callbacks of %s", className);
+        return false;
+    }
+    return true;
+}
+
+void Jni::reset() {
+    JNIEnv* env = Jni::env();
+    jobject old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_loaderMutex);
+        old = g_loader;
+        g_loader = nullptr;
+        g_loadClass = nullptr;
+    }
+    if (old && env) env->DeleteGlobalRef(old);
+    g_vm.store(nullptr);
+}
+
+jvalue Jni::toJava(JNIEnv* env, const char* s, JniLocalRefs& refs) {
+    jvalue v;
+    v.l = s ? refs.keep(JniString::toJava(env, s)) : nullptr;
+    return v;
+}
+
+jvalue Jni::toJava(JNIEnv* env, std::string_view s, JniLocalRefs& refs) {
+    jvalue v;
+    v.l = refs.keep(JniString::toJava(env, s));
+    return v;
+}
+
+bool Jni::clearCallException(JNIEnv* env, const char* cls, const char* method) {
+    if (!env->ExceptionCheck()) return false;
+    const std::string where = std::string(cls) + "." + method;
+    return clearException(env, where.c_str());
+}
+
+void Jni::emitCall(const char* cls, const char* method, const char* sig, Json args, bool found) {
+    EventStream::emit(
+        "host",
+        Json{{"class", cls}, {"method", method}, {"sig", sig}, {"args", std::move(args)}, {"found", found}});
+}
+
+void Jni::invokeVoid(JniStaticMethod& info, const jvalue* args, const char* cls, const char* method) {
+    info.env->CallStaticVoidMethodA(info.classID, info.methodID, args);
+    clearCallException(info.env, cls, method);
+    info.env->DeleteLocalRef(info.classID);
+    info.classID = nullptr;
+}
+
+bool Jni::invokeBool(JniStaticMethod& info, const jvalue* args, const char* cls, const char* method) {
+    const jboolean r = info.env->CallStaticBooleanMethodA(info.classID, info.methodID, args);
+    const bool thrown = clearCallException(info.env, cls, method);
+    info.env->DeleteLocalRef(info.classID);
+    info.classID = nullptr;
+    // Only an exact 1 is true: that is what a Java true arrives as.
+    return !thrown && r == 1;
+}
+
+int Jni::invokeInt(JniStaticMethod& info, const jvalue* args, const char* cls, const char* method) {
+    const jint r = info.env->CallStaticIntMethodA(info.classID, info.methodID, args);
+    const bool thrown = clearCallException(info.env, cls, method);
+    info.env->DeleteLocalRef(info.classID);
+    info.classID = nullptr;
+    return thrown ? 0 : static_cast<int>(r);
+}
+
+float Jni::invokeFloat(JniStaticMethod& info, const jvalue* args, const char* cls, const char* method) {
+    const jfloat r = info.env->CallStaticFloatMethodA(info.classID, info.methodID, args);
+    const bool thrown = clearCallException(info.env, cls, method);
+    info.env->DeleteLocalRef(info.classID);
+    info.classID = nullptr;
+    return thrown ? 0.0f : static_cast<float>(r);
+}
+
+std::string Jni::invokeString(JniStaticMethod& info, const jvalue* args, const char* cls,
+                              const char* method) {
+    auto r = static_cast<jstring>(info.env->CallStaticObjectMethodA(info.classID, info.methodID, args));
+    const bool thrown = clearCallException(info.env, cls, method);
+    std::string text;
+    if (!thrown) text = JniString::fromJava(info.env, r);
+    if (r) info.env->DeleteLocalRef(r);
+    info.env->DeleteLocalRef(info.classID);
+    info.classID = nullptr;
+    return text;
+}
+
+}  // namespace eng

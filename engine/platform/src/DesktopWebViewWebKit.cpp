@@ -1,0 +1,199 @@
+// Desktop web view on WebKitGTK: an undecorated GTK window kept over the game window at the
+// view's frame. GTK runs on the main thread; the window backend pumps its events once a frame
+// (WebView::pumpEvents). Without a display GTK cannot start, and the view falls back to the
+// system browser with a failed load, like a build without WebKitGTK.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+
+#include "DesktopWebView.h"
+#include "engine/base/EventStream.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
+#include "engine/platform/SecretMask.h"
+#include "engine/platform/UrlOpener.h"
+
+namespace eng {
+namespace {
+
+int g_liveViews = 0;
+
+bool gtkReady() {
+    static int state = -1;  // -1 unknown, 0 failed, 1 ready
+    if (state < 0) {
+        state = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+        if (!state) Log::line("WebView: no display for WebKitGTK; pages open in the system browser");
+    }
+    return state == 1;
+}
+
+void record(const char* op, const std::string& url) {
+    EventStream::emit("webview", Json{{"op", op}, {"url", SecretMask::url(url)}});
+}
+
+class WebKitView : public WebView {
+  public:
+    WebKitView() {
+        ++g_liveViews;
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+        gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), TRUE);
+        view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+        gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+        g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitView::onDecidePolicy), this);
+        g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitView::onLoadChanged), this);
+        g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitView::onLoadFailed), this);
+    }
+
+    ~WebKitView() override {
+        --g_liveViews;
+        g_signal_handlers_disconnect_by_data(view_, this);
+        gtk_widget_hide(window_);
+        // The view may be destroyed from inside one of its own signal handlers: the widgets go
+        // when GTK is idle again.
+        g_idle_add(
+            [](gpointer w) -> gboolean {
+                gtk_widget_destroy(GTK_WIDGET(w));
+                return G_SOURCE_REMOVE;
+            },
+            window_);
+    }
+
+    void loadUrl(std::string_view url) override {
+        const std::string address(url);
+        record("load", address);
+        // decide-policy asks should-start-loading for this navigation as for every other.
+        webkit_web_view_load_uri(view_, address.c_str());
+    }
+
+    void setVisible(bool visible) override {
+        visible_ = visible;
+        EventStream::emit("webview", Json{{"op", visible ? "show" : "hide"}});
+        if (visible) {
+            place();
+            gtk_widget_show_all(window_);
+        } else {
+            gtk_widget_hide(window_);
+        }
+    }
+
+    void setFrame(const WebViewRect& f) override {
+        frame_ = f;
+        EventStream::emit("webview",
+                          Json{{"op", "frame"}, {"x", f.x}, {"y", f.y}, {"w", f.width}, {"h", f.height}});
+        place();
+    }
+
+    void setScalesPageToFit(bool fit) override {
+        scalesPageToFit_ = fit;
+        if (fit) {
+            const WebViewRect screen = toScreen(frame_);
+            // Zoom so that a page laid out for the design width fills the view.
+            if (frame_.width > 0 && screen.width > 0)
+                webkit_web_view_set_zoom_level(view_, screen.width / frame_.width);
+        } else {
+            webkit_web_view_set_zoom_level(view_, 1.0);
+        }
+    }
+
+  private:
+    void place() {
+        const WebViewRect s = toScreen(frame_);
+        if (s.width < 1 || s.height < 1) return;
+        gtk_window_move(GTK_WINDOW(window_), static_cast<int>(std::lround(s.x)),
+                        static_cast<int>(std::lround(s.y)));
+        gtk_window_resize(GTK_WINDOW(window_), static_cast<int>(std::lround(s.width)),
+                          static_cast<int>(std::lround(s.height)));
+    }
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return FALSE;
+        auto* self = static_cast<WebKitView*>(data);
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const std::string url = webkit_uri_request_get_uri(request);
+        g_object_ref(decision);
+        bool allow = true;
+        const bool alive = self->fireShouldStart(url, &allow);
+        if (alive && allow) {
+            self->currentUrl_ = url;
+            webkit_policy_decision_use(decision);
+        } else {
+            if (alive) record("refused", url);
+            webkit_policy_decision_ignore(decision);
+        }
+        g_object_unref(decision);
+        return TRUE;
+    }
+
+    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<WebKitView*>(data);
+        if (event == WEBKIT_LOAD_STARTED) self->failed_ = false;
+        if (event != WEBKIT_LOAD_FINISHED || self->failed_) return;
+        const gchar* uri = webkit_web_view_get_uri(view);
+        const std::string url = uri ? uri : "";
+        record("finish", url);
+        self->fireDidFinish(url);
+    }
+
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+        auto* self = static_cast<WebKitView*>(data);
+        // A navigation we refused ends as a "cancelled" failure: that is not a failed load.
+        if (error && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+            return TRUE;
+        if (error && g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                     WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+            return TRUE;
+        self->failed_ = true;
+        const std::string url = uri ? uri : "";
+        record("fail", url);
+        self->fireDidFail(url);
+        return TRUE;  // no built-in error page
+    }
+
+    GtkWidget* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    bool failed_ = false;
+};
+
+class BrowserWebView : public WebView {
+  public:
+    void loadUrl(std::string_view url) override {
+        const std::string address(url);
+        record("load", address);
+        bool allow = true;
+        if (!fireShouldStart(address, &allow) || !allow) return;
+        currentUrl_ = address;
+        UrlOpener::open(address);
+        std::weak_ptr<bool> alive = alive_;
+        MainQueue::post([this, alive, address] {
+            if (alive.expired()) return;
+            record("fail", address);
+            fireDidFail(address);
+        });
+    }
+    void setVisible(bool visible) override { visible_ = visible; }
+    void setFrame(const WebViewRect& f) override { frame_ = f; }
+};
+
+}  // namespace
+
+std::unique_ptr<WebView> makeDesktopWebView() {
+    if (!gtkReady()) return std::make_unique<BrowserWebView>();
+    return std::make_unique<WebKitView>();
+}
+
+void pumpDesktopWebViews() {
+    if (g_liveViews == 0) return;
+    // Bounded, so a page that keeps GTK busy cannot stall the game's frame.
+    for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,20 @@
+#include "engine/platform/Platform.h"
+
+#include <atomic>
+
+namespace eng {
+namespace {
+std::atomic<Platform::Mode> g_mode{Platform::Mode::Headless};
+}
+
+void Platform::setMode(Mode mode) {
+    g_mode.store(mode);
+}
+Platform::Mode Platform::mode() {
+    return g_mode.load();
+}
+void Platform::reset() {
+    g_mode.store(Mode::Headless);
+}
+
+}  // namespace eng

@@ -1,0 +1,224 @@
+#include "app/HostBridge.h"
+
+#include <cstdlib>
+
+#include "advertising/NuvikAdsListener.h"
+#include "app/CreativeWrapperListener.h"
+#include "app/GlobalVarBridge.h"
+#include "engine/base/Log.h"
+#include "engine/headless/Launcher.h"
+#include "engine/jni/Jni.h"
+#include "engine/jni/JvmHost.h"
+#include "engine/platform/BuildSettings.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
+
+using eng::Jni;
+using namespace HostClass;
+
+namespace {
+constexpr const char* kV = "()V";
+constexpr const char* kZ = "()Z";
+constexpr const char* kI = "()I";
+constexpr const char* kS = "()Ljava/lang/String;";
+constexpr const char* kStringV = "(Ljava/lang/String;)V";
+constexpr const char* kStringStringV = "(Ljava/lang/String;Ljava/lang/String;)V";
+}  // namespace
+
+void showMore() {
+    Jni::callVoid(kCreativeWrapper, "showMore", kV);
+}
+void showRate() {
+    Jni::callVoid(kCreativeWrapper, "showRate", kV);
+}
+void showMail() {
+    Jni::callVoid(kCreativeWrapper, "showMail", kV);
+}
+bool isTablet() {
+    return Jni::callBool(kCreativeWrapper, "isTablet", kZ);
+}
+int getDeviceCapabilityCode() {
+    return Jni::callInt(kCreativeWrapper, "getDeviceCapabilityCode", kI);
+}
+std::string getPackageName() {
+    return Jni::callString(kCreativeWrapper, "getPackageName", kS);
+}
+int getVersionSDK() {
+    return Jni::callInt(kCreativeWrapper, "getVersionSDK", kI);
+}
+bool isInternetAvailable() {
+    return Jni::callBool(kCreativeWrapper, "hasInternetAccess", kZ);
+}
+std::string getUUID() {
+    return Jni::callString(kCreativeWrapper, "getUUID", kS);
+}
+std::string getCountry() {
+    return Jni::callString(kCreativeWrapper, "getCountry", kS);
+}
+void displayToast(const char* text, int duration) {
+    Jni::callVoid(kCreativeWrapper, "showToast", "(Ljava/lang/String;I)V", text, duration);
+}
+void openOtherApps(const char* packageName) {
+    Jni::callVoid(kCreativeWrapper, "openOtherApp", kStringV, packageName);
+}
+std::string getStringFromURL(const char* url) {
+    return Jni::callString(kCreativeWrapper, "getStringFromURL", "(Ljava/lang/String;)Ljava/lang/String;",
+                           url);
+}
+bool isAppInstalled(const char* packageName) {
+    return Jni::callBool(kCreativeWrapper, "isAppInstalled", "(Ljava/lang/String;)Z", packageName);
+}
+void showLoadingDialog(const char* title, const char* message) {
+    Jni::callVoid(kCreativeWrapper, "showLoadingDialog", kStringStringV, title, message);
+}
+void hideLoadingDialog() {
+    Jni::callVoid(kCreativeWrapper, "hideLoadingDialog", kV);
+}
+float getAvailableMemory() {
+    return Jni::callFloat(kCreativeWrapper, "getAvailableMemory", "()F");
+}
+void showDialogUpdate(bool flag) {
+    Jni::callVoid(kCreativeWrapper, "showDialogUpdate", "(Z)V", flag);
+}
+void copyScreenshot(const char* fullPath, const char* name) {
+    Jni::callVoid(kCreativeWrapper, "copyFileToSD", kStringStringV, fullPath, name);
+}
+void exitApp() {
+    Jni::callVoid(kCreativeWrapper, "exit", kV);
+}
+float getSoundDuration(const char* path) {
+    return Jni::callFloat(kCreativeWrapper, "getSoundDuration", "(Ljava/lang/String;)F", path);
+}
+
+bool isGPGSignedIn() {
+    return Jni::callBool(kPlayGames, "getSignedInGPGS", kZ);
+}
+void GPGOpenLeaderboard() {
+    Jni::callVoid(kPlayGames, "getLeaderboardGPGS", kV);
+}
+void GPGSubmitScore(int score, const char* leaderboard) {
+    Jni::callVoid(kPlayGames, "submitScoreGPGS", "(ILjava/lang/String;)V", score, leaderboard);
+}
+std::string GPGGetPlayerName() {
+    return Jni::callString(kPlayGames, "getPlayerNameGPGS", kS);
+}
+bool GPGIsScoreLoaded(const char* leaderboard) {
+    return Jni::callBool(kPlayGames, "isScoreLoaded", "(Ljava/lang/String;)Z", leaderboard);
+}
+int GPGGetScore(const char* leaderboard) {
+    return Jni::callInt(kPlayGames, "getScore", "(Ljava/lang/String;)I", leaderboard);
+}
+
+void loginFB() {
+    Jni::callVoid(kFacebook, "login", kV);
+}
+
+void showBanner() {
+    Jni::callVoid(kVmaxBanner, "showBanner", kV);
+}
+void hideBanner() {
+    Jni::callVoid(kVmaxBanner, "hideBanner", kV);
+}
+void changeBannerToTop() {
+    Jni::callVoid(kVmaxBanner, "changeBannerToTop", kV);
+}
+void changeBannerToBottom() {
+    Jni::callVoid(kVmaxBanner, "changeBannerToBottom", kV);
+}
+void showInterstitial() {
+    Jni::callVoid(kChartboost, "showCrossInterstitial", kV);
+}
+void showCrossPromotion() {
+    Jni::callVoid(kChartboost, "showCrossInterstitial", kV);
+}
+void showInterstitialID() {
+    Jni::callVoid(kChartboost, "showInterstitialID", kV);
+}
+void showInterstitialEN() {
+    Jni::callVoid(kChartboost, "showInterstitialEN", kV);
+}
+void showInterstitialVideo() {
+    Jni::callVoid(kVmaxVideo, "showInterstitialVideo", kV);
+}
+bool isInterstitialVideoAvailable() {
+    return Jni::callBool(kVmaxVideo, "isInterstitialVideoAvailable", kZ);
+}
+void showCloseAds() {
+    Jni::callVoid(kVmaxInterstitial, "showInterstitial", kV);
+}
+void showCloseAdsMust() {
+    Jni::callVoid(kVmaxInterstitial, "showInterstitialMust", kV);
+}
+void showBannerAdmob() {
+    Jni::callVoid(kAdMobBanner, "showBanner", kV);
+}
+void hideBannerAdmob() {
+    Jni::callVoid(kAdMobBanner, "hideBanner", kV);
+}
+void showInterstitialAdmob() {
+    Jni::callVoid(kAdMobInterstitial, "showInterstitialAds", kV);
+}
+bool isRewardVideoAvailable() {
+    return Jni::callBool(kAdMobRewarded, "isRewardedVideoLoaded", kZ);
+}
+void showRewardVideo() {
+    Jni::callVoid(kAdMobRewarded, "showRewardedVideo", kV);
+}
+bool isTriggeredAdsReady() {
+    return Jni::callBool(kAdMobTriggered, "isTriggeredAdsReady", kZ);
+}
+void showTriggeredAds() {
+    Jni::callVoid(kAdMobTriggered, "showTriggeredAds", kV);
+}
+
+void logScreen(const char* name) {
+    Jni::callVoid(kFirebase, "logScreen", kStringV, name);
+}
+void logAction(const char* category, const char* action) {
+    Jni::callVoid(kFirebase, "logEvent", kStringStringV, category, action);
+}
+void logScreenGA(const char* name) {
+    Jni::callVoid(kAnalytics, "logScreen", kStringV, name);
+}
+void logEventGA(const char* category, const char* action) {
+    Jni::callVoid(kAnalytics, "logEvent", kStringStringV, category, action);
+}
+
+namespace {
+
+// At process exit the host's own threads must stop calling back before the native side's
+// statics are destroyed. Hosts without the shutdown method (test doubles) have no such threads.
+void stopHostThreads() {
+    eng::JniStaticMethod m;
+    if (!Jni::findStaticMethod(m, "com/nuvikworks/desktop/Host", "shutdown", "()V", true)) return;
+    m.env->CallStaticVoidMethod(m.classID, m.methodID);
+    if (m.env->ExceptionCheck()) m.env->ExceptionClear();
+    m.env->DeleteLocalRef(m.classID);
+}
+
+}  // namespace
+
+bool startJvmHost(const std::string& classpath, const std::vector<std::string>& vmOptions) {
+    std::vector<std::string> options = {
+        "-Dkb.assets=" + eng::Files::assetRoot(),
+        "-Dkb.dataDir=" + eng::Files::writablePath(),
+        "-Dkb.version=" + GlobalVarBridge::jniGetVersion(),
+        "-Dkb.page.more=" + eng::BuildSettings::get("page.more"),
+        "-Dkb.store.prefix=" + eng::BuildSettings::get("store.prefix"),
+        // Headless runs (tests, the scripted driver) never open a browser or a mail program.
+        std::string("-Dkb.headless=") + (eng::Platform::isDesktop() ? "false" : "true"),
+    };
+    options.insert(options.end(), vmOptions.begin(), vmOptions.end());
+    if (!eng::JvmHost::start(classpath, options)) return false;
+    std::atexit(stopHostThreads);
+    CreativeWrapperListener::registerNatives();
+    NuvikAdsListener::registerNatives();
+    eng::Log::print("JVM host started with class path %s", classpath.c_str());
+    return true;
+}
+
+void addJvmHostOption() {
+    eng::Launcher::addOptionsHook([](const eng::LaunchOptions& o) {
+        if (!o.jvmHostClasspath.empty()) startJvmHost(o.jvmHostClasspath);
+    });
+}

@@ -1,0 +1,261 @@
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "EngineTest.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+class PictureTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir = fs::temp_directory_path() / ("kb_pictures_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "gfx");
+        AssetPaths::setRoot(dir.string());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        fs::remove_all(dir);
+    }
+    // Writes a w x h PNG whose pixels are all `rgba`.
+    void writePng(const std::string& rel, int w, int h, uint32_t rgba = 0xff0000ff) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = unsigned(w);
+        img.height = unsigned(h);
+        img.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> px(size_t(w * h * 4));
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = uint8_t(rgba >> 24);
+            px[i + 1] = uint8_t(rgba >> 16);
+            px[i + 2] = uint8_t(rgba >> 8);
+            px[i + 3] = uint8_t(rgba);
+        }
+        ASSERT_TRUE(png_image_write_to_file(&img, (dir / rel).c_str(), 0, px.data(), 0, nullptr));
+    }
+    void writeFile(const std::string& rel, const std::string& content) {
+        std::ofstream(dir / rel, std::ios::binary) << content;
+    }
+    fs::path dir;
+};
+
+TEST_F(PictureTest, SpriteFromAPngHasTheRealSizeAndIsHitThere) {
+    writePng("gfx/flag.png", 120, 80, 0x11223344);
+    Sprite* s = Sprite::create("gfx/flag.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->contentSize(), Size(120, 80));
+    ASSERT_NE(s->texture(), nullptr);
+    EXPECT_EQ(s->texture()->pixels()[0], 0x11);
+    EXPECT_EQ(s->texture()->pixels()[3], 0x44);
+    EXPECT_EQ(s->texture()->path(), "gfx/flag.png");  // named as the game wrote it
+    s->setPosition(512, 384);
+    scene->addChild(s);
+    EXPECT_TRUE(s->worldBoundingBox().contains({512 + 59, 384 + 39}));
+    EXPECT_FALSE(s->worldBoundingBox().contains({512 + 61, 384}));
+}
+
+TEST_F(PictureTest, MissingOrBrokenPngGivesNoSpriteAndOneLogLine) {
+    writeFile("gfx/broken.png", "\x89PNG\r\n\x1a\nthis is not a picture");
+    writeFile("gfx/text.png", "hello");
+    for (const char* name : {"gfx/nothere.png", "gfx/broken.png", "gfx/text.png", ""}) {
+        Log::clear();
+        EXPECT_EQ(Sprite::create(name), nullptr) << name;
+        EXPECT_EQ(TextureCache::find(name), nullptr);
+        if (*name) {
+            EXPECT_EQ(Log::lines().size(), 1u) << name;
+        }
+    }
+    ProgressBar* bar = ProgressBar::create(std::string("gfx/nothere.png"));
+    EXPECT_EQ(bar, nullptr);
+}
+
+TEST_F(PictureTest, TextureCacheLoadsOnceFindsAndRemoves) {
+    writePng("gfx/a.png", 4, 4);
+    Texture* t1 = TextureCache::load("gfx/a.png");
+    Texture* t2 = TextureCache::load("gfx/a.png");
+    ASSERT_NE(t1, nullptr);
+    EXPECT_EQ(t1, t2);
+    EXPECT_EQ(TextureCache::find("gfx/a.png"), t1);
+    EXPECT_EQ(TextureCache::count(), 1);
+    TextureCache::remove("gfx/a.png");
+    EXPECT_EQ(TextureCache::find("gfx/a.png"), nullptr);
+    Texture* t3 = TextureCache::load("gfx/a.png");
+    TextureCache::remove(t3);
+    EXPECT_EQ(TextureCache::count(), 0);
+}
+
+TEST_F(PictureTest, EmptySpriteAndSpriteFromAFrame) {
+    Sprite* empty = Sprite::create();
+    EXPECT_EQ(empty->contentSize(), Size(0, 0));
+    EXPECT_EQ(empty->texture(), nullptr);
+    writePng("gfx/sheet.png", 64, 32);
+    Texture* t = TextureCache::load("gfx/sheet.png");
+    SpriteFrame* f = SpriteFrame::create(t, Rect(32, 0, 32, 16));
+    SpriteFrameCache::add("right", f);
+    Sprite* s = Sprite::createWithFrameName("right");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->contentSize(), Size(32, 16));
+    scene->addChild(s);
+    frames(1);
+    const auto& q = std::get<TexturedQuad>(Director::drawList().commands().at(0));
+    EXPECT_FLOAT_EQ(q.uv[0].x, 0.5f);  // bottom-left corner shows texture (32, 16)
+    EXPECT_FLOAT_EQ(q.uv[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(q.uv[2].x, 1.0f);  // top-right shows (64, 0)
+    EXPECT_FLOAT_EQ(q.uv[2].y, 0.0f);
+    EXPECT_EQ(Sprite::createWithFrameName("unknown"), nullptr);
+}
+
+TEST_F(PictureTest, FrameSheetAddsNamedFramesAndRemovesThem) {
+    writePng("gfx/pack.png", 100, 100);
+    writeFile("gfx/pack.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict>
+    <key>one.png</key><dict><key>frame</key><string>{{0,0},{40,30}}</string><key>rotated</key><false/></dict>
+    <key>two.png</key><dict><key>frame</key><string>{{40,0},{20,50}}</string><key>rotated</key><true/></dict>
+  </dict>
+  <key>metadata</key><dict><key>format</key><integer>2</integer></dict>
+</dict></plist>)");
+    ASSERT_TRUE(SpriteFrameCache::addSheet("gfx/pack.plist", "gfx/pack.png"));
+    EXPECT_TRUE(SpriteFrameCache::hasSheet("gfx/pack.plist"));
+    ASSERT_NE(SpriteFrameCache::find("one.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::find("one.png")->rect(), Rect(0, 0, 40, 30));
+    EXPECT_EQ(SpriteFrameCache::find("two.png")->rect(), Rect(40, 0, 50, 20));
+    SpriteFrameCache::removeSheet("gfx/pack.plist");
+    EXPECT_EQ(SpriteFrameCache::find("one.png"), nullptr);
+    EXPECT_FALSE(SpriteFrameCache::addSheet("gfx/none.plist", "gfx/pack.png"));
+}
+
+TEST_F(PictureTest, LabelsAreMeasuredWithTheFontAndWrapInTheirBox) {
+    Label* shortL = Label::createWithSystemFont("Hi", "Arial", 20);
+    Label* longL = Label::createWithSystemFont("Hi there, world", "Arial", 20);
+    ASSERT_FALSE(shortL->resolvedFont().empty()) << "a system font is needed (fonts-dejavu-core)";
+    EXPECT_GT(longL->contentSize().width, shortL->contentSize().width * 3);
+    EXPECT_GT(shortL->contentSize().height, 15);
+    Label* big = Label::createWithSystemFont("Hi", "Arial", 40);
+    EXPECT_NEAR(big->contentSize().width, shortL->contentSize().width * 2, 2);
+    Label* boxed = Label::createWithFont("one two three four five six", "fonts/Missing.ttf", 20, {100, 0},
+                                         HAlign::Center, VAlign::Center);
+    EXPECT_TRUE(Log::contains("fonts/Missing.ttf"));
+    EXPECT_GT(boxed->lines().size(), 2u);
+    EXPECT_FLOAT_EQ(boxed->contentSize().width, 100);
+    EXPECT_GT(boxed->contentSize().height, 2 * shortL->contentSize().height);
+    boxed->enableOutline({0, 0, 0, 255}, 2);
+    boxed->setTextColor({10, 20, 30, 255});
+    scene->addChild(boxed);
+    frames(1);
+    const auto& t = std::get<TextItem>(Director::drawList().commands().at(0));
+    EXPECT_EQ(t.outlineWidth, 2);
+    EXPECT_EQ(t.color, (Color4B{10, 20, 30, 255}));
+    EXPECT_EQ(t.hAlign, HAlign::Center);
+    EXPECT_EQ(t.lines, boxed->lines());
+}
+
+TEST_F(PictureTest, LabelFromAFontFileUnderTheAssets) {
+    fs::create_directories(dir / "fonts");
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", dir / "fonts/Bold.ttf");
+    Label* l = Label::createWithFont("Kipra", "fonts/Bold.ttf", 30);
+    EXPECT_EQ(l->resolvedFont(), (dir / "fonts/Bold.ttf").string());
+    EXPECT_FALSE(Log::contains("not found"));
+    l->setText("Kipra Bendera");
+    EXPECT_EQ(l->text(), "Kipra Bendera");
+    EXPECT_GT(l->contentSize().width, 150);
+}
+
+TEST_F(PictureTest, ProgressBarShowsThePartThatFillsFromTheMidpoint) {
+    writePng("gfx/bar.png", 200, 20);
+    ProgressBar* bar = ProgressBar::create(std::string("gfx/bar.png"));
+    ASSERT_NE(bar, nullptr);
+    bar->setType(ProgressBar::Type::Bar);
+    bar->setMidpoint({0, 0});
+    bar->setChangeRate({1, 0});
+    bar->setPercentage(25);
+    EXPECT_EQ(bar->shownRect(), Rect(0, 0, 50, 20));
+    bar->setMidpoint({1, 0});
+    EXPECT_EQ(bar->shownRect(), Rect(150, 0, 50, 20));
+    bar->setPercentage(150);
+    EXPECT_FLOAT_EQ(bar->percentage(), 100);
+    bar->setPercentage(0);
+    scene->addChild(bar);
+    frames(1);
+    EXPECT_EQ(Director::drawList().count<TexturedQuad>(), 0u);
+}
+
+TEST_F(PictureTest, ClippingNodeWrapsItsChildrenInTheStencilRectangle) {
+    Node* stencil = Node::create();
+    stencil->setContentSize({300, 768});
+    stencil->setPosition(100, 0);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    auto* tex = Texture::fromPixels(2, 2, std::vector<uint8_t>(16, 255));
+    clip->addChild(Sprite::createWithTexture(tex));
+    scene->addChild(clip);
+    frames(1);
+    const auto& cmds = Director::drawList().commands();
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(std::get<PushClip>(cmds[0]).rect, Rect(100, 0, 300, 768));
+    EXPECT_TRUE(std::holds_alternative<TexturedQuad>(cmds[1]));
+    EXPECT_TRUE(std::holds_alternative<PopClip>(cmds[2]));
+}
+
+TEST_F(PictureTest, ParticlesEmitForTheirDurationAndLeaveRandAlone) {
+    std::srand(1234);
+    const int expected = std::rand();
+    std::srand(1234);
+    ParticleEmitter* p = ParticleEmitter::createFlower();
+    p->setGravity({10, -50});
+    p->setSpeed(60);
+    p->setRadialAccel(20);
+    p->setDuration(1.0f);
+    p->setLife(2.0f);
+    p->setLifeVar(0);
+    p->setTexture(Texture::fromPixels(2, 2, std::vector<uint8_t>(16, 255)));
+    p->setPosition(500, 400);
+    scene->addChild(p, 10);
+    EXPECT_TRUE(p->isBlendAdditive());
+    seconds(0.5);
+    EXPECT_GT(p->particleCount(), 10);
+    seconds(0.6);
+    EXPECT_FALSE(p->isActive());
+    const int atEnd = p->particleCount();
+    EXPECT_GT(atEnd, 0);
+    frames(1);
+    const DrawList& list = Director::drawList();
+    EXPECT_EQ(list.count<TexturedQuad>(), size_t(p->particleCount()));
+    EXPECT_EQ(std::get<TexturedQuad>(list.commands().at(0)).blend, BlendMode::Additive);
+    seconds(2.5);
+    EXPECT_EQ(p->particleCount(), 0);  // every particle lived its 2 s and died
+    EXPECT_EQ(std::rand(), expected);   // the C generator saw none of it
+}
+
+TEST_F(PictureTest, GradientLayerShadesAlongItsDirection) {
+    GradientLayer* g = GradientLayer::create({0, 0, 0, 255}, {102, 51, 51, 255}, {1, 0});
+    g->setContentSize({130, 768});
+    Color4B c[4];
+    g->cornerColors(c);
+    EXPECT_EQ(c[0], (Color4B{0, 0, 0, 255}));       // bottom-left: start
+    EXPECT_EQ(c[1], (Color4B{102, 51, 51, 255}));   // bottom-right: end
+    EXPECT_EQ(c[2], c[1]);
+    EXPECT_EQ(c[3], c[0]);
+    ColorLayer* white = ColorLayer::create({255, 255, 255, 255});
+    EXPECT_EQ(white->contentSize(), Size(1024, 768));
+}
+
+TEST_F(PictureTest, FrameAnimationStepsThroughItsFrames) {
+    auto* tex = Texture::fromPixels(30, 10, std::vector<uint8_t>(1200, 255));
+    std::vector<SpriteFrame*> fr;
+    for (int i = 0; i < 3; ++i) fr.push_back(SpriteFrame::create(tex, Rect(float(i * 10), 0, 10, 10)));
+    Sprite* s = Sprite::createWithFrame(fr[0]);
+    scene->addChild(s);
+    s->runAction(Animate::create(FrameAnimation::create(fr, 0.1f)));
+    seconds(0.15);
+    EXPECT_EQ(s->textureRect().origin.x, 10);
+    seconds(0.1);
+    EXPECT_EQ(s->textureRect().origin.x, 20);
+    seconds(0.5);
+    EXPECT_EQ(s->textureRect().origin.x, 20);
+    EXPECT_EQ(s->runningActionCount(), 0);
+}

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/View.h"
+
+using eng::Size;
+using eng::View;
+
+namespace {
+struct Case {
+    Size window;
+    View::Policy policy;
+    Size visible;
+};
+}  // namespace
+
+TEST(View, VisibleSizeForEachPolicyAndScreenShape) {
+    const Case cases[] = {
+        {{1280, 1024}, View::Policy::FixedHeight, {960, 768}},   // 5:4 keeps a narrower width
+        {{1920, 1080}, View::Policy::ShowAll, {1024, 768}},      // 16:9 letterboxed
+        {{1920, 1080}, View::Policy::FixedHeight, {1365.333f, 768}},
+        {{2048, 1536}, View::Policy::FixedHeight, {1024, 768}},  // 4:3 exactly
+        {{1280, 1024}, View::Policy::FixedWidth, {1024, 819.2f}},
+        {{800, 800}, View::Policy::ExactFit, {1024, 768}},
+    };
+    for (const Case& c : cases) {
+        View::reset();
+        View::setWindowSize(c.window);
+        View::setDesignResolution({1024, 768}, c.policy);
+        EXPECT_NEAR(View::visibleSize().width, c.visible.width, 0.01f) << c.window.width << "x" << c.window.height;
+        EXPECT_NEAR(View::visibleSize().height, c.visible.height, 0.01f);
+    }
+    View::reset();
+}
+
+TEST(View, ShowAllLetterboxesAndPointerMapsIntoDesignSpace) {
+    View::reset();
+    View::setWindowSize({1920, 1080});
+    View::setDesignResolution({1024, 768}, View::Policy::ShowAll);
+    const eng::Rect vp = View::viewport();
+    EXPECT_NEAR(vp.size.height, 1080, 0.01f);
+    EXPECT_NEAR(vp.size.width, 1440, 0.01f);
+    EXPECT_NEAR(vp.origin.x, 240, 0.01f);  // black bars of 240 px on each side
+    // The window's top-left corner of the picture is design (0, 768); its centre is the centre.
+    const eng::Vec2 tl = View::windowToDesign({240, 0});
+    EXPECT_NEAR(tl.x, 0, 0.01f);
+    EXPECT_NEAR(tl.y, 768, 0.01f);
+    const eng::Vec2 c = View::windowToDesign({960, 540});
+    EXPECT_NEAR(c.x, 512, 0.01f);
+    EXPECT_NEAR(c.y, 384, 0.01f);
+    const eng::Vec2 back = View::designToWindow(c);
+    EXPECT_NEAR(back.x, 960, 0.01f);
+    EXPECT_NEAR(back.y, 540, 0.01f);
+    View::reset();
+}
+
+TEST(View, ExactFitScalesTheAxesApart) {
+    View::reset();
+    View::setWindowSize({2048, 768});
+    View::setDesignResolution({1024, 768}, View::Policy::ExactFit);
+    EXPECT_FLOAT_EQ(View::scaleX(), 2);
+    EXPECT_FLOAT_EQ(View::scaleY(), 1);
+    EXPECT_NEAR(View::windowToDesign({2048, 768}).x, 1024, 0.01f);
+    View::reset();
+}

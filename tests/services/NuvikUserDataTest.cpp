@@ -1,0 +1,180 @@
+#include <cctype>
+#include <stdexcept>
+
+#include "ServicesFixture.h"
+#include "ZipFixture.h"
+
+namespace {
+
+class NuvikUserDataTest : public ServicesFixture {
+protected:
+    void useFallbackKey() { NuvikUserData::init(); }  // no data files in the asset root
+
+    std::string storedValue(const std::string& name) {
+        return eng::SettingsStore::getString(NuvikUserData::_EncryptString(name, true), "<absent>");
+    }
+};
+
+TEST_F(NuvikUserDataTest, UseBeforeInitThrowsOnceThenWorks) {
+    EXPECT_THROW(NuvikUserData::SaveIntData("FORCE_UNZIP", 1), std::invalid_argument);
+    EXPECT_TRUE(eng::Log::contains("WARNING : Key Belum di set di awal"));
+    // Nothing was stored by the refused call, and the key is now set.
+    EXPECT_EQ(NuvikUserData::_raw, eng::BuildSettings::get("userdata.fallback_key"));
+    EXPECT_EQ(storedValue("FORCE_UNZIP"), "<absent>");
+    NuvikUserData::SaveIntData("FORCE_UNZIP", 1);
+    EXPECT_EQ(NuvikUserData::LoadIntData("FORCE_UNZIP", 0), 1);
+}
+
+TEST_F(NuvikUserDataTest, LoadBeforeInitThrows) {
+    try {
+        NuvikUserData::LoadStringData("resourcespath", "");
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Belum di init");
+    }
+}
+
+TEST_F(NuvikUserDataTest, SameNameSameStoredNameValuesDifferButReadEqual) {
+    useFallbackKey();
+    const std::string storedName = NuvikUserData::_EncryptString("ZIP_SIZE", true);
+    EXPECT_EQ(storedName, NuvikUserData::_EncryptString("ZIP_SIZE", true));
+    NuvikUserData::SaveFloatData("ZIP_SIZE", 12.5f);
+    const std::string first = storedValue("ZIP_SIZE");
+    NuvikUserData::SaveFloatData("ZIP_SIZE", 12.5f);
+    const std::string second = storedValue("ZIP_SIZE");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(NuvikUserData::_DecryptString(first), "12.500000");
+    EXPECT_EQ(NuvikUserData::_DecryptString(second), "12.500000");
+    EXPECT_FLOAT_EQ(NuvikUserData::LoadFloatData("ZIP_SIZE", 0.f), 12.5f);
+    // Neither the name nor the value is stored in plain.
+    EXPECT_EQ(storedName.find("ZIP"), std::string::npos);
+    EXPECT_EQ(first.find("12.5"), std::string::npos);
+}
+
+TEST_F(NuvikUserDataTest, ValuesOfEveryKindReadBack) {
+    useFallbackKey();
+    NuvikUserData::SaveStringData("s", "Resources/x y");
+    NuvikUserData::SaveIntData("i", -42);
+    NuvikUserData::SaveIntData("zero", 0);
+    NuvikUserData::SaveBoolData("b", true);
+    NuvikUserData::SaveBoolData("f", false);
+    EXPECT_EQ(NuvikUserData::LoadStringData("s", ""), "Resources/x y");
+    EXPECT_EQ(NuvikUserData::LoadIntData("i", 7), -42);
+    // An enciphered 0 holds a separator letter, so it never equals the default text "0".
+    const std::string zeroText = storedValue("zero");
+    ASSERT_FALSE(zeroText.empty());
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(zeroText.back())));
+    EXPECT_EQ(NuvikUserData::_DecryptString(zeroText), "0");
+    EXPECT_EQ(NuvikUserData::LoadIntData("zero", 0), 0);
+    EXPECT_TRUE(NuvikUserData::LoadBoolData("b", false));
+    EXPECT_FALSE(NuvikUserData::LoadBoolData("f", true));
+    const std::string boolText = NuvikUserData::_DecryptString(storedValue("b"));
+    ASSERT_EQ(boolText.size(), 11u);
+    EXPECT_EQ(boolText.substr(0, 4), "true");
+    EXPECT_EQ(boolText.substr(7), "true");
+}
+
+TEST_F(NuvikUserDataTest, BoolReadsTrueWhateverTheThreeLetters) {
+    useFallbackKey();
+    for (const char* plain : {"trueAAAtrue", "truezzzfalse", "trueQ"}) {
+        eng::SettingsStore::setString(NuvikUserData::_EncryptString("b", true),
+                                      NuvikUserData::_EncryptString(plain, false));
+        EXPECT_TRUE(NuvikUserData::LoadBoolData("b", false)) << plain;
+    }
+    eng::SettingsStore::setString(NuvikUserData::_EncryptString("b", true),
+                                  NuvikUserData::_EncryptString("falsetrue", false));
+    EXPECT_FALSE(NuvikUserData::LoadBoolData("b", true));
+}
+
+TEST_F(NuvikUserDataTest, PlainEntryMigratesToProtectedCopy) {
+    useFallbackKey();
+    eng::SettingsStore::setInt("FORCE_UNZIP", 3);
+    EXPECT_EQ(NuvikUserData::LoadIntData("FORCE_UNZIP", 0), 3);
+    EXPECT_NE(storedValue("FORCE_UNZIP"), "<absent>");
+    EXPECT_TRUE(eng::SettingsStore::has("FORCE_UNZIP"));  // the plain entry stays
+    eng::SettingsStore::setInt("FORCE_UNZIP", 9);         // later plain changes are not seen
+    EXPECT_EQ(NuvikUserData::LoadIntData("FORCE_UNZIP", 0), 3);
+}
+
+TEST_F(NuvikUserDataTest, AbsentEverywhereGivesDefaultAndWritesNothing) {
+    useFallbackKey();
+    eng::EventStream::clearRecorded();
+    EXPECT_EQ(NuvikUserData::LoadStringData("resourcespath", "dflt"), "dflt");
+    EXPECT_EQ(NuvikUserData::LoadIntData("n", 5), 5);
+    EXPECT_EQ(storedValue("resourcespath"), "<absent>");
+    EXPECT_TRUE(eng::EventStream::recorded("setting").empty());
+}
+
+TEST_F(NuvikUserDataTest, WritesAreReportedByNameOnly) {
+    useFallbackKey();
+    eng::EventStream::clearRecorded();
+    NuvikUserData::SaveStringData("resourcespath", "/secret/place/");
+    const auto events = eng::EventStream::recorded("setting");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["store"], "protected");
+    EXPECT_EQ(events[0]["key"], "resourcespath");
+    EXPECT_FALSE(events[0].contains("value"));
+}
+
+TEST_F(NuvikUserDataTest, KeyLengthValueStoredOneMoreRefused) {
+    useFallbackKey();
+    const size_t keyLength = NuvikUserData::_raw.size();
+    ASSERT_EQ(keyLength, 122u);
+    const std::string exact(keyLength, 'x');
+    NuvikUserData::SaveStringData("long", exact);
+    EXPECT_EQ(NuvikUserData::LoadStringData("long", ""), exact);
+
+    NuvikUserData::SaveStringData("longer", exact + "y");
+    EXPECT_EQ(storedValue("longer"), "<absent>");
+    EXPECT_EQ(NuvikUserData::LoadStringData("longer", "d"), "d");
+    const std::string longName(keyLength + 1, 'n');
+    NuvikUserData::SaveIntData(longName, 1);
+    EXPECT_EQ(NuvikUserData::LoadIntData(longName, 4), 4);
+    EXPECT_TRUE(eng::Log::contains("longer than the key"));
+}
+
+TEST_F(NuvikUserDataTest, NonAsciiResourcePathRoundTrips) {
+    useFallbackKey();
+    const std::string path = "/home/\xc3\x85sa M\xc3\xbcller/.local/share/kipra-bendera/Resources/";
+    NuvikUserData::SaveStringData("resourcespath", path);
+    EXPECT_EQ(NuvikUserData::LoadStringData("resourcespath", ""), path);
+}
+
+TEST_F(NuvikUserDataTest, SuperKeyFromTheJoinedDataFiles) {
+    // Two entries: the first gives 100 key bytes, the second 3; the key is second's + first's.
+    std::string first, second = "\x01\xfe\x7f";
+    for (int i = 0; i < 150; ++i) first += char(i * 7 + 3);
+    const std::string zip = ZipFixture::build({{"k1.bin", first}, {"k2.bin", second + "tail"}});
+    writeFile(assets + "internal/data/aadt.nuvik", zip.substr(0, 90));
+    writeFile(assets + "internal/data/abdt.nuvik", zip.substr(90));
+    NuvikUserData::init();
+    EXPECT_EQ(NuvikUserData::_raw, second + first.substr(0, 100));
+    EXPECT_EQ(readFile(writable + "tbbt.zip"), zip);
+    // Key bytes of 128 and more still give entries that read back.
+    NuvikUserData::SaveStringData("resourcespath", "/data/Resources/");
+    EXPECT_EQ(NuvikUserData::LoadStringData("resourcespath", ""), "/data/Resources/");
+}
+
+TEST_F(NuvikUserDataTest, DamagedOrShortDataFilesFallBack) {
+    const std::string fallback = eng::BuildSettings::get("userdata.fallback_key");
+    struct Case {
+        const char* what;
+        std::string a, b;
+    };
+    const std::string shortZip = ZipFixture::build({{"k1", std::string(99, 'a')}, {"k2", "abc"}});
+    const std::string oneEntry = ZipFixture::build({{"k1", std::string(200, 'a')}});
+    const Case cases[] = {
+        {"not a zip", "hello", "world"},
+        {"first entry too short", shortZip.substr(0, 10), shortZip.substr(10)},
+        {"one entry", oneEntry, ""},
+    };
+    for (const auto& c : cases) {
+        writeFile(assets + "internal/data/aadt.nuvik", c.a);
+        writeFile(assets + "internal/data/abdt.nuvik", c.b);
+        NuvikUserData::reset();
+        NuvikUserData::init();
+        EXPECT_EQ(NuvikUserData::_raw, fallback) << c.what;
+    }
+}
+
+}  // namespace
