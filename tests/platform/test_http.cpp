@@ -74,8 +74,8 @@ TEST_F(NetworkTest, GetOutcomes) {
     };
     const Case cases[] = {
         {"success", server.url("/page/a"), true, 200, "page a", ""},
-        {"not found", server.url("/status/404"), false, 404, "", "status 404"},
-        {"server error", server.url("/status/500"), false, 500, "", "status 500"},
+        {"not found", server.url("/status/404"), false, 404, "status body", "status 404"},
+        {"server error", server.url("/status/500"), false, 500, "status body", "status 500"},
         {"refused", refused, false, 0, "", "cannot connect"},
         {"never answers", server.url("/hang"), false, 0, "", "timeout"},
         {"announced too large", server.url("/bytes/1001"), false, 200, "", "too large"},
@@ -271,6 +271,71 @@ TEST_F(NetworkTest, ManyDownloadsAtOnceAllComplete) {
                   std::string("page ").append(n));
     }
     ASSERT_TRUE(pumpUntil([&] { return failed == 1; }));
+}
+
+}  // namespace
+
+namespace {
+
+// HTTPS against a loopback server with a certificate made for the test: verification is on, so
+// the certificate is refused unless the test names it as a trusted authority, and a trusted
+// certificate for another host name is refused as well.
+class TlsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::Log::setEchoToStderr(false);
+        eng::MainQueue::reset();
+        HttpClient::reset();
+        for (const auto& [name, san] : {std::pair<std::string, std::string>{"good", "IP:127.0.0.1"},
+                                        {"otherhost", "DNS:other.example"}}) {
+            const std::string cmd =
+                "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+                "-days 2 -subj /CN=kb-test -addext subjectAltName=" +
+                san + " -keyout '" + (dir / name) + ".key' -out '" + (dir / name) + ".pem' 2>/dev/null";
+            ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        }
+    }
+    void TearDown() override {
+        HttpClient::reset();
+        pumpUntil([] { return HttpClient::activeTransfers() == 0; });
+        eng::MainQueue::reset();
+        eng::Log::setEchoToStderr(true);
+    }
+    HttpResponse fetch(const std::string& url) {
+        std::optional<HttpResponse> got;
+        HttpClient::get(url, [&](const HttpResponse& r) { got = r; });
+        EXPECT_TRUE(pumpUntil([&] { return got.has_value(); }));
+        return got.value_or(HttpResponse{});
+    }
+    TempDir dir;
+};
+
+TEST_F(TlsTest, CertificatesAreVerified) {
+    struct Case {
+        const char* name;
+        const char* serverCert;
+        const char* trusted;  // "" = the system's authorities only
+        bool ok;
+    };
+    const Case cases[] = {
+        {"unknown authority", "good", "", false},
+        {"trusted authority", "good", "good", true},
+        {"trusted but for another host", "otherhost", "otherhost", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer tls(dir / (std::string(c.serverCert) + ".pem"),
+                           dir / (std::string(c.serverCert) + ".key"));
+        HttpClient::setCaFile(c.trusted[0] ? dir / (std::string(c.trusted) + ".pem") : std::string());
+        const HttpResponse r = fetch(tls.url("/page/secure"));
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.body, c.ok ? "page secure" : "");
+        if (!c.ok) {
+            EXPECT_EQ(r.error, "certificate not trusted");
+        }
+        // Nothing is requested over a connection whose certificate was refused.
+        EXPECT_EQ(tls.requests().size(), c.ok ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "HttpWorker.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <map>
 #include <mutex>
@@ -125,6 +127,13 @@ uint64_t HttpWorker::newOwner() {
 }
 
 void HttpWorker::run() {
+    // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS library writing to a socket
+    // the server has closed raises it: blocked on this thread, it cannot end the game.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
     State& s = *state_;
     for (;;) {
         std::vector<std::pair<uint64_t, HttpTransfer>> fresh;

@@ -15,7 +15,7 @@ namespace eng {
 struct HttpResponse {
     bool ok = false;    // transfer completed and the status was 2xx
     long status = 0;    // HTTP status, 0 when no response came
-    std::string body;   // up to the response cap
+    std::string body;   // the whole response (an error status too); empty when cut short
     std::string error;  // short reason when !ok ("timeout", "refused", "status 404", ...)
 };
 
