@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/headless/Launcher.h"
+#include "engine/sdl/SdlDesktop.h"
 
 namespace {
 
@@ -23,5 +24,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::SdlDesktop::install();
     return eng::Launcher::main(argc, argv, [] { return std::make_unique<EmptyApplication>(); });
 }

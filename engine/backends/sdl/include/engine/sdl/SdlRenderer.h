@@ -1,0 +1,68 @@
+#pragma once
+// Draws a frame's DrawList with an SDL renderer: the window's (desktop) or a software one
+// (screenshots, benchmarks). Everything outside the viewport stays black (letterbox).
+//
+// Each textured quad takes the cheapest path that shows it exactly: a plain copy when it is
+// axis-aligned, a rotated copy when its edges stay perpendicular, SDL_RenderGeometry only with
+// skew. Items that cannot show (fully transparent, collapsed to no area, outside the clip)
+// are skipped before any SDL call.
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/DrawList.h"
+#include "engine/sdl/PixelMapping.h"
+#include "engine/sdl/TextCache.h"
+
+namespace eng {
+
+class SdlRenderer {
+  public:
+    struct Stats {
+        int copies = 0, rotated = 0, geometry = 0, fills = 0, texts = 0, skipped = 0, targets = 0;
+    };
+
+    explicit SdlRenderer(SDL_Renderer* renderer);  // not owned
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears the output to black and draws the list. Counts of this frame go to stats().
+    void draw(const DrawList& list, const PixelMapping& mapping);
+    const Stats& stats() const { return stats_; }
+    TextCache& text() { return text_; }
+    // Uploaded pictures (a destroyed Texture drops its copy at once).
+    size_t uploadedCount() const { return uploads_.size(); }
+
+  private:
+    struct Target {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    struct Context {
+        SDL_Texture* target = nullptr;
+        std::vector<SDL_Rect> clips;
+    };
+
+    SDL_Texture* upload(const Texture* t);
+    void applyClip();
+    bool visible(const Vec2 (&px)[4]) const;
+    void drawTextured(SDL_Texture* tex, const Vec2 (&px)[4], const Vec2 (&uv)[4], int texW, int texH,
+                      Color4B color, BlendMode blend);
+    void drawSolid(const Vec2 (&px)[4], const Color4B (&colors)[4], BlendMode blend);
+    void drawText(const TextItem& t);
+    Target& target(int id);
+    static void textureDestroyed(Texture* t);
+
+    SDL_Renderer* r_;
+    PixelMapping m_;
+    Stats stats_;
+    TextCache text_;
+    std::map<const Texture*, SDL_Texture*> uploads_;
+    std::map<int, Target> targets_;
+    std::vector<Context> contexts_;  // back = where drawing goes now
+};
+
+}  // namespace eng

@@ -1,0 +1,320 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/base/Log.h"
+#include "engine/core/Texture.h"
+
+namespace eng {
+namespace {
+
+// A tenth of a pixel: below it two corners are on the same row or column.
+constexpr float kEps = 0.1f;
+
+std::set<SdlRenderer*>& live() {
+    static std::set<SdlRenderer*> s;
+    return s;
+}
+
+SDL_BlendMode sdlBlend(BlendMode b) {
+    return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &out)) out = {a.x, a.y, 0, 0};
+    return out;
+}
+
+SDL_Rect pixelRect(const PixelMapping& m, const Rect& r) {
+    const Vec2 a = m.toPixel({r.minX(), r.maxY()}), b = m.toPixel({r.maxX(), r.minY()});
+    const int x0 = int(std::lround(std::min(a.x, b.x))), x1 = int(std::lround(std::max(a.x, b.x)));
+    const int y0 = int(std::lround(std::min(a.y, b.y))), y1 = int(std::lround(std::max(a.y, b.y)));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), text_(renderer) {
+    live().insert(this);
+    Texture::setDestroyHook(&SdlRenderer::textureDestroyed);
+}
+
+SdlRenderer::~SdlRenderer() {
+    live().erase(this);
+    for (auto& [t, tex] : uploads_) SDL_DestroyTexture(tex);
+    for (auto& [id, tg] : targets_) SDL_DestroyTexture(tg.texture);
+}
+
+void SdlRenderer::textureDestroyed(Texture* t) {
+    // A later Texture may be allocated at the same address: its stale copy must be gone now.
+    for (SdlRenderer* r : live()) {
+        auto it = r->uploads_.find(t);
+        if (it == r->uploads_.end()) continue;
+        SDL_DestroyTexture(it->second);
+        r->uploads_.erase(it);
+    }
+}
+
+SDL_Texture* SdlRenderer::upload(const Texture* t) {
+    if (!t) return nullptr;
+    if (auto it = uploads_.find(t); it != uploads_.end()) return it->second;
+    SDL_Texture* tex = nullptr;
+    const size_t need = size_t(t->width()) * size_t(t->height()) * 4;
+    if (t->width() > 0 && t->height() > 0 && t->pixels().size() >= need) {
+        tex =
+            SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->width(), t->height());
+        if (tex) SDL_UpdateTexture(tex, nullptr, t->pixels().data(), t->width() * 4);
+    }
+    if (!tex)
+        Log::print("render: cannot upload picture %s (%dx%d)", t->path().c_str(), t->width(), t->height());
+    uploads_[t] = tex;  // a failed one stays null and is not retried every frame
+    return tex;
+}
+
+void SdlRenderer::applyClip() {
+    const SDL_Rect& c = contexts_.back().clips.back();
+    SDL_RenderSetClipRect(r_, &c);
+}
+
+bool SdlRenderer::visible(const Vec2 (&p)[4]) const {
+    const SDL_Rect& c = contexts_.back().clips.back();
+    if (c.w <= 0 || c.h <= 0) return false;
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& v : p) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    if (x1 <= float(c.x) || x0 >= float(c.x + c.w) || y1 <= float(c.y) || y0 >= float(c.y + c.h))
+        return false;
+    // Twice the area of the quad: zero at scale 0 or seen edge-on.
+    const Vec2 u = p[1] - p[0], v = p[3] - p[0];
+    return std::fabs(u.x * v.y - u.y * v.x) > 1e-3f;
+}
+
+void SdlRenderer::drawTextured(SDL_Texture* tex, const Vec2 (&p)[4], const Vec2 (&uv)[4], int texW, int texH,
+                               Color4B color, BlendMode blend) {
+    if (!tex || color.a == 0 || !visible(p)) {
+        ++stats_.skipped;
+        return;
+    }
+    SDL_SetTextureBlendMode(tex, sdlBlend(blend));
+    const Vec2 u = p[1] - p[0], v = p[3] - p[0];
+    // The picture may only be copied when its texture region is an upright rectangle too.
+    const bool uvUpright = std::fabs(uv[0].x - uv[3].x) < 1e-6f && std::fabs(uv[1].x - uv[2].x) < 1e-6f &&
+                           std::fabs(uv[0].y - uv[1].y) < 1e-6f && std::fabs(uv[2].y - uv[3].y) < 1e-6f;
+    const float ulen = u.length(), vlen = v.length();
+    const bool perpendicular = std::fabs(u.x * v.x + u.y * v.y) <= 1e-3f * ulen * vlen;
+    const bool parallelogram = (p[2] - p[1] - v).length() < kEps;
+    if (uvUpright && perpendicular && parallelogram) {
+        const float umin = std::min(uv[0].x, uv[1].x), umax = std::max(uv[0].x, uv[1].x);
+        const float vmin = std::min(uv[0].y, uv[3].y), vmax = std::max(uv[0].y, uv[3].y);
+        SDL_Rect src{int(std::lround(umin * texW)), int(std::lround(vmin * texH)), 0, 0};
+        src.w = std::max(1, int(std::lround(umax * texW)) - src.x);
+        src.h = std::max(1, int(std::lround(vmax * texH)) - src.y);
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, color.a);
+        // Texture u grows along the picture's right edge, v (0 = top row) against its up edge.
+        const bool uvFlipX = uv[1].x<uv[0].x, uvFlipY = uv[3].y> uv[0].y;
+        const float cross = u.x * v.y - u.y * v.x;  // negative when not mirrored (y points down)
+        const bool axisAligned = (std::fabs(u.y) < kEps && std::fabs(v.x) < kEps);
+        if (axisAligned) {
+            const float x0 = std::min(p[0].x, p[1].x), y0 = std::min(p[0].y, p[3].y);
+            const SDL_FRect dst{x0, y0, std::fabs(u.x), std::fabs(v.y)};
+            const bool flipX = (u.x < 0) != uvFlipX, flipY = (v.y > 0) != uvFlipY;
+            if (!flipX && !flipY) {
+                SDL_RenderCopyF(r_, tex, &src, &dst);
+            } else {
+                const int f = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+                SDL_RenderCopyExF(r_, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(f));
+            }
+            ++stats_.copies;
+            return;
+        }
+        const bool mirrored = cross > 0;
+        const Vec2 right = mirrored ? -u : u;
+        const double angle = std::atan2(double(right.y), double(right.x)) * 180.0 / M_PI;
+        const Vec2 c = (p[0] + p[2]) * 0.5f;
+        const SDL_FRect dst{c.x - ulen / 2, c.y - vlen / 2, ulen, vlen};
+        const bool flipX = mirrored != uvFlipX;
+        const int f = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (uvFlipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(r_, tex, &src, &dst, angle, nullptr, SDL_RendererFlip(f));
+        ++stats_.rotated;
+        return;
+    }
+    // Skewed (or a texture region that is not upright): two triangles.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_Vertex vs[4];
+    const SDL_Color col{color.r, color.g, color.b, color.a};
+    for (int i = 0; i < 4; ++i) vs[i] = SDL_Vertex{{p[i].x, p[i].y}, col, {uv[i].x, uv[i].y}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r_, tex, vs, 4, idx, 6);
+    ++stats_.geometry;
+}
+
+void SdlRenderer::drawSolid(const Vec2 (&p)[4], const Color4B (&colors)[4], BlendMode blend) {
+    bool anyAlpha = false;
+    for (const Color4B& c : colors) anyAlpha |= c.a != 0;
+    if (!anyAlpha || !visible(p)) {
+        ++stats_.skipped;
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(r_, sdlBlend(blend));
+    const Vec2 u = p[1] - p[0], v = p[3] - p[0];
+    const bool uniform = colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3];
+    if (uniform && std::fabs(u.y) < kEps && std::fabs(v.x) < kEps && (p[2] - p[1] - v).length() < kEps) {
+        const Color4B c = colors[0];
+        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+        const SDL_FRect rect{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::fabs(u.x),
+                             std::fabs(v.y)};
+        SDL_RenderFillRectF(r_, &rect);
+        ++stats_.fills;
+        return;
+    }
+    SDL_Vertex vs[4];
+    for (int i = 0; i < 4; ++i) {
+        const Color4B c = colors[i];
+        vs[i] = SDL_Vertex{{p[i].x, p[i].y}, {c.r, c.g, c.b, c.a}, {0, 0}};
+    }
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r_, nullptr, vs, 4, idx, 6);
+    ++stats_.geometry;
+}
+
+void SdlRenderer::drawText(const TextItem& t) {
+    if (t.text.empty() || t.color.a == 0) {
+        ++stats_.skipped;
+        return;
+    }
+    const Affine& a = t.transform;
+    // Rendered at the size it shows on screen, so scaled-up labels stay sharp.
+    const float nodeScale = std::sqrt(std::fabs(a.a * a.d - a.b * a.c));
+    const float k = nodeScale * std::sqrt(m_.sx * m_.sy);
+    const int px = int(std::lround(t.fontSize * k));
+    if (px <= 0) {
+        ++stats_.skipped;
+        return;
+    }
+    const int outline = t.outlineWidth > 0 ? std::max(1, int(std::lround(t.outlineWidth * k))) : 0;
+    const TextCache::Entry* e = text_.get(t, px, outline);
+    if (!e) {
+        ++stats_.skipped;
+        return;
+    }
+    // The block in the label's own units, placed in its box by the alignment.
+    const float s = float(px) / t.fontSize;  // pixels per local unit of this picture
+    const float w = float(e->width) / s, h = float(e->height) / s, ol = float(outline) / s;
+    float x = -ol, y = t.box.height - h + ol;
+    if (t.hAlign == HAlign::Center) x = (t.box.width - w) / 2;
+    if (t.hAlign == HAlign::Right) x = t.box.width - w + ol;
+    if (t.vAlign == VAlign::Center) y = (t.box.height - h) / 2;
+    if (t.vAlign == VAlign::Bottom) y = -ol;
+    const Vec2 local[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(a.apply(local[i]));
+    static const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Stats before = stats_;
+    drawTextured(e->texture, p, uv, e->width, e->height, {255, 255, 255, t.color.a}, BlendMode::Normal);
+    // Count it as text, not as a picture.
+    if (stats_.skipped == before.skipped) {
+        stats_ = before;
+        ++stats_.texts;
+    }
+}
+
+SdlRenderer::Target& SdlRenderer::target(int id) {
+    Target& tg = targets_[id];
+    if (!tg.texture || tg.width != m_.width || tg.height != m_.height) {
+        if (tg.texture) SDL_DestroyTexture(tg.texture);
+        tg.texture =
+            SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, m_.width, m_.height);
+        tg.width = m_.width;
+        tg.height = m_.height;
+        if (tg.texture)
+            SDL_SetTextureBlendMode(tg.texture, SDL_BLENDMODE_BLEND);
+        else
+            Log::print("render: no off-screen target: %s", SDL_GetError());
+    }
+    return tg;
+}
+
+void SdlRenderer::draw(const DrawList& list, const PixelMapping& mapping) {
+    m_ = mapping;
+    stats_ = Stats();
+    SDL_Texture* outer = SDL_GetRenderTarget(r_);
+    const SDL_Rect viewport =
+        pixelRect(m_, Rect(0, 0, m_.viewport.size.width / m_.sx, m_.viewport.size.height / m_.sy));
+    contexts_.assign(1, Context{outer, {viewport}});
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    applyClip();
+
+    for (const DrawCommand& cmd : list.commands()) {
+        if (const auto* q = std::get_if<TexturedQuad>(&cmd)) {
+            Vec2 p[4];
+            for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(q->corners[i]);
+            SDL_Texture* tex = (q->color.a == 0) ? nullptr : upload(q->texture);
+            drawTextured(tex, p, q->uv, q->texture ? q->texture->width() : 0,
+                         q->texture ? q->texture->height() : 0, q->color, q->blend);
+        } else if (const auto* s = std::get_if<SolidQuad>(&cmd)) {
+            Vec2 p[4];
+            for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(s->corners[i]);
+            const Color4B c[4] = {s->color, s->color, s->color, s->color};
+            drawSolid(p, c, s->blend);
+        } else if (const auto* g = std::get_if<GradientQuad>(&cmd)) {
+            Vec2 p[4];
+            for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(g->corners[i]);
+            drawSolid(p, g->colors, BlendMode::Normal);
+        } else if (const auto* t = std::get_if<TextItem>(&cmd)) {
+            drawText(*t);
+        } else if (const auto* c = std::get_if<PushClip>(&cmd)) {
+            auto& clips = contexts_.back().clips;
+            // An inverted stencil keeps everything outside it: the rectangle alone cannot say
+            // that, so it clips nothing.
+            clips.push_back(c->inverted ? clips.back() : intersect(clips.back(), pixelRect(m_, c->rect)));
+            applyClip();
+        } else if (std::holds_alternative<PopClip>(cmd)) {
+            auto& clips = contexts_.back().clips;
+            if (clips.size() > 1) clips.pop_back();
+            applyClip();
+        } else if (const auto* b = std::get_if<BeginTarget>(&cmd)) {
+            Target& tg = target(b->id);
+            contexts_.push_back(Context{tg.texture, {viewport}});
+            SDL_SetRenderTarget(r_, tg.texture);
+            SDL_RenderSetClipRect(r_, nullptr);
+            SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+            SDL_RenderClear(r_);
+            applyClip();
+            ++stats_.targets;
+        } else if (std::holds_alternative<EndTarget>(cmd)) {
+            if (contexts_.size() > 1) contexts_.pop_back();
+            SDL_SetRenderTarget(r_, contexts_.back().target);
+            applyClip();
+        } else if (const auto* d = std::get_if<DrawTarget>(&cmd)) {
+            auto it = targets_.find(d->id);
+            if (it == targets_.end() || !it->second.texture || d->opacity <= 0) continue;
+            SDL_SetTextureAlphaMod(it->second.texture,
+                                   Uint8(std::lround(std::clamp(d->opacity, 0.0f, 1.0f) * 255)));
+            const SDL_FRect dst{d->offset.x * m_.sx, -d->offset.y * m_.sy, float(m_.width), float(m_.height)};
+            SDL_RenderCopyF(r_, it->second.texture, nullptr, &dst);
+        } else if (const auto* tl = std::get_if<DrawTiles>(&cmd)) {
+            auto it = targets_.find(tl->id);
+            if (it == targets_.end() || !it->second.texture) continue;
+            for (const Tile& tile : tl->tiles) {
+                if (tile.opacity <= 0) continue;
+                const SDL_Rect r = pixelRect(m_, tile.rect);
+                SDL_SetTextureAlphaMod(it->second.texture,
+                                       Uint8(std::lround(std::clamp(tile.opacity, 0.0f, 1.0f) * 255)));
+                SDL_RenderCopy(r_, it->second.texture, &r, &r);
+            }
+        }
+    }
+    SDL_SetRenderTarget(r_, outer);
+    SDL_RenderSetClipRect(r_, nullptr);
+    text_.endFrame();
+}
+
+}  // namespace eng

@@ -1,0 +1,307 @@
+// The renderer on SDL's software renderer, with hand-made draw lists: which SDL path each item
+// takes, what is skipped, and the pixels that come out.
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Texture.h"
+#include "engine/sdl/SoftwareFrame.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
+
+// 1:1 mapping of a 200 x 100 design area onto a 200 x 100 output.
+PixelMapping identity(int w = 200, int h = 100) {
+    return PixelMapping{w, h, Rect(0, 0, float(w), float(h)), 1, 1};
+}
+
+// A picture whose left half is red and right half blue (flips show).
+Texture* halves(int w = 20, int h = 10) {
+    std::vector<uint8_t> px(size_t(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[size_t((y * w + x) * 4)];
+            p[0] = x < w / 2 ? 255 : 0;
+            p[2] = x < w / 2 ? 0 : 255;
+            p[3] = 255;
+        }
+    Texture* t = Texture::fromPixels(w, h, std::move(px), "halves");
+    t->retain();  // ours now; the pool gives up its creation reference below
+    AutoreleasePool::drain();
+    return t;
+}
+
+TexturedQuad quad(const Texture* t, Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, uint8_t alpha = 255) {
+    TexturedQuad q;
+    q.texture = t;
+    q.corners[0] = bl, q.corners[1] = br, q.corners[2] = tr, q.corners[3] = tl;
+    q.uv[0] = {0, 1}, q.uv[1] = {1, 1}, q.uv[2] = {1, 0}, q.uv[3] = {0, 0};
+    q.color = {255, 255, 255, alpha};
+    return q;
+}
+
+SolidQuad solid(Rect r, Color4B c, BlendMode b = BlendMode::Normal) {
+    SolidQuad s;
+    s.corners[0] = {r.minX(), r.minY()}, s.corners[1] = {r.maxX(), r.minY()};
+    s.corners[2] = {r.maxX(), r.maxY()}, s.corners[3] = {r.minX(), r.maxY()};
+    s.color = c;
+    s.blend = b;
+    return s;
+}
+
+// Design point -> the output pixel under it.
+Color4B at(const SoftwareFrame& f, const PixelMapping& m, float x, float y) {
+    const Vec2 p = m.toPixel({x, y});
+    return f.pixel(int(p.x), int(p.y));
+}
+
+class Renderer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::clear();
+        Log::setEchoToStderr(false);
+        tex = halves();
+    }
+    void TearDown() override {
+        tex->release();
+        Log::setEchoToStderr(true);
+    }
+    Texture* tex = nullptr;
+};
+
+TEST_F(Renderer, CheapestPathPerQuadAndSkips) {
+    struct Case {
+        const char* name;
+        TexturedQuad q;
+        int copies, rotated, geometry, skipped;
+    };
+    const float c = 0.8660254f, s = 0.5f;  // 30 degrees
+    auto rot = [&](Vec2 o, float w, float h) {
+        return quad(tex, o, {o.x + w * c, o.y + w * s}, {o.x + w * c - h * s, o.y + w * s + h * c},
+                    {o.x - h * s, o.y + h * c});
+    };
+    const Case cases[] = {
+        {"scaled", quad(tex, {10, 10}, {70, 10}, {70, 40}, {10, 40}), 1, 0, 0, 0},
+        {"mirrored", quad(tex, {70, 10}, {10, 10}, {10, 40}, {70, 40}), 1, 0, 0, 0},
+        {"rotated", rot({50, 20}, 40, 20), 0, 1, 0, 0},
+        {"skewed", quad(tex, {10, 10}, {50, 10}, {90, 50}, {50, 50}), 0, 0, 1, 0},
+        {"transparent", quad(tex, {10, 10}, {70, 10}, {70, 40}, {10, 40}, 0), 0, 0, 0, 1},
+        {"scale zero", quad(tex, {30, 30}, {30, 30}, {30, 30}, {30, 30}), 0, 0, 0, 1},
+        {"edge-on", quad(tex, {10, 10}, {70, 10}, {70, 10}, {10, 10}), 0, 0, 0, 1},
+        {"off screen", quad(tex, {300, 10}, {360, 10}, {360, 40}, {300, 40}), 0, 0, 0, 1},
+        {"below", quad(tex, {10, -90}, {70, -90}, {70, -40}, {10, -40}), 0, 0, 0, 1},
+    };
+    SoftwareFrame f(200, 100);
+    ASSERT_TRUE(f.ok());
+    for (const Case& k : cases) {
+        DrawList l;
+        l.add(k.q);
+        f.draw(l, identity());
+        const auto& st = f.renderer().stats();
+        EXPECT_EQ(st.copies, k.copies) << k.name;
+        EXPECT_EQ(st.rotated, k.rotated) << k.name;
+        EXPECT_EQ(st.geometry, k.geometry) << k.name;
+        EXPECT_EQ(st.skipped, k.skipped) << k.name;
+    }
+}
+
+TEST_F(Renderer, CopiesRotationsAndSkewsLandOnTheRightPixels) {
+    SoftwareFrame f(200, 100);
+    const PixelMapping m = identity();
+    {
+        DrawList l;
+        l.add(quad(tex, {10, 10}, {70, 10}, {70, 40}, {10, 40}));
+        f.draw(l, m);
+        EXPECT_EQ(at(f, m, 20, 25), kRed);
+        EXPECT_EQ(at(f, m, 60, 25), kBlue);
+        EXPECT_EQ(at(f, m, 80, 25), kBlack);
+        EXPECT_EQ(at(f, m, 20, 45), kBlack);
+    }
+    {
+        DrawList l;  // mirrored: blue comes first
+        l.add(quad(tex, {70, 10}, {10, 10}, {10, 40}, {70, 40}));
+        f.draw(l, m);
+        EXPECT_EQ(at(f, m, 20, 25), kBlue);
+        EXPECT_EQ(at(f, m, 60, 25), kRed);
+    }
+    {
+        DrawList l;  // a quarter turn counter-clockwise about (100, 50): red half is now below
+        l.add(quad(tex, {115, 30}, {115, 70}, {95, 70}, {95, 30}));
+        f.draw(l, m);
+        EXPECT_EQ(f.renderer().stats().rotated, 1);
+        EXPECT_EQ(at(f, m, 105, 38), kRed);
+        EXPECT_EQ(at(f, m, 105, 62), kBlue);
+        EXPECT_EQ(at(f, m, 120, 50), kBlack);
+    }
+    {
+        DrawList l;  // sheared 45 degrees: the top edge sits 30 units right of the bottom one
+        l.add(quad(tex, {10, 10}, {70, 10}, {100, 40}, {40, 40}));
+        f.draw(l, m);
+        EXPECT_EQ(f.renderer().stats().geometry, 1);
+        EXPECT_EQ(at(f, m, 15, 12), kRed);
+        EXPECT_EQ(at(f, m, 15, 38), kBlack);  // left of the sheared edge
+        EXPECT_EQ(at(f, m, 95, 38), kBlue);
+    }
+}
+
+TEST_F(Renderer, LetterboxStaysBlackAroundTheDesignArea) {
+    // 1024 x 768 shown whole in 1280 x 720: 960 x 720 in the middle, 160 px bars left and right.
+    const PixelMapping m{1280, 720, Rect(160, 0, 960, 720), 0.9375f, 0.9375f};
+    SoftwareFrame f(1280, 720);
+    DrawList l;
+    l.add(solid(Rect(-500, -500, 2024, 1768), kGreen));  // spills far beyond the design area
+    l.add(solid(Rect(0, 0, 100, 100), kRed));
+    f.draw(l, m);
+    EXPECT_EQ(f.pixel(80, 360), kBlack);
+    EXPECT_EQ(f.pixel(1200, 360), kBlack);
+    EXPECT_EQ(f.pixel(640, 360), kGreen);
+    EXPECT_EQ(f.pixel(165, 715), kRed);  // design (5, 5)
+    EXPECT_EQ(f.pixel(165 + 100, 715), kGreen);
+}
+
+TEST_F(Renderer, AdditiveBlendGradientAndOpacity) {
+    SoftwareFrame f(200, 100);
+    const PixelMapping m = identity();
+    DrawList l;
+    l.add(solid(Rect(0, 0, 100, 100), kGreen));
+    l.add(solid(Rect(0, 0, 50, 100), {255, 0, 0, 255}, BlendMode::Additive));
+    l.add(solid(Rect(100, 0, 100, 50), {255, 255, 255, 128}));
+    GradientQuad g;
+    g.corners[0] = {100, 50}, g.corners[1] = {200, 50}, g.corners[2] = {200, 100}, g.corners[3] = {100, 100};
+    g.colors[0] = g.colors[3] = kRed;
+    g.colors[1] = g.colors[2] = kBlue;
+    l.add(g);
+    f.draw(l, m);
+    EXPECT_EQ(at(f, m, 25, 50), (Color4B{255, 255, 0, 255}));
+    EXPECT_EQ(at(f, m, 75, 50), kGreen);
+    const Color4B half = at(f, m, 150, 25);
+    EXPECT_NEAR(half.r, 128, 3);
+    const Color4B left = at(f, m, 103, 75), right = at(f, m, 197, 75), mid = at(f, m, 150, 75);
+    EXPECT_GT(left.r, 230);
+    EXPECT_LT(left.b, 25);
+    EXPECT_GT(right.b, 230);
+    EXPECT_LT(right.r, 25);
+    EXPECT_NEAR(mid.r, 128, 20);
+    EXPECT_NEAR(mid.b, 128, 20);
+}
+
+TEST_F(Renderer, ClipsNestAndRestore) {
+    SoftwareFrame f(200, 100);
+    const PixelMapping m = identity();
+    DrawList l;
+    PushClip outer;
+    outer.rect = Rect(20, 20, 100, 60);
+    PushClip inner;
+    inner.rect = Rect(60, 0, 200, 100);  // meets outer in x 60..120
+    l.add(outer);
+    l.add(inner);
+    l.add(solid(Rect(0, 0, 200, 100), kRed));
+    l.add(PopClip{});
+    l.add(solid(Rect(0, 0, 200, 100), kGreen, BlendMode::Additive));
+    l.add(PopClip{});
+    l.add(solid(Rect(0, 0, 10, 10), kBlue));  // no clip any more
+    f.draw(l, m);
+    EXPECT_EQ(at(f, m, 90, 50), (Color4B{255, 255, 0, 255}));  // both clips: red + green
+    EXPECT_EQ(at(f, m, 40, 50), kGreen);                       // outer only
+    EXPECT_EQ(at(f, m, 150, 50), kBlack);                      // outside outer
+    EXPECT_EQ(at(f, m, 5, 5), kBlue);
+}
+
+TEST_F(Renderer, TargetsWithOffsetOpacityAndTiles) {
+    SoftwareFrame f(200, 100);
+    const PixelMapping m = identity();
+    DrawList l;
+    l.add(BeginTarget{0});
+    l.add(solid(Rect(0, 0, 200, 100), kRed));
+    l.add(EndTarget{});
+    l.add(BeginTarget{1});
+    l.add(solid(Rect(0, 0, 200, 100), kBlue));
+    l.add(EndTarget{});
+    l.add(DrawTarget{1, {}, 1});
+    l.add(DrawTarget{0, {150, 0}, 1});  // slid right: only its left 50 units show, at x 150..200
+    DrawTiles tiles;
+    tiles.id = 0;
+    tiles.tiles = {{Rect(0, 50, 50, 50), 1.0f}, {Rect(50, 50, 50, 50), 0.5f}, {Rect(100, 50, 50, 50), 0.0f}};
+    l.add(tiles);
+    f.draw(l, m);
+    EXPECT_EQ(f.renderer().stats().targets, 2);
+    EXPECT_EQ(at(f, m, 100, 25), kBlue);
+    EXPECT_EQ(at(f, m, 175, 25), kRed);
+    EXPECT_EQ(at(f, m, 25, 75), kRed);
+    const Color4B halfTile = at(f, m, 75, 75);
+    EXPECT_NEAR(halfTile.r, 128, 3);
+    EXPECT_NEAR(halfTile.b, 127, 3);
+    EXPECT_EQ(at(f, m, 125, 75), kBlue);
+}
+
+TEST_F(Renderer, LabelsAreCachedOutlinedAndAMissingFontLogsOnce) {
+    SoftwareFrame f(200, 100);
+    const PixelMapping m = identity();
+    TextItem t;
+    t.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    t.fontSize = 40;
+    t.text = "HH";
+    t.lines = {"HH"};
+    t.box = Size(80, 48);
+    t.color = kRed;
+    t.outlineColor = kBlue;
+    t.outlineWidth = 3;
+    t.transform.tx = 10;
+    t.transform.ty = 20;
+    int red = 0, blue = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        DrawList l;
+        l.add(t);
+        f.draw(l, m);
+    }
+    EXPECT_EQ(f.renderer().text().renders(), 1);
+    EXPECT_EQ(f.renderer().stats().texts, 1);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color4B p = f.pixel(x, y);
+            red += p.r > 200 && p.b < 60;
+            blue += p.b > 200 && p.r < 60;
+            if (p.r > 0 || p.b > 0) {
+                // Everything drawn lies in the label's box, widened by the outline.
+                EXPECT_GE(x, 10 - 4);
+                EXPECT_LE(x, 10 + 80 + 4);
+                EXPECT_GE(y, 100 - 20 - 48 - 4);
+                EXPECT_LE(y, 100 - 20 + 4);
+            }
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(blue, 50);
+
+    t.text = t.lines[0] = "HI";
+    DrawList changed;
+    changed.add(t);
+    f.draw(changed, m);
+    EXPECT_EQ(f.renderer().text().renders(), 2);
+
+    Log::clear();
+    t.fontFile = "/nonexistent/font.ttf";
+    for (int pass = 0; pass < 3; ++pass) {
+        DrawList l;
+        l.add(t);
+        f.draw(l, m);
+        EXPECT_EQ(f.renderer().stats().texts, 0);
+    }
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(f.pixel(30, 60), kBlack);
+}
+
+TEST_F(Renderer, DestroyedPictureDropsItsUpload) {
+    SoftwareFrame f(200, 100);
+    Texture* other = halves(8, 8);
+    DrawList l;
+    l.add(quad(other, {10, 10}, {70, 10}, {70, 40}, {10, 40}));
+    f.draw(l, identity());
+    EXPECT_EQ(f.renderer().uploadedCount(), 1u);
+    other->release();
+    EXPECT_EQ(f.renderer().uploadedCount(), 0u);
+}
+
+}  // namespace
