@@ -229,7 +229,7 @@ SCENES = {
         ("gfx/ButtonReplaySound1.png", 948, 700, {}),
     ],
     "quick flag quiz, wrong mark on the left flag": [
-        ("gfx/Ekspresi3.png", 164, 450, {}),
+        ("gfx/Ekspresi3.png", 164, 450, {"sx": 1.3, "sy": 1.3}),
         ("gfx/PanelTimer.png", 557, 716, {}),
         ("gfx/ButtonBack1.png", 70, 700, {}),
     ],
@@ -287,7 +287,8 @@ ALLOWED = {
         ("gfx/PanelExit.png", "gfx/ButtonReview1.png"),
         ("gfx/PanelExit.png", "gfx/ButtonClose1.png"),
     ],
-    "parental gate": [("gfx/PanelPersetujuan.png", "*"), ("gfx/TitleKhususOrtu.png", "gfx/PanelPersetujuan.png")],
+    "parental gate": [("gfx/PanelPersetujuan.png", "*"),
+                      ("gfx/TitleKhususOrtu.png", "gfx/PanelPersetujuan.png")],
     "parental gate, solved": [("gfx/PanelPersetujuan.png", "*")],
     "settings": [("gfx/PanelSettings.png", "*")],
     "continent chooser": [("gfx/StrokePutih.png", "*")],

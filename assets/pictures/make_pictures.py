@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Draws every picture of the game's asset tree except the flags.
 
-    python3 make_pictures.py --out DIR --node-modules DIR [--jobs N]
+    python3 make_pictures.py --out DIR --node-modules DIR [--jobs N] [--only PATH...]
                              [--contact-sheet FILE] [--previews DIR] [--doc FILE] [--names FILE]
 
 Pictures are drawn with cairo; figures and icons come from the fluentui-emoji package (its
 icons/modern/*.svg, rendered with rsvg-convert); captions use Comic Neue Bold from the Debian
 package, the same face the game ships as fonts/Dimbo.ttf. The output is the same bytes on
 every run with the same tools, and every picture always has the size listed in PICTURES.
+Before drawing, the sizes are checked against the screens' layout (layout.py).
 """
 
 import argparse
@@ -356,7 +357,6 @@ def flag_on_stick(ctx, hx, hy, angle, length=170, wave=0.0, cloth=(112, 76)):
     px, py = math.cos(a), math.sin(a)  # perpendicular to the stick, to the right
     sx, sy = math.sin(a), -math.cos(a)  # along the stick, upwards
     top = (tx - sx * 8, ty - sy * 8)
-    bot = (top[0] - sx * ch, top[1] - sy * ch)
 
     def pt(base, u, bend):
         return (base[0] + px * u + sx * bend, base[1] + py * u + sy * bend)
@@ -382,7 +382,6 @@ def flag_on_stick(ctx, hx, hy, angle, length=170, wave=0.0, cloth=(112, 76)):
     ctx.set_line_width(4)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.stroke()
-    del bot
 
 
 def kipra(ctx, right_arm=-50, left_arm=200, flag="right", flag_angle=20, wave=0.0, hand_open=False,
@@ -1229,8 +1228,7 @@ def _region_button(n, name):
             text(ctx, lines[0], px + pw / 2.0, py + ph / 2.0, 42, max_w=pw - 16)
         else:
             text(ctx, lines[0], px + pw / 2.0, py + 28, 36, max_w=pw - 16)
-            text(ctx, lines[1], px + pw / 2.0, py + 71, 40, BERRY if n == 4 else CORAL if n != 1 else BERRY,
-                 max_w=pw - 16)
+            text(ctx, lines[1], px + pw / 2.0, py + 71, 40, max_w=pw - 16)
     return draw
 
 
@@ -1257,9 +1255,13 @@ def _bye_poses():
 @picture("gfx/KipraBye.png", 660, 700, "farewell sheet: four 330 x 350 frames (two rows) of Kipra "
          "waving goodbye, the hand at four positions")
 def kipra_bye(ctx, w, h):
-    recs = [record(lambda c, a=a: kipra(c, right_arm=a, left_arm=70, flag=None, hand_open=True, right_len=104))
+    recs = [record(lambda c, a=a: kipra(c, right_arm=a, left_arm=70, flag=None, hand_open=True,
+                                        right_len=104))
             for a, _wv in _bye_poses()]
-    ext = union(*[r.ink_extents() for r in recs])
+    ex, ey, ew, eh = union(*[r.ink_extents() for r in recs])
+    # symmetric about Kipra's middle, so the body stands in the middle of every frame
+    half = max(-ex, ex + ew)
+    ext = (-half, ey, 2 * half, eh)
     for i, rec in enumerate(recs):
         fx, fy = (i % 2) * 330, (i // 2) * 350
         paint_fitted(ctx, rec, fx + 10, fy + 8, 310, 334, extents=ext)
@@ -1269,17 +1271,24 @@ def kipra_bye(ctx, w, h):
 
 
 @picture("gfx/PanelExit.png", 700, 520, "exit panel of the menu and plate of the results: a cream "
-         "board with a sun-coloured rim")
+         "board with a sun-coloured rim and party poppers in the lower corners")
 def panel_exit(ctx, w, h):
     x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL)
     shape(ctx, lambda c: rrect(c, x + 18, y + 18, bw - 36, bh - 36, R_PANEL - 12), CREAM, shadow=False,
           line=4, gloss=False)
+    # party poppers in the two lower corners, clear of the buttons of both screens that use it
+    for side in (-1, 1):
+        ctx.save()
+        ctx.translate(w / 2.0 + side * (bw / 2.0 - 66), y + bh - 66)
+        ctx.scale(-side, 1)  # mirrored so both point inwards and up
+        emoji(ctx, "party-popper", 0, 0, 72)
+        ctx.restore()
 
 
 @picture("gfx/TextKirimReview.png", 600, 150, "exit panel text: \"Suka Kipra Bendera?\" and "
          "\"Kirim review, ya!\" (send a review) with five stars")
 def text_kirim_review(ctx, w, h):
-    text(ctx, "Suka Kipra Bendera?", w / 2.0, 32, 44, CORAL, outline=INK, line=6)
+    text(ctx, "Suka Kipra Bendera?", w / 2.0, 32, 44)
     text(ctx, "Kirim review, ya!", w / 2.0, 84, 40)
     for k in range(5):
         gold_star(ctx, w / 2.0 + (k - 2) * 52, 126, 20, line=3.5, shadow=False)
@@ -1336,7 +1345,7 @@ def panel_settings(ctx, w, h):
     rw = x + bw - 24 - rx0
     rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=1.0))
     paint_fitted(ctx, rec, rx0 + 10, y + 40, rw - 20, 290)
-    text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40, CORAL)
+    text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40)
     text(ctx, "Ayah & Bunda!", rx0 + rw / 2.0, y + 420, 36, max_w=rw - 10)
 
 
@@ -1456,16 +1465,70 @@ def kartu_terbuka(ctx, w, h):
     ctx.stroke()
 
 
-@picture("gfx/StrokePutih.png", 920, 484, "continent chooser: a white dashed outline around the five "
-         "continent buttons on a light veil")
+def blob(ctx, cx, cy, rx, ry, seed, n=28):
+    """A smooth, lumpy island shape (the same every build: the lumps come from sines)."""
+    pts = []
+    for k in range(n):
+        t = 2 * math.pi * k / n
+        f = (1 + 0.10 * math.sin(3 * t + seed) + 0.06 * math.sin(5 * t + 2.3 * seed)
+             + 0.04 * math.sin(7 * t + seed))
+        pts.append((cx + rx * f * math.cos(t), cy + ry * f * math.sin(t)))
+    ctx.new_sub_path()
+    ctx.move_to(*pts[0])
+    for k in range(n):
+        p0, p1, p2, p3 = pts[k - 1], pts[k], pts[(k + 1) % n], pts[(k + 2) % n]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6.0, p1[1] + (p2[1] - p0[1]) / 6.0)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6.0, p2[1] - (p3[1] - p1[1]) / 6.0)
+        ctx.curve_to(c1[0], c1[1], c2[0], c2[1], p2[0], p2[1])
+    ctx.close_path()
+
+
+# Land shapes of the chooser's map, around the continent buttons: (design x, y, rx, ry, seed)
+MAP_LAND = [
+    (190, 548, 112, 58, 0.4),    # Eropa
+    (300, 500, 140, 88, 1.3),    # the land between Eropa and Asia
+    (392, 450, 128, 104, 2.1),   # Asia
+    (165, 350, 92, 108, 3.0),    # Afrika
+    (530, 246, 116, 68, 4.2),    # Australia
+    (760, 470, 104, 94, 5.1),    # Amerika, north
+    (775, 322, 86, 104, 0.9),    # Amerika, south
+]
+
+
+@picture("gfx/StrokePutih.png", 920, 484, "continent chooser: a world map drawn as white outlines of "
+         "the land around the five continent buttons, on a light veil")
 def stroke_putih(ctx, w, h):
-    rrect(ctx, 8, 8, w - 16, h - 16, 60)
-    src(ctx, (1, 1, 1, 0.22))
-    ctx.fill_preserve()
+    def land(c):
+        for x, y, rx, ry, seed in MAP_LAND:
+            blob(c, x - 502 + w / 2.0, 388 + h / 2.0 - y, rx, ry, seed)
+    # white veil over the land, then one outline around the whole of it (inner seams removed)
+    land(ctx)
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+    src(ctx, (1, 1, 1, 0.28))
+    ctx.fill()
+    ctx.push_group()
+    land(ctx)
     src(ctx, WHITE)
-    ctx.set_line_width(8)
-    ctx.set_dash([26, 16])
-    ctx.stroke()
+    ctx.set_line_width(16)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.stroke_preserve()
+    ctx.fill()
+    ctx.set_operator(cairo.OPERATOR_DEST_OUT)
+    land(ctx)
+    ctx.fill()
+    ctx.pop_group_to_source()
+    ctx.paint()
+    # a dotted sea route between the lands
+    ctx.set_dash([4, 14])
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.set_line_width(7)
+    src(ctx, (1, 1, 1, 0.8))
+    for (x0, y0), (x1, y1) in (((560, 300), (690, 360)), ((250, 340), (300, 410))):
+        ctx.move_to(x0 - 502 + w / 2.0, 388 + h / 2.0 - y0)
+        ctx.curve_to(x0 - 502 + w / 2.0 + 40, 388 + h / 2.0 - y0 + 50, x1 - 502 + w / 2.0 - 40,
+                     388 + h / 2.0 - y1 + 40, x1 - 502 + w / 2.0, 388 + h / 2.0 - y1)
+        ctx.stroke()
+    ctx.set_dash([])
 
 
 # --- marks and stars --------------------------------------------------------------------------
@@ -1510,9 +1573,10 @@ def disc(ctx, cx, cy, r, fill):
     shape(ctx, p, fill, line=OUTLINE)
 
 
-@picture("gfx/Ekspresi1.png", 300, 300, "\"tap to start\": a big grinning face with a play badge")
+@picture("gfx/Ekspresi1.png", 300, 300, "\"tap to start\": a big grinning face on a green disc with a "
+         "play badge")
 def ekspresi1(ctx, w, h):
-    disc(ctx, w / 2.0, h / 2.0 - 4, w / 2.0 - 10, SUN)
+    disc(ctx, w / 2.0, h / 2.0 - 4, w / 2.0 - 10, GRASS)  # green for "go"
     emoji(ctx, "grinning-face", w / 2.0, h / 2.0 - 14, 200)
     face_badge(ctx, w - 62, h - 66, 48, CORAL, play)
 
@@ -1787,9 +1851,11 @@ def _tab(flip):
 
         def p(c):
             if not flip:
-                rrect(c, -20, -20, w - m + 20, h - m - SHADOW + 20, R_PANEL, corners=(False, False, True, False))
+                rrect(c, -20, -20, w - m + 20, h - m - SHADOW + 20, R_PANEL,
+                      corners=(False, False, True, False))
             else:
-                rrect(c, -20, m + SHADOW, w - m + 20, h - m - SHADOW + 20, R_PANEL, corners=(False, True, False, False))
+                rrect(c, -20, m + SHADOW, w - m + 20, h - m - SHADOW + 20, R_PANEL,
+                      corners=(False, True, False, False))
         shape(ctx, p, SUN)
         cap_y = h - m - SHADOW - 28 if not flip else h - 30
         text(ctx, "Game", (w - m) / 2.0, cap_y, 34)
@@ -1802,7 +1868,8 @@ add("internal/MoreButton/PanelMoreGamesB.png", 130, 150, "side panel tab for the
     "corner", _tab(True))
 for _k, _icon in enumerate(("video-game", "game-die", "puzzle-piece")):
     add("internal/MoreButton/IconMore%d.png" % (_k + 1), 100, 80, "side panel tab: animated picture "
-        "frame %d (%s)" % (_k + 1, _icon), (lambda ic: lambda ctx, w, h: emoji(ctx, ic, w / 2.0, h / 2.0, 76))(_icon))
+        "frame %d (%s)" % (_k + 1, _icon),
+        (lambda ic: lambda ctx, w, h: emoji(ctx, ic, w / 2.0, h / 2.0, 76))(_icon))
 
 
 @picture("internal/PanelIconAds.png", 100, 100, "side panel: the frame of each promoted app's icon")
@@ -1878,7 +1945,7 @@ def contact_sheet(out_dir, dest):
     rest = [n for n in names if n not in backdrops and not n.startswith("splash/sd_gfx/")]
     cell_w, cols = 250, 8
     rows = []
-    row, row_w = [], 0
+    row = []
     for n in rest:
         w, h = PICTURES[n][:2]
         s = min(1.0, (cell_w - 16) / float(w), 240.0 / h)
@@ -1888,7 +1955,6 @@ def contact_sheet(out_dir, dest):
             row = []
     if row:
         rows.append(row)
-    del row_w
     heights = [max(PICTURES[n][1] * s for n, s in r) + 40 for r in rows]
     bd_h = 768 // 4 + 40
     W = cell_w * cols
@@ -1897,7 +1963,6 @@ def contact_sheet(out_dir, dest):
     c = cairo.Context(sheet)
     c.set_source_rgb(0.93, 0.93, 0.9)
     c.paint()
-    # checkerboard hint for transparency under the pictures
     y = 10
     for i, n in enumerate(backdrops):
         img = cairo.ImageSurface.create_from_png(os.path.join(out_dir, n))
@@ -1923,7 +1988,8 @@ def contact_sheet(out_dir, dest):
             c.set_source_surface(img, 0, 0)
             c.paint()
             c.restore()
-            _label(c, "%s %dx%d" % (n.split("/", 1)[1] if n.startswith("gfx/") else n, w, h), x + 8, y + rh - 16)
+            short = n.split("/", 1)[1] if n.startswith("gfx/") else n
+            _label(c, "%s %dx%d" % (short, w, h), x + 8, y + rh - 16)
         y += rh
     sheet.write_to_png(dest)
 
@@ -1960,10 +2026,15 @@ def previews(out_dir, dest_dir):
         if scene.startswith("results"):
             c.set_source_rgba(0, 0, 0, 175 / 255.0)
             c.paint()
-        for e in entries:
+        for i, e in enumerate(entries):
             pic, x, y, opt = e
             if opt.get("alt"):
                 continue
+            if pic == layout.FLAG:
+                # show a variety of real flags where the tree has them (the region of 18)
+                varied = "gfx/Bendera/2/2/%d.png" % (i % 18 + 1)
+                if os.path.exists(os.path.join(out_dir, varied)):
+                    pic = varied
             f = os.path.join(out_dir, pic)
             if not os.path.exists(f):
                 continue
@@ -1980,8 +2051,43 @@ def previews(out_dir, dest_dir):
             c.set_source_surface(img, 0, 0)
             c.paint()
             c.restore()
+        for label in PREVIEW_LABELS.get(scene, []):
+            preview_label(c, *label)
         name = "%02d-%s.png" % (k, "".join(ch if ch.isalnum() else "-" for ch in scene).strip("-"))
         surf.write_to_png(os.path.join(dest_dir, name))
+
+
+# Sample texts of the scenes' labels, to see that the boxes hold them: (text, x, y, size,
+# box width, box height, top-aligned), design units; the longest names of the catalogue.
+PREVIEW_LABELS = {
+    "flag learning, one flag": [("Amerika Tengah", 512, 690, 40, 570, 50, True),
+                                ("St. Vincent dan Grenadines", 512, 220, 40, 570, 50, True)],
+    "flag learning, grid": [("Amerika Selatan", 512, 690, 40, 570, 50, True)],
+    "quick flag quiz": [("Manakah bendera negara Republik Demokratik Kongo?", 512, 225, 35, 780, 60, True),
+                        ("00:59", 557 - 98 + 110, 716 - 33 + 35, 30, 100, 30, True),
+                        ("120", 778 - 98 + 110, 716 - 33 + 35, 30, 100, 30, True)],
+    "memory game, board 1": [("01:59", 700 - 98 + 110, 718 - 33 + 32, 30, 110, 80, False),
+                             ("0120", 900 - 98 + 110, 718 - 33 + 32, 30, 110, 80, False)],
+    "results": [("250", 722, 525, 40, 170, 57, False), ("1000", 722, 400, 40, 170, 57, False)],
+}
+
+
+def preview_label(c, s, x, y, size, bw, bh, top):
+    """Draws a label roughly as the engine lays it out (one line in the label's colour) and
+    marks its box in red where the text runs past it."""
+    font(c, size)
+    fe = c.font_extents()
+    xb, _yb, tw, _th, _xa, _ya = c.text_extents(s)
+    sy = 768 - y
+    base = (sy - bh / 2.0 + fe[0]) if top else (sy + (fe[0] - fe[1]) / 2.0)
+    c.move_to(x - xb - tw / 2.0, base)
+    c.set_source_rgb(147 / 255.0, 61 / 255.0, 2 / 255.0)
+    c.show_text(s)
+    if tw > bw:
+        c.rectangle(x - bw / 2.0, sy - bh / 2.0, bw, bh)
+        c.set_source_rgba(1, 0, 0, 0.8)
+        c.set_line_width(2)
+        c.stroke()
 
 
 def write_doc(dest):

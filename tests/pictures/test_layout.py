@@ -51,6 +51,13 @@ class BuiltTree(unittest.TestCase):
         missing = [n for n in names() if n not in self.sizes]
         self.assertEqual(missing, [], "listed but not built (or not a PNG)")
 
+    def test_every_drawn_picture_in_the_tree_is_listed(self):
+        # names.txt is what the asset check expands; a picture drawn but not listed would go
+        # unchecked. Flags are the flag step's own.
+        listed = set(names())
+        unlisted = [p for p in self.sizes if not p.startswith("gfx/Bendera/") and p not in listed]
+        self.assertEqual(sorted(unlisted), [])
+
     def test_names_are_unique_and_relative(self):
         ns = names()
         self.assertEqual(len(ns), len(set(ns)))
@@ -113,7 +120,8 @@ class Checker(unittest.TestCase):
             ("gfx/TitleBenua3.png", (520, 160), "TitleBenua3.png is cut off"),
             ("gfx/ButtonNext1.png", (130, 136), "ButtonNext1.png is cut off"),
             ("gfx/KartuTertutup.png", (460, 380), "card0 and card5 overlap"),
-            ("gfx/CharaKipraBendera.png", (300, 400), "CharaKipraBendera.png and gfx/ButtonBelajar1.png overlap"),
+            ("gfx/CharaKipraBendera.png", (300, 400),
+             "CharaKipraBendera.png and gfx/ButtonBelajar1.png overlap"),
             ("gfx/PanelTimer.png", (210, 66), "PanelTimer.png and gfx/PanelScore.png overlap"),
         ]
         for pic, size, needle in cases:

@@ -1,5 +1,6 @@
 #include "engine/platform/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "engine/base/EventStream.h"
@@ -56,6 +58,37 @@ bool exec(sqlite3* db, const char* sql, std::string* error) {
     return true;
 }
 
+// A new store is built under a temporary name and renamed into place complete, so a process
+// killed while creating it leaves no empty or half-made store behind (an empty store file is
+// therefore always a damaged one).
+bool createFresh(const std::string& path, std::string* error) {
+    const std::string temp = path + ".new-" + std::to_string(::getpid());
+    ::unlink(temp.c_str());
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool ok = rc == SQLITE_OK && exec(db, "PRAGMA journal_mode=WAL;", error) &&
+              exec(db, "PRAGMA synchronous=FULL;", error) &&
+              exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);", error);
+    if (rc != SQLITE_OK) *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // Closing checkpoints the journal into the file, so the file alone is the whole store.
+    if (sqlite3_close(db) != SQLITE_OK) ok = false;
+    if (ok) {
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        ok = ::rename(temp.c_str(), path.c_str()) == 0;
+        if (!ok) *error = std::strerror(errno);
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        ::unlink((temp + "-wal").c_str());
+        ::unlink((temp + "-shm").c_str());
+    }
+    return ok;
+}
+
 // Opens `path` as the store and checks that it is a sound database. On failure `error` says why
 // and nothing stays open.
 bool openChecked(const std::string& path, Store& s, std::string* error) {
@@ -66,6 +99,7 @@ bool openChecked(const std::string& path, Store& s, std::string* error) {
         *error = "empty file";
         return false;
     }
+    if (path != ":memory:" && ::access(path.c_str(), F_OK) != 0 && !createFresh(path, error)) return false;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -38,6 +38,12 @@ std::string errorText(int code) {
 bool ZipArchive::openFile(std::string_view path) {
     close();
     const std::string full = Files::fullPath(path);
+    // libzip takes an empty file for an archive without entries; for a reader it is no archive
+    // at all (an empty zip still has its 22-byte end record).
+    if (Files::size(full) == 0) {
+        Log::print("ZipArchive: cannot open %s: empty file", full.c_str());
+        return false;
+    }
     int code = 0;
     // Consistency checks catch a truncated or patched central directory at open time.
     zip_t* za = zip_open(full.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -53,6 +59,10 @@ bool ZipArchive::openFile(std::string_view path) {
 
 bool ZipArchive::openBytes(std::string_view bytes) {
     close();
+    if (bytes.empty()) {
+        Log::line("ZipArchive: cannot open archive from memory: no data");
+        return false;
+    }
     auto impl = std::make_unique<Impl>();
     impl->bytes.assign(bytes);
     impl->label = "(memory)";

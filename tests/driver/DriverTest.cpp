@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ProbeScenes.h"
+#include "engine/base/Clock.h"
+#include "engine/base/EventStream.h"
+#include "engine/base/Log.h"
+#include "engine/headless/Driver.h"
+#include "engine/headless/LaunchOptions.h"
+#include "engine/headless/Launcher.h"
+#include "engine/headless/SceneDump.h"
+
+using namespace eng;
+
+TEST(DriverParse, GoodAndBadLines) {
+    struct Case {
+        const char* line;
+        bool ok;
+        bool skip;
+    };
+    const Case cases[] = {
+        {"wait 1", true, false},        {"  wait 0.25  ", true, false},  {"tap 512 384", true, false},
+        {"down 1 2", true, false},      {"up 1.5 -2", true, false},      {"key back", true, false},
+        {"dump", true, false},          {"quit", true, false},           {"screenshot out.png", true, false},
+        {"", true, true},               {"# a comment", true, true},     {"wiat 1", false, false},
+        {"wait", false, false},         {"wait -1", false, false},       {"wait abc", false, false},
+        {"wait 1 2", false, false},     {"wait nan", false, false},      {"tap 1", false, false},
+        {"tap x y", false, false},      {"key menu", false, false},      {"dump now", false, false},
+        {"screenshot", false, false},   {"wait 1e9", false, false},
+    };
+    for (const Case& c : cases) {
+        Driver::Command cmd;
+        bool skip = false;
+        std::string error;
+        EXPECT_EQ(Driver::parse(c.line, cmd, skip, error), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(skip, c.skip) << c.line;
+        } else {
+            EXPECT_FALSE(error.empty()) << c.line;
+        }
+    }
+    Driver::Command cmd;
+    bool skip = false;
+    std::string error;
+    ASSERT_TRUE(Driver::parse("tap 100.5 -3", cmd, skip, error));
+    EXPECT_EQ(cmd.op, Driver::Command::Op::Tap);
+    EXPECT_FLOAT_EQ(cmd.x, 100.5f);
+    EXPECT_FLOAT_EQ(cmd.y, -3);
+}
+
+TEST(LaunchOptionsParse, CommonOptions) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_TRUE(LaunchOptions::parse({"--headless", "--script", "-", "-e", "wait 1", "-e", "quit", "--seed", "42",
+                                      "--window", "1280x720", "--fullscreen", "--data-dir", "/tmp/d", "--assets",
+                                      "/tmp/a", "--set", "content.base=http://127.0.0.1:1/", "--set", "k=",
+                                      "--jvm-host", "host.jar", "--lang", "en"},
+                                     o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.scriptFile, "-");
+    EXPECT_EQ(o.commands, (std::vector<std::string>{"wait 1", "quit"}));
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.window, Size(1280, 720));
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.assetsDir, "/tmp/a");
+    ASSERT_EQ(o.settings.size(), 2u);
+    EXPECT_EQ(o.settings[0].first, "content.base");
+    EXPECT_EQ(o.settings[0].second, "http://127.0.0.1:1/");
+    EXPECT_EQ(o.settings[1].second, "");
+    EXPECT_EQ(o.jvmHostClasspath, "host.jar");
+    EXPECT_EQ(o.lang, "en");
+
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--seed", "-1"}, {"--seed", "99999999999"}, {"--window", "1280"}, {"--window", "0x10"},
+             {"--set", "novalue"}, {"--lang", "fr"}, {"--bogus"}, {"-e"}}) {
+        EXPECT_FALSE(LaunchOptions::parse(bad, o, error)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::reset();
+        View::reset();
+        Clock::reset();
+        EventStream::reset();
+        Launcher::reset();
+        Log::setEchoToStderr(false);
+        EventStream::startRecording();
+        Director::runFirstScene(SceneProbe::scene());
+    }
+    void TearDown() override {
+        Director::reset();
+        EventStream::reset();
+        Launcher::reset();
+        Clock::reset();
+    }
+    bool run(const std::string& line) {
+        Driver::Command c;
+        bool skip = false;
+        std::string error;
+        EXPECT_TRUE(Driver::parse(line, c, skip, error)) << error;
+        return driver.run(c);
+    }
+    HeadlessBackend backend;
+    Driver driver{backend};
+};
+
+TEST_F(DriverTest, EveryCommandEndsWithOkNamingIt) {
+    EXPECT_TRUE(run("wait 0.5"));
+    EXPECT_TRUE(run("dump"));
+    const auto all = EventStream::recorded();
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(all[all.size() - 3]["ev"], "ok");
+    EXPECT_EQ(all[all.size() - 3]["cmd"], "wait 0.5");
+    EXPECT_EQ(all[all.size() - 2]["ev"], "dump");
+    EXPECT_EQ(all.back()["cmd"], "dump");
+    EXPECT_NEAR(Clock::now(), 0.5, 1e-9);
+}
+
+TEST_F(DriverTest, DumpDescribesTheRunningTree) {
+    run("wait 1");
+    run("dump");
+    const auto dumps = EventStream::recorded("dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    const Json& d = dumps[0];
+    EXPECT_EQ(d["scene"], "SceneProbe");
+    ASSERT_EQ(d["nodes"].size(), 1u);
+    const Json& layer = d["nodes"][0];
+    EXPECT_EQ(layer["class"], "SceneProbe");
+    EXPECT_EQ(layer["tag"], 1);
+    const Json& group = layer["children"][0];
+    EXPECT_EQ(group["class"], "ButtonGroup");
+    EXPECT_EQ(group["z"], 1);
+    const Json& button = group["children"][0];
+    EXPECT_EQ(button["class"], "ImageButton");
+    EXPECT_EQ(button["x"], 60);
+    EXPECT_EQ(button["y"], 700);
+    EXPECT_EQ(button["sx"], 1);
+    EXPECT_EQ(button["box"], Json::array({20, 660, 80, 80}));
+    EXPECT_EQ(button["visible"], true);
+    EXPECT_EQ(button["opacity"], 255);
+    for (const char* key : {"name", "rotation", "children"}) EXPECT_TRUE(button.contains(key)) << key;
+    ASSERT_EQ(button["children"].size(), 2u);
+    EXPECT_EQ(button["children"][0]["class"], "Sprite");
+    EXPECT_EQ(button["children"][1]["visible"], false);  // the pressed image waits
+}
+
+TEST_F(DriverTest, ScreenshotWithoutARendererIsAnErrorWithAMessage) {
+    EXPECT_FALSE(run("screenshot /tmp/never.png"));
+    const auto errors = EventStream::recorded("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["cmd"], "screenshot /tmp/never.png");
+    EXPECT_NE(errors[0]["message"].get<std::string>().find("renderer"), std::string::npos);
+    EXPECT_TRUE(EventStream::recorded("ok").empty());
+}
+
+TEST_F(DriverTest, ScreenshotHandsTheCurrentFrameToTheRenderer) {
+    size_t items = 0;
+    std::string file;
+    Launcher::setScreenshotRenderer([&](const DrawList& list, Size window, const std::string& f, std::string&) {
+        items = list.size();
+        file = f;
+        return window == Size(1024, 768);
+    });
+    run("wait 1");
+    EXPECT_TRUE(run("screenshot shot.png"));
+    EXPECT_EQ(file, "shot.png");
+    EXPECT_EQ(items, 1u);  // the back button's normal image
+    Launcher::setScreenshotRenderer([](const DrawList&, Size, const std::string&, std::string& e) {
+        e = "disk full";
+        return false;
+    });
+    EXPECT_FALSE(run("screenshot shot.png"));
+    EXPECT_NE(EventStream::recorded("error").back()["message"].get<std::string>().find("disk full"),
+              std::string::npos);
+}
+
+TEST_F(DriverTest, StreamModeRunsLineByLineAndStopsAtAMalformedOne) {
+    std::istringstream good("wait 0.1\n\n# skip\ndump\nquit\nwait 5\n");
+    EXPECT_EQ(driver.runStream(good), 0);
+    EXPECT_TRUE(driver.quitRequested());
+    EXPECT_NEAR(Clock::now(), 0.1, 1e-9);  // nothing after quit ran
+
+    Driver fresh(backend);
+    std::istringstream bad("wait 0.1\nbogus 1\nwait 5\n");
+    EXPECT_EQ(fresh.runStream(bad), 2);
+    const auto errors = EventStream::recorded("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["line"], 2);
+    EXPECT_NEAR(Clock::now(), 0.2, 1e-9);
+}
+
+TEST_F(DriverTest, TheProgramEndingStopsTheScript) {
+    Director::runningScene()->scheduleOnce([](float) { Director::end(); }, 0.5f, "end");
+    std::vector<Driver::Command> cmds(2);
+    cmds[0].op = Driver::Command::Op::Wait;
+    cmds[0].seconds = 10;
+    cmds[0].text = "wait 10";
+    cmds[1].op = Driver::Command::Op::Dump;
+    cmds[1].text = "dump";
+    EXPECT_EQ(driver.runAll(cmds), 0);
+    EXPECT_NEAR(Clock::now(), 0.5, 0.02);
+    EXPECT_TRUE(EventStream::recorded("dump").empty());
+}
+
+TEST_F(DriverTest, WithoutHeadlessOrADesktopBackendTheLauncherRefusesClearly) {
+    char prog[] = "kipra-bendera";
+    char* argv[] = {prog, nullptr};
+    testing::internal::CaptureStderr();
+    const int code = Launcher::main(1, argv, [] { return std::unique_ptr<Application>(); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(code, 0);
+    EXPECT_NE(err.find("--headless"), std::string::npos);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "ProbeScenes.h"
+#include "engine/base/Clock.h"
+#include "engine/base/EventStream.h"
+#include "engine/base/Log.h"
+#include "engine/headless/Driver.h"
+
+using namespace eng;
+
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::reset();
+        View::reset();
+        Clock::reset();
+        EventStream::reset();
+        Log::setEchoToStderr(false);
+        EventStream::startRecording();
+        View::setDesignResolution({1024, 768}, View::Policy::FixedHeight);
+        Director::runFirstScene(SceneProbe::scene());
+        probe = static_cast<SceneProbe*>(Director::runningScene()->childByTag(1));
+    }
+    void TearDown() override {
+        Director::reset();
+        EventStream::reset();
+        Clock::reset();
+    }
+    void run(const std::string& line) {
+        Driver::Command c;
+        bool skip = false;
+        std::string error;
+        ASSERT_TRUE(Driver::parse(line, c, skip, error)) << error;
+        ASSERT_TRUE(driver.run(c));
+    }
+    HeadlessBackend backend;
+    Driver driver{backend};
+    SceneProbe* probe = nullptr;
+};
+
+TEST_F(FrameworkTest, OpensFrozenThenAnswersTheBackKeyAndClosesThroughAFade) {
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(Director::runningScene()->name(), "SceneProbe");
+    EXPECT_TRUE(probe->frozen);
+    run("key back");  // ignored while the opening runs
+    run("wait 0.5");
+    EXPECT_EQ(probe->presses, 0);
+    EXPECT_TRUE(probe->frozen);
+    run("wait 0.5");
+    EXPECT_FALSE(probe->frozen);
+    EXPECT_FLOAT_EQ(probe->buttonBack->scaleX(), 1.0f);
+    EventStream::clearRecorded();
+    run("key back");
+    EXPECT_EQ(probe->presses, 1);
+    EXPECT_TRUE(probe->frozen);
+    run("key back");  // closing: frozen again, no second press
+    EXPECT_EQ(probe->presses, 1);
+    run("wait 0.3");
+    const auto scenes = EventStream::recorded("scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0]["name"], "SceneProbeNext");
+    EXPECT_EQ(scenes[0]["transition"], "fade");
+    EXPECT_EQ(scenes[0]["duration"], 0.5);
+    EXPECT_TRUE(Director::isInTransition());
+    run("wait 0.6");
+    EXPECT_FALSE(Director::isInTransition());
+    EXPECT_EQ(Director::runningScene()->name(), "SceneProbeNext");
+}
+
+TEST_F(FrameworkTest, TheBackButtonLeadsWhereTheKeyDoes) {
+    run("wait 1");
+    run("tap 60 700");  // the button, grown to full size by now
+    EXPECT_EQ(probe->presses, 1);
+    run("wait 0.9");
+    EXPECT_EQ(Director::runningScene()->name(), "SceneProbeNext");
+}
+
+TEST_F(FrameworkTest, TapDuringTheOpeningMissesTheStillHiddenButton) {
+    run("tap 60 700");  // scale 0 until 0.5 s
+    run("wait 2");
+    EXPECT_EQ(probe->presses, 0);
+    EXPECT_EQ(Director::runningScene()->childByTag(1), probe);
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+#include "LoopbackServer.h"
+#include "TestSupport.h"
+#include "engine/base/EventStream.h"
+#include "engine/base/Log.h"
+#include "engine/platform/BuildSettings.h"
+#include "engine/platform/FileDownloader.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/HttpClient.h"
+
+using eng::FileDownloader;
+using eng::HttpClient;
+using eng::HttpResponse;
+
+namespace {
+
+class NetworkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::Log::setEchoToStderr(false);
+        eng::Log::clear();
+        eng::MainQueue::reset();
+        HttpClient::reset();
+        eng::HttpLimits limits;
+        limits.connectTimeout = 2.0;
+        limits.totalTimeout = 1.0;  // the hanging server gives up quickly
+        limits.lowSpeedTime = 1;
+        limits.maxResponseBytes = 1000;
+        limits.maxDownloadBytes = 4 << 20;
+        HttpClient::setLimits(limits);
+        eng::Files::setWritablePath(dir.path());
+        eng::EventStream::reset();
+        eng::EventStream::startRecording();
+        mainThread = std::this_thread::get_id();
+    }
+    void TearDown() override {
+        HttpClient::reset();
+        pumpUntil([] { return HttpClient::activeTransfers() == 0; });
+        eng::MainQueue::reset();
+        eng::EventStream::reset();
+        eng::BuildSettings::reset();
+        eng::Files::reset();
+        eng::Log::setEchoToStderr(true);
+    }
+
+    HttpResponse fetch(const std::string& url) {
+        std::optional<HttpResponse> got;
+        bool onMain = false;
+        HttpClient::get(url, [&](const HttpResponse& r) {
+            onMain = std::this_thread::get_id() == mainThread;
+            got = r;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return got.has_value(); })) << url;
+        EXPECT_TRUE(onMain) << "completion ran off the main thread";
+        return got.value_or(HttpResponse{});
+    }
+
+    TempDir dir;
+    LoopbackServer server;
+    std::thread::id mainThread;
+};
+
+TEST_F(NetworkTest, GetOutcomes) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/x";
+    struct Case {
+        std::string name, url;
+        bool ok;
+        long status;
+        std::string body, error;
+    };
+    const Case cases[] = {
+        {"success", server.url("/page/a"), true, 200, "page a", ""},
+        {"not found", server.url("/status/404"), false, 404, "", "status 404"},
+        {"server error", server.url("/status/500"), false, 500, "", "status 500"},
+        {"refused", refused, false, 0, "", "cannot connect"},
+        {"never answers", server.url("/hang"), false, 0, "", "timeout"},
+        {"announced too large", server.url("/bytes/1001"), false, 200, "", "too large"},
+        {"streamed too large", server.url("/stream/5000"), false, 200, "", "too large"},
+        {"at the cap", server.url("/bytes/1000"), true, 200, std::string(1000, 'x'), ""},
+        {"redirects followed", server.url("/redirect/3"), true, 200, "page end", ""},
+        {"redirect cap", server.url("/redirect/8"), false, 302, "", "too many redirects"},
+        {"redirect to another protocol", server.url("/to-ftp"), false, 302, "", "protocol not allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResponse r = fetch(c.url);
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+TEST_F(NetworkTest, OnlyHttpAndHttpsAreRequested) {
+    const char* bad[] = {"ftp://127.0.0.1/x",
+                         "file:///etc/passwd",
+                         "gopher://h/",
+                         "javascript:alert(1)",
+                         "http://",
+                         "https:///path",
+                         "127.0.0.1/x",
+                         "http://h/a b",
+                         ""};
+    for (const char* url : bad) {
+        SCOPED_TRACE(url);
+        eng::EventStream::clearRecorded();
+        eng::Log::clear();
+        const HttpResponse r = fetch(url);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "bad address");
+        EXPECT_TRUE(eng::EventStream::recorded("http").empty());
+        EXPECT_EQ(eng::Log::lines().size(), 1u);
+    }
+    EXPECT_TRUE(HttpClient::isAllowedUrl("HTTPS://Example.com/x"));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(NetworkTest, RequestsAreEmittedWithSecretsMasked) {
+    ASSERT_TRUE(eng::BuildSettings::set("content.key", "k3y-s3cr3t-value"));
+    const std::string key = eng::BuildSettings::get("content.key");
+    const std::string url = server.url("/page/open?key=" + key + "&platform=android&package=com.x");
+    const std::string other = server.url("/status/404?k=" + key);
+    fetch(url);
+    fetch(other);
+    const auto events = eng::EventStream::recorded("http");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["url"], server.url("/page/open?key=<masked>&platform=android&package=com.x"));
+    EXPECT_EQ(events[1]["url"], server.url("/status/404?k=<masked>"));
+    // The server did get the real key.
+    EXPECT_EQ(server.requests().at(0), "/page/open?key=" + key + "&platform=android&package=com.x");
+    for (const std::string& line : eng::Log::lines()) EXPECT_EQ(line.find(key), std::string::npos) << line;
+}
+
+// --- file downloads ---
+
+struct Outcome {
+    bool done = false;
+    bool success = false;
+    bool onMain = false;
+    FileDownloader::ErrorCode code = FileDownloader::ErrorCode::None;
+    std::string id;
+};
+
+void watch(FileDownloader& d, Outcome& o, std::thread::id mainThread) {
+    d.setOnSuccess([&o, mainThread](const eng::DownloadTask& t) {
+        o = Outcome{true, true, std::this_thread::get_id() == mainThread, FileDownloader::ErrorCode::None,
+                    t.identifier};
+    });
+    d.setOnError(
+        [&o, mainThread](const eng::DownloadTask& t, FileDownloader::ErrorCode c, const std::string&) {
+            o = Outcome{true, false, std::this_thread::get_id() == mainThread, c, t.identifier};
+        });
+}
+
+TEST_F(NetworkTest, DownloadOutcomesLeaveOnlyCompleteFiles) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/x";
+    using E = FileDownloader::ErrorCode;
+    struct Case {
+        std::string name, url;
+        E code;
+    };
+    const Case cases[] = {
+        {"success", server.url("/bytes/300000"), E::None},
+        {"not found", server.url("/status/404"), E::HttpStatus},
+        {"refused", refused, E::Network},
+        {"never answers", server.url("/hang"), E::Network},
+        {"larger than the cap, announced", server.url("/bytes/5000000"), E::TooLarge},
+        {"larger than the cap, streamed", server.url("/stream/5000000"), E::TooLarge},
+        {"not http", "ftp://127.0.0.1/x", E::BadRequest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An earlier copy stays in place when a download fails.
+        const std::string target = dir / "internal/unit_icon_ads1_ads.png";
+        ASSERT_TRUE(eng::Files::write(target, "old picture"));
+        FileDownloader d;
+        Outcome o;
+        watch(d, o, mainThread);
+        d.createDownloadFileTask(c.url, target, "unit_icon_ads1_ads.png");
+        ASSERT_TRUE(pumpUntil([&] { return o.done; }));
+        EXPECT_TRUE(o.onMain);
+        EXPECT_EQ(o.id, "unit_icon_ads1_ads.png");
+        EXPECT_EQ(o.success, c.code == E::None);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_EQ(eng::Files::readByteString(target),
+                  c.code == E::None ? std::string(300000, 'x') : std::string("old picture"));
+        EXPECT_EQ(listDir(dir / "internal"), std::vector<std::string>{"unit_icon_ads1_ads.png"});
+        EXPECT_EQ(d.runningTasks(), 0);
+    }
+}
+
+TEST_F(NetworkTest, TargetIsAbsentUntilTheWholeFileIsThere) {
+    const std::string target = dir / "internal/NUVAds.json";  // the folder does not exist yet
+    const size_t size = 3 << 20;
+    FileDownloader d;
+    Outcome o;
+    watch(d, o, mainThread);
+    d.createDownloadFileTask(server.url("/stream/" + std::to_string(size)), target, "NUVAds.json");
+    int looks = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        // Seen from the main thread before the success callback, the target never exists.
+        if (!o.done) {
+            ++looks;
+            EXPECT_FALSE(eng::Files::exists(target));
+        }
+        return o.done;
+    }));
+    EXPECT_GT(looks, 0);
+    ASSERT_TRUE(o.success);
+    EXPECT_EQ(eng::Files::size(target), static_cast<int64_t>(size));
+    EXPECT_EQ(listDir(dir / "internal"), std::vector<std::string>{"NUVAds.json"});
+    const auto events = eng::EventStream::recorded("download");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["id"], "NUVAds.json");
+    EXPECT_EQ(events[1]["result"], "success");
+}
+
+TEST_F(NetworkTest, TargetsOutsideTheWritableFolderAreRefused) {
+    const std::string targets[] = {dir / "internal/../../escape.png", "/tmp/kb-elsewhere.png",
+                                   dir / "internal/", dir.path()};
+    for (const std::string& t : targets) {
+        SCOPED_TRACE(t);
+        FileDownloader d;
+        Outcome o;
+        watch(d, o, mainThread);
+        d.createDownloadFileTask(server.url("/page/x"), t, "x");
+        ASSERT_TRUE(pumpUntil([&] { return o.done; }));
+        EXPECT_FALSE(o.success);
+        EXPECT_EQ(o.code, FileDownloader::ErrorCode::File);
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path()).parent_path().parent_path() /
+                                         "escape.png"));
+}
+
+TEST_F(NetworkTest, DestroyedDownloaderAbandonsItsTasks) {
+    const std::string target = dir / "internal/hang.png";
+    Outcome o;
+    {
+        FileDownloader d;
+        watch(d, o, mainThread);
+        d.createDownloadFileTask(server.url("/hang"), target, "hang.png");
+        ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1; }));
+    }
+    ASSERT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
+    eng::MainQueue::drain();
+    EXPECT_FALSE(o.done);
+    EXPECT_TRUE(listDir(dir / "internal").empty());
+}
+
+TEST_F(NetworkTest, ManyDownloadsAtOnceAllComplete) {
+    FileDownloader d;
+    int ok = 0, failed = 0;
+    d.setOnSuccess([&](const eng::DownloadTask&) { ++ok; });
+    d.setOnError([&](const eng::DownloadTask&, FileDownloader::ErrorCode, const std::string&) { ++failed; });
+    // A hanging transfer must not hold up the others on the shared worker.
+    d.createDownloadFileTask(server.url("/hang"), dir / "internal/h", "h");
+    for (int i = 0; i < 24; ++i) {
+        const std::string n = std::to_string(i);
+        d.createDownloadFileTask(server.url(std::string("/page/").append(n)),
+                                 dir / std::string("internal/p").append(n), std::string("p").append(n));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return ok == 24; }));
+    for (int i = 0; i < 24; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(eng::Files::readText(dir / std::string("internal/p").append(n)),
+                  std::string("page ").append(n));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return failed == 1; }));
+}
+
+}  // namespace
