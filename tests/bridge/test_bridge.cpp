@@ -2,6 +2,7 @@
 // in checked-JNI mode: what each native operation makes the host see, and what comes back.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -539,7 +540,8 @@ TEST_F(BridgeTest, ShareAppSendsThePrefixImmediatelyFollowedByThePackageName) {
 }
 
 TEST_F(BridgeTest, CopyScreenshotJoinsTheWritableFolderAndTheName) {
-    const auto dir = std::filesystem::temp_directory_path() / "kb_bridge_writable";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kb_bridge_writable_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Files::setWritablePath(dir.string());
     GlobalVarBridge::jniCopyScreenshot("shot.png");
@@ -549,6 +551,7 @@ TEST_F(BridgeTest, CopyScreenshotJoinsTheWritableFolderAndTheName) {
               (std::vector<std::string>{CW + " copyFileToSD (Ljava/lang/String;Ljava/lang/String;)V [\"" +
                                         full + "\",\"shot.png\"]"}));
     Files::reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(BridgeTest, UrlWrappersUseTheEngineOpenerAndTheConfiguredPagesWithoutAHostCall) {
