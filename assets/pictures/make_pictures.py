@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Draws every picture of the game's asset tree except the flags.
 
-    python3 make_pictures.py --out DIR --node-modules DIR [--jobs N]
+    python3 make_pictures.py --out DIR --node-modules DIR [--jobs N] [--only PATH...]
                              [--contact-sheet FILE] [--previews DIR] [--doc FILE] [--names FILE]
 
 Pictures are drawn with cairo; figures and icons come from the fluentui-emoji package (its
 icons/modern/*.svg, rendered with rsvg-convert); captions use Comic Neue Bold from the Debian
 package, the same face the game ships as fonts/Dimbo.ttf. The output is the same bytes on
 every run with the same tools, and every picture always has the size listed in PICTURES.
+Before drawing, the sizes are checked against the screens' layout (layout.py).
 """
 
 import argparse
@@ -1270,11 +1271,18 @@ def kipra_bye(ctx, w, h):
 
 
 @picture("gfx/PanelExit.png", 700, 520, "exit panel of the menu and plate of the results: a cream "
-         "board with a sun-coloured rim")
+         "board with a sun-coloured rim and party poppers in the lower corners")
 def panel_exit(ctx, w, h):
     x, y, bw, bh = body(ctx, w, h, SUN, r=R_PANEL)
     shape(ctx, lambda c: rrect(c, x + 18, y + 18, bw - 36, bh - 36, R_PANEL - 12), CREAM, shadow=False,
           line=4, gloss=False)
+    # party poppers in the two lower corners, clear of the buttons of both screens that use it
+    for side in (-1, 1):
+        ctx.save()
+        ctx.translate(w / 2.0 + side * (bw / 2.0 - 66), y + bh - 66)
+        ctx.scale(-side, 1)  # mirrored so both point inwards and up
+        emoji(ctx, "party-popper", 0, 0, 72)
+        ctx.restore()
 
 
 @picture("gfx/TextKirimReview.png", 600, 150, "exit panel text: \"Suka Kipra Bendera?\" and "
@@ -2018,10 +2026,15 @@ def previews(out_dir, dest_dir):
         if scene.startswith("results"):
             c.set_source_rgba(0, 0, 0, 175 / 255.0)
             c.paint()
-        for e in entries:
+        for i, e in enumerate(entries):
             pic, x, y, opt = e
             if opt.get("alt"):
                 continue
+            if pic == layout.FLAG:
+                # show a variety of real flags where the tree has them (the region of 18)
+                varied = "gfx/Bendera/2/2/%d.png" % (i % 18 + 1)
+                if os.path.exists(os.path.join(out_dir, varied)):
+                    pic = varied
             f = os.path.join(out_dir, pic)
             if not os.path.exists(f):
                 continue
@@ -2038,8 +2051,43 @@ def previews(out_dir, dest_dir):
             c.set_source_surface(img, 0, 0)
             c.paint()
             c.restore()
+        for label in PREVIEW_LABELS.get(scene, []):
+            preview_label(c, *label)
         name = "%02d-%s.png" % (k, "".join(ch if ch.isalnum() else "-" for ch in scene).strip("-"))
         surf.write_to_png(os.path.join(dest_dir, name))
+
+
+# Sample texts of the scenes' labels, to see that the boxes hold them: (text, x, y, size,
+# box width, box height, top-aligned), design units; the longest names of the catalogue.
+PREVIEW_LABELS = {
+    "flag learning, one flag": [("Amerika Tengah", 512, 690, 40, 570, 50, True),
+                                ("St. Vincent dan Grenadines", 512, 220, 40, 570, 50, True)],
+    "flag learning, grid": [("Amerika Selatan", 512, 690, 40, 570, 50, True)],
+    "quick flag quiz": [("Manakah bendera negara Republik Demokratik Kongo?", 512, 225, 35, 780, 60, True),
+                        ("00:59", 557 - 98 + 110, 716 - 33 + 35, 30, 100, 30, True),
+                        ("120", 778 - 98 + 110, 716 - 33 + 35, 30, 100, 30, True)],
+    "memory game, board 1": [("01:59", 700 - 98 + 110, 718 - 33 + 32, 30, 110, 80, False),
+                             ("0120", 900 - 98 + 110, 718 - 33 + 32, 30, 110, 80, False)],
+    "results": [("250", 722, 525, 40, 170, 57, False), ("1000", 722, 400, 40, 170, 57, False)],
+}
+
+
+def preview_label(c, s, x, y, size, bw, bh, top):
+    """Draws a label roughly as the engine lays it out (one line in the label's colour) and
+    marks its box in red where the text runs past it."""
+    font(c, size)
+    fe = c.font_extents()
+    xb, _yb, tw, _th, _xa, _ya = c.text_extents(s)
+    sy = 768 - y
+    base = (sy - bh / 2.0 + fe[0]) if top else (sy + (fe[0] - fe[1]) / 2.0)
+    c.move_to(x - xb - tw / 2.0, base)
+    c.set_source_rgb(147 / 255.0, 61 / 255.0, 2 / 255.0)
+    c.show_text(s)
+    if tw > bw:
+        c.rectangle(x - bw / 2.0, sy - bh / 2.0, bw, bh)
+        c.set_source_rgba(1, 0, 0, 0.8)
+        c.set_line_width(2)
+        c.stroke()
 
 
 def write_doc(dest):

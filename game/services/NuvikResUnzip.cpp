@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/BuildSettings.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr size_t kMaxNameLength = 511;
 constexpr size_t kChunk = 8192;
+constexpr size_t kOutBuffer = 1 << 16;
 
 // True when `target`, with every link already on disk resolved, lies inside `folder`: the
 // lexical check on the name cannot see a link that an earlier run or another program left in
@@ -41,6 +43,9 @@ bool staysInside(const fs::path& folder, const std::string& target) {
 bool copyEntry(eng::ZipEntryReader& reader, const std::string& target) {
     std::FILE* out = std::fopen(target.c_str(), "wb");
     if (!out) return false;
+    // Pictures are tens of kilobytes: one write per picture instead of one per chunk.
+    static thread_local std::vector<char> outBuffer(kOutBuffer);
+    std::setvbuf(out, outBuffer.data(), _IOFBF, outBuffer.size());
     char buffer[kChunk];
     bool ok = true;
     for (;;) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/Texture.h"
 #include "engine/sdl/SoftwareFrame.h"
 
@@ -27,7 +28,10 @@ Texture* halves(int w = 20, int h = 10) {
             p[2] = x < w / 2 ? 0 : 255;
             p[3] = 255;
         }
-    return Texture::fromPixels(w, h, std::move(px), "halves");
+    Texture* t = Texture::fromPixels(w, h, std::move(px), "halves");
+    t->retain();  // ours now; the pool gives up its creation reference below
+    AutoreleasePool::drain();
+    return t;
 }
 
 TexturedQuad quad(const Texture* t, Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, uint8_t alpha = 255) {

@@ -51,6 +51,13 @@ class BuiltTree(unittest.TestCase):
         missing = [n for n in names() if n not in self.sizes]
         self.assertEqual(missing, [], "listed but not built (or not a PNG)")
 
+    def test_every_drawn_picture_in_the_tree_is_listed(self):
+        # names.txt is what the asset check expands; a picture drawn but not listed would go
+        # unchecked. Flags are the flag step's own.
+        listed = set(names())
+        unlisted = [p for p in self.sizes if not p.startswith("gfx/Bendera/") and p not in listed]
+        self.assertEqual(sorted(unlisted), [])
+
     def test_names_are_unique_and_relative(self):
         ns = names()
         self.assertEqual(len(ns), len(set(ns)))
