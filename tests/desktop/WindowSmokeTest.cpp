@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
@@ -97,6 +98,10 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     backend = SdlBackend::create(o);
     ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
     sdl = static_cast<SdlBackend*>(backend.get());
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(sdl->sdlRenderer(), &info), 0);
+    RecordProperty("renderer", info.name);
+    std::printf("window renderer: %s, vsync %s\n", info.name, sdl->hasVsync() ? "on" : "off");
     Director::setBackend(backend.get());
     ASSERT_EQ(backend->windowSize(), Size(float(shape.w), float(shape.h)));
     gamePolicy();

@@ -48,6 +48,7 @@ std::unique_ptr<AudioPlayer> SdlAudioPlayer::create() {
 }
 
 SdlAudioPlayer::SdlAudioPlayer() : alive_(std::make_shared<int>(0)) {
+    std::lock_guard<std::mutex> lock(channels().mutex);
     assert(!channels().owner && "the mixer's finish hook serves one player");
     channels().owner = this;
     channels().alive = alive_;
@@ -55,6 +56,7 @@ SdlAudioPlayer::SdlAudioPlayer() : alive_(std::make_shared<int>(0)) {
 
 SdlAudioPlayer::~SdlAudioPlayer() {
     end();
+    std::lock_guard<std::mutex> lock(channels().mutex);
     channels().owner = nullptr;
     channels().alive.reset();
 }
