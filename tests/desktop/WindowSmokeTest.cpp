@@ -163,6 +163,29 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     EXPECT_EQ(backPressed, 1);
     EXPECT_EQ(backReleased, 1);
 
+    // A touch-screen finger (SDL gives fractions of the window) lands there too, as its own touch.
+    int fingerId = -1;
+    touch->onBegan = [&](Touch& t) {
+        began = t.location;
+        fingerId = t.id;
+        return true;
+    };
+    const Vec2 fp = View::designToWindow({120, 180});
+    for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
+        SDL_Event f{};
+        f.type = type;
+        f.tfinger.touchId = 1;
+        f.tfinger.fingerId = 77;
+        f.tfinger.x = fp.x / float(shape.w);
+        f.tfinger.y = fp.y / float(shape.h);
+        SDL_PushEvent(&f);
+    }
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_NEAR(began.x, 120, tol);
+    EXPECT_NEAR(began.y, 180, tol);
+    EXPECT_GE(fingerId, 1);
+
     // Minimised: background notification, no frames; restored: foreground, frames again.
     pushWindow(SDL_WINDOWEVENT_MINIMIZED);
     ASSERT_TRUE(sdl->step(1.0 / 60));
