@@ -199,6 +199,19 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     EXPECT_EQ(app.foreground, 1);
     EXPECT_GT(Director::frameCount(), frames);
 
+    // A transition through the window renderer's own off-screen targets: halfway into a
+    // slide from the left, the new scene fills the left half and the old one the right.
+    Scene* next = Scene::create();
+    next->addChild(ColorLayer::create({255, 255, 0, 255}));
+    Director::replaceScene(next, Transition::slideInLeft(1.0f));
+    for (int i = 0; i < 31; ++i) ASSERT_TRUE(sdl->step(1.0 / 60));
+    ASSERT_TRUE(Director::isInTransition());
+    EXPECT_EQ(designPixel(*sdl, 100, 384), (Color4B{255, 255, 0, 255}));
+    EXPECT_EQ(designPixel(*sdl, vis.width - 100, 384), kBlue);
+    if (shape.bars) {
+        EXPECT_EQ(sdl->capturedPixel(10, shape.h / 2), kBlack);
+    }
+
     // Closing the window ends the program.
     SDL_Event quit{};
     quit.type = SDL_QUIT;
