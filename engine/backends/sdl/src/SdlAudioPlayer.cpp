@@ -29,8 +29,9 @@ struct Channels {
 };
 
 Channels& channels() {
-    static Channels c;
-    return c;
+    // Never destroyed: a player still installed at exit is ended after other statics are gone.
+    static Channels* c = new Channels();
+    return *c;
 }
 
 int mixVolume(float v) {
