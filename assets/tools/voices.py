@@ -14,11 +14,12 @@ import subprocess
 ESPEAK_ARGS = ["-v", "id", "-s", "135", "-p", "62"]
 FESTIVAL_VOICE = "cmu_us_slt_arctic_hts"
 # Festival's duration stretch: a touch slower than its default for small listeners.
-FESTIVAL_STRETCH = "1.1"
+FESTIVAL_STRETCH = "1.2"
 
-# Trim below 0.4 % of full scale at both ends, keep 30 ms of lead-in and tail so the start of
-# a word is not cut off, then mono, 22.05 kHz, normalised to -3 dBFS, Vorbis quality 3.
-_FINISH = ["silence", "1", "0.02", "0.4%", "reverse", "silence", "1", "0.02", "0.4%", "reverse",
+# Trim below 0.2 % of full scale at both ends (5 ms above it counts as sound: a final "t" is
+# short), pad 30 ms of lead-in and tail so no word starts or ends abruptly; then mono,
+# 22.05 kHz, normalised to -3 dBFS, Vorbis quality 3.
+_FINISH = ["silence", "1", "0.005", "0.2%", "reverse", "silence", "1", "0.005", "0.2%", "reverse",
            "rate", "22050", "norm", "-3", "pad", "0.03", "0.03"]
 
 

@@ -17,8 +17,11 @@
 #include "app/HostBridge.h"
 #include "app/HostLifecycle.h"
 #include "app/NuvikAnalytics.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/NullAudioPlayer.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/jni/JvmHost.h"
 #include "engine/platform/AlertBox.h"
 #include "engine/platform/BuildSettings.h"
@@ -100,9 +103,9 @@ std::vector<Row> bridgeRows() {
         {"getPackageName null",
          "CreativeWrapper.getPackageName",
          "!null",
-         [] { return "[" + getPackageName(); },
+         [] { return std::to_string(getPackageName().size()); },
          {CW + " getPackageName ()Ljava/lang/String; []"},
-         "["},
+         "0"},
         {"getVersionSDK",
          "CreativeWrapper.getVersionSDK",
          "33",
@@ -497,7 +500,7 @@ std::vector<Row> bridgeRows() {
          [] { return none([] { GlobalVarBridge::jniShareUrl("Ayo main!"); }); },
          {L + "CreativeWrapper shareText (Ljava/lang/String;)V [\"Ayo main!\"]"},
          "-"},
-        {"jniGetName", "", "", [] { return "[" + GlobalVarBridge::jniGetName() + "]"; }, {}, "[]"},
+        {"jniGetName", "", "", [] { return std::to_string(GlobalVarBridge::jniGetName().size()); }, {}, "0"},
     };
 }
 
@@ -1003,6 +1006,29 @@ TEST_F(BridgeTest, HostPauseAndResumeReachTheirHandlers) {
         EXPECT_EQ(cb[0]["method"], c.method);
         HostLifecycle::reset();
     }
+}
+
+// The built-in wiring reaches the real director and audio engine.
+TEST_F(BridgeTest, PauseResumeAndExitDriveTheDirectorAndTheAudioEngine) {
+    struct CountingPlayer : NullAudioPlayer {
+        int* ends;
+        explicit CountingPlayer(int* e) : ends(e) {}
+        void end() override { ++*ends; }
+    };
+    int ends = 0;
+    Audio::setPlayer(std::make_unique<CountingPlayer>(&ends));
+    Director::reset();
+    ASSERT_TRUE(Director::isFrameLoopRunning());
+    EXPECT_EQ(rec::fire(CW.c_str(), "onAppPaused", nullptr, true), "");
+    EXPECT_FALSE(Director::isFrameLoopRunning());
+    EXPECT_EQ(rec::fire(CW.c_str(), "onAppResumed", nullptr, true), "");
+    EXPECT_TRUE(Director::isFrameLoopRunning());
+    EXPECT_FALSE(Director::hasEnded());
+    GlobalVarBridge::jniExitApp();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(Director::hasEnded());
+    Director::reset();
+    Audio::reset();
 }
 
 TEST_F(BridgeTest, CopyDoneShowsThePathAsTheAlertMessage) {

@@ -50,15 +50,22 @@ TEST_F(WebViewTest, HeadlessFormLoadsOverHttpAndReportsOutcome) {
     ASSERT_NE(scripted, nullptr);
     watch(*view);
     const std::string ok = server.url("/page/more"), missing = server.url("/status/404");
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/more";
     view->loadUrl(ok);
     ASSERT_TRUE(pumpUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen, (std::vector<std::string>{"start " + ok, "finish " + ok}));
     EXPECT_EQ(scripted->lastPage(), "page more");
     EXPECT_EQ(view->currentUrl(), ok);
 
+    // An error page is a page: it finishes. No answer at all is a failed load.
     view->loadUrl(missing);
     ASSERT_TRUE(pumpUntil([&] { return seen.size() == 4; }));
-    EXPECT_EQ(seen[3], "fail " + missing);
+    EXPECT_EQ(seen[3], "finish " + missing);
+    EXPECT_EQ(scripted->lastPage(), "status body");
+    view->loadUrl(refused);
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() == 6; }));
+    EXPECT_EQ(seen[4], "start " + refused);
+    EXPECT_EQ(seen[5], "fail " + refused);
 }
 
 TEST_F(WebViewTest, RefusedNavigationIsNeverFetched) {

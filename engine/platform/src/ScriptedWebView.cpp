@@ -44,7 +44,9 @@ void ScriptedWebView::fetch(const std::string& url) {
     HttpClient::get(url, [this, alive, url](const HttpResponse& response) {
         if (alive.expired()) return;
         --pending_;
-        if (response.ok) {
+        // As in a browser, any answer of the server (an error page too) is a finished load; only
+        // no answer at all (no network, refused, time-out) is a failed one.
+        if (response.status > 0) {
             lastPage_ = response.body;
             raiseFinish(url);
         } else {

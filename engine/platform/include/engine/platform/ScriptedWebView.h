@@ -1,8 +1,9 @@
 #pragma once
 // The headless web view. loadUrl() asks should-start-loading and, when allowed, fetches the page
-// with HttpClient (a test serves it from a loopback server); the finish or fail event follows on
-// the main thread. A test can also drive it directly: navigate() is what a tap on a link does,
-// and raiseFinish()/raiseFail() raise the load events without any network.
+// with HttpClient (a test serves it from a loopback server); the finish event (any HTTP answer,
+// an error page included) or the fail event (no answer) follows on the main thread. A test can also drive it
+// directly: navigate() is what a tap on a link does, and raiseFinish()/raiseFail() raise the load events
+// without any network.
 #include <string>
 #include <string_view>
 
