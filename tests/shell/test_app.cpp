@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ShellHarness.h"
+#include "app/CreativeWrapperListener.h"
 #include "app/SceneSplash.h"
 #include "engine/core/View.h"
 
@@ -106,4 +107,43 @@ TEST(App, ForegroundHonoursTheSwitches) {
         EXPECT_TRUE(eng::Director::isFrameLoopRunning());
         EXPECT_EQ(soundOps(), c.expected);
     }
+}
+
+// The two pairs differ: with music switched off, coming back from the background keeps the music
+// paused, while the host's resume plays it again; the host's pause leaves music that does not
+// play alone.
+TEST(App, HostResumeIgnoresTheSwitchesAndHostPauseOnlyPausesPlayingMusic) {
+    ShellHarness h("host");
+    h.start("http://127.0.0.1:9/");
+    NuvikAudio::playMainTheme();
+    ASSERT_TRUE(NuvikAudio::isBackgroundMusicPlaying());
+    const int music = NuvikAudio::getBGMID();
+    eng::SettingsStore::setBool("MUSIC", false);  // as the menu's music button stores it
+
+    eng::EventStream::clearRecorded();
+    h.app().onBackground();
+    h.app().onForeground();
+    EXPECT_EQ(soundOps(), (std::vector<std::string>{"pause music"}));
+    EXPECT_TRUE(eng::Audio::player().isPaused(music));
+
+    eng::EventStream::clearRecorded();
+    CreativeWrapperListener::onAppResumed();
+    EXPECT_TRUE(eng::Director::isFrameLoopRunning());
+    EXPECT_EQ(soundOps(), (std::vector<std::string>{"resume music"}));
+    EXPECT_FALSE(eng::Audio::player().isPaused(music));
+
+    eng::EventStream::clearRecorded();
+    CreativeWrapperListener::onAppPaused();
+    EXPECT_FALSE(eng::Director::isFrameLoopRunning());
+    EXPECT_EQ(soundOps(), (std::vector<std::string>{"pause music"}));
+    CreativeWrapperListener::onAppResumed();
+
+    // No music playing: the host's pause does not touch it.
+    NuvikAudio::stopBackgroundMusic();
+    ASSERT_FALSE(NuvikAudio::isBackgroundMusicPlaying());
+    eng::EventStream::clearRecorded();
+    CreativeWrapperListener::onAppPaused();
+    EXPECT_TRUE(soundOps().empty());
+    CreativeWrapperListener::onAppResumed();
+    EXPECT_TRUE(eng::Director::isFrameLoopRunning());
 }
