@@ -9,12 +9,17 @@
 
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
+#include "engine/core/AssetPaths.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/SpriteFrameCache.h"
+#include "engine/core/TextureCache.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/SharedRandom.h"
 #include "services/NuvikRes.h"
 #include "services/NuvikUserData.h"
+#include "services/TexturePackReader.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +34,7 @@ protected:
         fs::create_directories(assets);
         fs::create_directories(writable);
         eng::Files::setAssetRoot(assets);
+        eng::AssetPaths::setRoot(assets);
         eng::Files::setWritablePath(writable);
         eng::SettingsStore::setFilePath(writable + "settings.sqlite");
         eng::SharedRandom::seed(12345);
@@ -40,6 +46,12 @@ protected:
     }
 
     void TearDown() override {
+        NuvikRes::reset();
+        eng::AutoreleasePool::drain();
+        TexturePackReader::reset();
+        eng::SpriteFrameCache::reset();
+        eng::TextureCache::reset();
+        eng::AssetPaths::reset();
         eng::EventStream::reset();
         eng::SettingsStore::reset();
         eng::Files::reset();
@@ -50,14 +62,7 @@ protected:
         fs::remove_all(root, ec);
     }
 
-    static void resetRes() {
-        NuvikRes::respath.clear();
-        NuvikRes::mode = 0;
-        NuvikRes::USING_DOUBLE_RESOURCES = false;
-        NuvikRes::unzDone = false;
-        NuvikRes::unzTotal = 0;
-        NuvikRes::unzProcessed = 0;
-    }
+    static void resetRes() { NuvikRes::reset(); }
 
     static void writeFile(const std::string& path, const std::string& bytes) {
         fs::create_directories(fs::path(path).parent_path());
