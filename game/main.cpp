@@ -25,7 +25,7 @@ namespace {
 // Until the game's own application object lands, the program shows an empty screen at the
 // game's design resolution.
 class EmptyApplication : public eng::Application {
-public:
+  public:
     bool onStart() override {
         eng::View::setDesignResolution({1024, 768}, eng::View::Policy::ShowAll);
         eng::Director::runFirstScene(eng::Scene::create());

@@ -338,20 +338,27 @@ class BuiltTree(unittest.TestCase):
         self.assertTrue(2.5 <= jingle <= 3.5, jingle)
 
     def test_music_loops_without_a_click(self):
+        """Played as a loop, the end runs into the start. Any jump there is a click, and in
+        the low band (bass and chords, where no note attack hides it) it stands out against
+        the steps of the music around it."""
         for name in MUSIC:
-            raw = subprocess.run(["sox", tree(name + ".ogg"), "-t", "s16", "-c", "1", "-"],
+            path = tree(name + ".ogg")
+            n = int(round(ogg_info(path)[2] * 22050))
+            self.assertGreater(n / 22050.0, 4.0, name)
+            raw = subprocess.run(["sox", path, path, "-t", "s16", "-c", "1", "-",
+                                  "lowpass", "300", "lowpass", "300"],
                                  check=True, capture_output=True).stdout
             s = struct.unpack("<%dh" % (len(raw) // 2), raw)
-            self.assertGreater(len(s) / 22050.0, 4.0, name)
-            steps = sorted(abs(s[i + 1] - s[i]) for i in range(0, len(s) - 1, 7))
-            typical = steps[int(len(steps) * 0.99)]
-            seam = abs(s[0] - s[-1])
-            self.assertLessEqual(seam, max(typical * 1.5, 300), "%s jumps by %d at its loop point "
-                                 "(99th percentile step %d)" % (name, seam, typical))
-            # a loop that merely starts and ends in silence would pass the seam check: the
-            # tune must sound right up to its end
-            tail = s[-2205:]
-            self.assertGreater(max(abs(v) for v in tail), 1000, "%s fades out at its end" % name)
+            steps = [abs(s[i + 1] - s[i]) for i in range(n - 3000, n + 3000)]
+            at_seam = max(steps[3000 - 30:3000 + 30])
+            around = sorted(steps[:3000 - 30] + steps[3000 + 30:])
+            typical = around[int(len(around) * 0.9)]
+            self.assertLess(at_seam, 0.25 * typical, "%s jumps at its loop point (%d against "
+                            "%d around it)" % (name, at_seam, typical))
+            # a loop that merely starts and ends in silence would pass: the tune must sound
+            # right up to its end
+            tail = s[n - 2205:n]
+            self.assertGreater(max(abs(v) for v in tail), 300, "%s fades out at its end" % name)
 
     def test_fonts_are_font_files(self):
         for name in FONTS:
@@ -399,10 +406,10 @@ class BuiltTree(unittest.TestCase):
                     path, size = line.rstrip("\n").split("\t")
                     listed[path] = int(size)
         actual = {}
-        for dirpath, _, files in os.walk(ARGS.assets):
-            for f in files:
-                rel = os.path.relpath(os.path.join(dirpath, f), ARGS.assets)
-                if rel != "manifest.tsv":
+        for top in ("gfx", "sfx", "fonts", "splash", "internal"):
+            for dirpath, _, files in os.walk(tree(top)):
+                for f in files:
+                    rel = os.path.relpath(os.path.join(dirpath, f), ARGS.assets)
                     actual[rel] = os.path.getsize(os.path.join(dirpath, f))
         self.assertEqual(listed, actual)
         self.assertLess(sum(actual.values()), SIZE_BUDGET)

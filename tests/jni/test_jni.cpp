@@ -354,6 +354,24 @@ TEST_F(JniTest, TenThousandCallsFromAnAttachedWorkerLeakNoReference) {
     Log::clear();
 }
 
+TEST_F(JniTest, ThreadsCallingAtOnceEachGetTheirOwnAnswers) {
+    constexpr int kThreads = 4;
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int k = 0; k < 500; ++k) {
+                const std::string text = std::to_string(t) + ":" + std::to_string(k) + "\xF0\x9F\x87\xAE";
+                if (Jni::callString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", text) != text)
+                    ++wrong[t];
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(EventStream::recorded("host").size(), static_cast<size_t>(kThreads * 500));
+}
+
 TEST_F(JniTest, RegisteredNativesAreCalledFromJava) {
     static int seen = 0;
     JNINativeMethod m[] = {{const_cast<char*>("nativeAdd"), const_cast<char*>("(II)I"),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <optional>
 #include <thread>
 
@@ -180,8 +182,10 @@ TEST_F(NetworkTest, DownloadOutcomesLeaveOnlyCompleteFiles) {
         FileDownloader d;
         Outcome o;
         watch(d, o, mainThread);
+        eng::Log::clear();
         d.createDownloadFileTask(c.url, target, "unit_icon_ads1_ads.png");
         ASSERT_TRUE(pumpUntil([&] { return o.done; }));
+        EXPECT_EQ(eng::Log::lines().size(), c.code == E::None ? 0u : 1u);
         EXPECT_TRUE(o.onMain);
         EXPECT_EQ(o.id, "unit_icon_ads1_ads.png");
         EXPECT_EQ(o.success, c.code == E::None);
@@ -252,6 +256,25 @@ TEST_F(NetworkTest, DestroyedDownloaderAbandonsItsTasks) {
     EXPECT_TRUE(listDir(dir / "internal").empty());
 }
 
+TEST_F(NetworkTest, CallbackMayReplaceItsOwnDownloader) {
+    // Like a catalogue whose success callback starts the next download in the same slot.
+    std::unique_ptr<FileDownloader> slot = std::make_unique<FileDownloader>();
+    std::vector<std::string> done;
+    std::function<void(const std::string&, const std::string&)> start;
+    start = [&](const std::string& path, const std::string& id) {
+        slot = std::make_unique<FileDownloader>();  // destroys the one whose callback is running
+        slot->setOnSuccess([&](const eng::DownloadTask& t) {
+            done.push_back(t.identifier);
+            if (t.identifier == "first") start("/page/second", "second");
+        });
+        slot->createDownloadFileTask(server.url(path), dir / ("internal/" + id), id);
+    };
+    start("/page/first", "first");
+    ASSERT_TRUE(pumpUntil([&] { return done.size() == 2; }));
+    EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(eng::Files::readText(dir / "internal/second"), "page second");
+}
+
 TEST_F(NetworkTest, ManyDownloadsAtOnceAllComplete) {
     FileDownloader d;
     int ok = 0, failed = 0;
@@ -309,6 +332,35 @@ class TlsTest : public ::testing::Test {
     }
     TempDir dir;
 };
+
+TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
+    // Several runs: the moment of exit relative to the worker's reads varies.
+    for (int run = 0; run < 5; ++run) {
+        const std::string cmd = std::string(KB_HTTP_EXIT_CHILD) + " '" + (dir / "good.pem") + "' '" +
+                                (dir / "good.key") + "' '" + dir.path() + "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+    }
+    // The abandoned download left nothing behind.
+    for (const std::string& f : listDir(dir.path())) EXPECT_EQ(f.find("big.bin"), std::string::npos) << f;
+}
+
+TEST_F(NetworkTest, LeftoversOfAKilledProcessAreRemoved) {
+    // What a process killed mid-download leaves: a temporary file under another process id.
+    const std::string stale = dir / "internal/.NUVAds.json.part-999999999-0";
+    const std::string otherTarget = dir / "internal/.unit_x_ads.png.part-999999999-0";
+    ASSERT_TRUE(eng::Files::write(stale, "half"));
+    ASSERT_TRUE(eng::Files::write(otherTarget, "half"));
+    FileDownloader d;
+    Outcome o;
+    watch(d, o, mainThread);
+    d.createDownloadFileTask(server.url("/page/catalogue"), dir / "internal/NUVAds.json", "NUVAds.json");
+    ASSERT_TRUE(pumpUntil([&] { return o.done; }));
+    EXPECT_TRUE(o.success);
+    EXPECT_FALSE(eng::Files::exists(stale));
+    EXPECT_TRUE(eng::Files::exists(otherTarget));  // another target's leftovers go with its own download
+}
 
 TEST_F(TlsTest, CertificatesAreVerified) {
     struct Case {

@@ -135,6 +135,12 @@ void HttpClient::setCaFile(std::string_view path) {
     c.caFile = std::string(path);
 }
 
+std::string HttpClient::caFile() {
+    Config& c = config();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return c.caFile;
+}
+
 int HttpClient::activeTransfers() {
     return HttpWorker::instance().active();
 }

@@ -4,6 +4,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,6 +24,9 @@ struct HttpWorker::State {
     std::vector<std::pair<uint64_t, HttpTransfer>> queued;
     std::set<uint64_t> cancelRequests;
     std::set<uint64_t> cancelOwners;
+    bool stopping = false;
+    bool stopped = false;
+    std::condition_variable stoppedSignal;
 
     struct Running {
         HttpTransfer transfer;
@@ -85,7 +91,18 @@ HttpWorker::HttpWorker() : state_(new State()) {
     // libcurl's global set-up is not thread-safe: it runs once, here, before the worker exists.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     state_->multi = curl_multi_init();
+    // Registered after curl_global_init, so it runs before the exit handlers the TLS library
+    // registered there.
+    std::atexit(&HttpWorker::stopAtExit);
     std::thread([this] { run(); }).detach();
+}
+
+void HttpWorker::stopAtExit() {
+    HttpWorker& w = instance();
+    std::unique_lock<std::mutex> lock(w.state_->mutex);
+    w.state_->stopping = true;
+    curl_multi_wakeup(w.state_->multi);
+    w.state_->stoppedSignal.wait_for(lock, std::chrono::seconds(2), [&] { return w.state_->stopped; });
 }
 
 uint64_t HttpWorker::submit(HttpTransfer transfer) {
@@ -141,6 +158,25 @@ void HttpWorker::run() {
         std::set<uint64_t> owners;
         {
             std::lock_guard<std::mutex> lock(s.mutex);
+            if (s.stopping) {
+                // The process is ending: every transfer ends as abandoned, so that its owner
+                // cleans up (a download removes its temporary file), and nothing else runs.
+                HttpTransferResult abandoned;
+                abandoned.cancelled = true;
+                for (auto& [id, transfer] : s.queued) {
+                    if (transfer.onDone) transfer.onDone(abandoned);
+                }
+                s.queued.clear();
+                for (auto& [id, run] : s.running) {
+                    curl_multi_remove_handle(s.multi, run->easy);
+                    curl_easy_cleanup(run->easy);
+                    if (run->transfer.onDone) run->transfer.onDone(abandoned);
+                }
+                s.running.clear();
+                s.stopped = true;
+                s.stoppedSignal.notify_all();
+                return;
+            }
             fresh.swap(s.queued);
             cancels.swap(s.cancelRequests);
             owners.swap(s.cancelOwners);

@@ -52,6 +52,9 @@ class HttpWorker {
   private:
     HttpWorker();
     void run();
+    // Process exit: abandons every transfer and lets the worker leave before the TLS library's
+    // own exit handlers tear down what a running transfer uses.
+    static void stopAtExit();
     State* state_;  // never freed: the thread may still run while the process exits
     std::atomic<int> active_{0};
 };

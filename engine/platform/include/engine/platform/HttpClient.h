@@ -43,6 +43,7 @@ class HttpClient {
 
     // Extra certificate authority file (tests with their own TLS server); "" = system store.
     static void setCaFile(std::string_view path);
+    static std::string caFile();
 
     // True when `url` starts with http:// or https:// (any case) and has a host.
     static bool isAllowedUrl(std::string_view url);

@@ -15,7 +15,7 @@
 namespace eng {
 
 class Launcher {
-public:
+  public:
     using BackendFactory = std::function<std::unique_ptr<Backend>(const LaunchOptions&)>;
     using AppFactory = std::function<std::unique_ptr<Application>()>;
     // Writes the list as a PNG; false with `error` set when it cannot.
