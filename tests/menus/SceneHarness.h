@@ -87,13 +87,14 @@ class SceneHarness {
         std::filesystem::remove_all(dir_);
     }
 
-    // Runs the scene as the first one and lets its first frame pass, the way a transition's end
-    // hands the screen to a scene; returns its content layer. Events before it are dropped.
+    // Builds the scene with its factory and runs it as the first one; returns its content layer.
+    // The recorded events start just before the factory, so what the set-up and the opening
+    // play and call is there; t0 is that moment.
     template <class T>
-    T* start(eng::Scene* scene) {
-        eng::Director::runFirstScene(scene);
+    T* start(eng::Scene* (*factory)()) {
         eng::EventStream::clearRecorded();
         t0_ = eng::EventStream::time();
+        eng::Director::runFirstScene(factory());
         return layer<T>();
     }
 

@@ -58,7 +58,7 @@ class MenuTest : public testing::Test {
     SceneMenu* startMenu(uint32_t seed = 1) {
         h.reset();  // the old run's clean-up must not follow the new run's set-up
         h = std::make_unique<SceneHarness>("menu", seed);
-        return menu = h->start<SceneMenu>(SceneMenu::scene());
+        return menu = h->start<SceneMenu>(&SceneMenu::scene);
     }
     std::unique_ptr<SceneHarness> h;
     SceneMenu* menu = nullptr;
@@ -385,6 +385,7 @@ TEST_F(MenuTest, NavigationButtonsLeadToTheirScenes) {
         CustomVar::bAni = true;
         // Not gated by the opening: pressed at once.
         h->frames(1);
+        SceneHarness::clearEvents();
         const std::string b = c.button;
         eng::Node* button = b == "belajar"   ? static_cast<eng::Node*>(menu->buttonBelajar)
                             : b == "bermain" ? static_cast<eng::Node*>(menu->buttonBermain)
@@ -439,7 +440,7 @@ TEST_F(MenuTest, ButtonsWithoutTheirSceneOnlySound) {
 TEST_F(MenuTest, MusicSwitchWithMusicOffAtStart) {
     h = std::make_unique<SceneHarness>("menu_music");
     NuvikAudio::setMusicEnabled(false);
-    menu = h->start<SceneMenu>(SceneMenu::scene());
+    menu = h->start<SceneMenu>(&SceneMenu::scene);
     EXPECT_EQ(menu->buttonMusic->selectedIndex(), 1);
     EXPECT_EQ(buttonPicture(menu->buttonMusic->selectedItem()), "ButtonMusic2.png");
     h->until(3.2);
@@ -491,7 +492,7 @@ TEST_F(MenuTest, SidePanelIsAddedToTheMenu) {
         seen = m;
         ++calls;
     };
-    menu = h->start<SceneMenu>(SceneMenu::scene());
+    menu = h->start<SceneMenu>(&SceneMenu::scene);
     EXPECT_EQ(seen, menu);
     EXPECT_EQ(calls, 1);
 }
