@@ -2,23 +2,23 @@
 
 #include <mutex>
 
-#include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
+#include "services/NuvikAudio.h"
 
 namespace {
 
-// The built-in wiring: the director's frame loop and end, the audio engine's player. The audio
-// manager's steps stay empty until NuvikAudio is part of the game.
+// The built-in wiring: the director's frame loop and end, the audio manager, and through it the
+// audio engine.
 HostLifecycle::Hooks builtIn() {
     HostLifecycle::Hooks h;
     h.stopFrameLoop = [] { eng::Director::stopFrameLoop(); };
     h.startFrameLoop = [] { eng::Director::startFrameLoop(); };
-    h.pauseAllEffects = [] {};
-    h.resumeAllEffects = [] {};
-    h.pauseBackgroundMusic = [] {};
-    h.resumeBackgroundMusic = [] {};
-    h.isBackgroundMusicPlaying = [] { return false; };
-    h.shutDownAudio = [] { eng::Audio::player().end(); };
+    h.pauseAllEffects = [] { NuvikAudio::pauseAllEffects(); };
+    h.resumeAllEffects = [] { NuvikAudio::resumeAllEffects(); };
+    h.pauseBackgroundMusic = [] { NuvikAudio::pauseBackgroundMusic(); };
+    h.resumeBackgroundMusic = [] { NuvikAudio::resumeBackgroundMusic(); };
+    h.isBackgroundMusicPlaying = [] { return NuvikAudio::isBackgroundMusicPlaying(); };
+    h.shutDownAudio = [] { NuvikAudio::end(); };
     h.endDirector = [] { eng::Director::end(); };
     // The version of this build (the project's version) until the platform layer reports one.
     h.appVersion = [] { return std::string("1.0.0"); };

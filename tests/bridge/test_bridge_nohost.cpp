@@ -3,6 +3,7 @@
 // exactly the lookup line, and the next one works on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -159,7 +160,8 @@ TEST_F(NoHost, WithoutAVmTheWrappersOfTheirOwnStillWork) {
 
 // From here on a VM runs, but its class path has none of the host's classes.
 TEST_F(NoHost, AVmWithoutTheHostClassesStartsAndRegistersNoCallbacks) {
-    const auto empty = std::filesystem::temp_directory_path() / "kb_empty_classpath";
+    const auto empty =
+        std::filesystem::temp_directory_path() / ("kb_empty_classpath_" + std::to_string(::getpid()));
     std::filesystem::create_directories(empty);
     ASSERT_TRUE(startJvmHost(empty.string(), {"-Xcheck:jni", "-Xrs"}));
     EXPECT_TRUE(Log::contains("JNI: no class com/nuvikworks/wrapper/CreativeWrapper for native callbacks"));
@@ -168,6 +170,7 @@ TEST_F(NoHost, AVmWithoutTheHostClassesStartsAndRegistersNoCallbacks) {
     Log::clear();
     EXPECT_FALSE(CreativeWrapperListener::registerNatives());
     EXPECT_EQ(NuvikAdsListener::registerNatives(), 0);
+    std::filesystem::remove_all(empty);  // the VM has read its (empty) class path
 }
 
 TEST_F(NoHost, AVmWithoutTheHostClassesGivesEveryDefaultWithOneLookupLine) {

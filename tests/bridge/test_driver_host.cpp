@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,7 +19,8 @@ struct DriverRun {
 };
 
 DriverRun runDriver(const std::string& extra) {
-    const auto data = std::filesystem::temp_directory_path() / "kb_driver_host_data";
+    const auto data =
+        std::filesystem::temp_directory_path() / ("kb_driver_host_data_" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
     const std::string cmd = std::string("'") + KB_DRIVER + "' --headless --data-dir '" + data.string() +
                             "' " + extra + " -e 'wait 1' -e quit 2>/dev/null";
@@ -36,6 +38,7 @@ DriverRun runDriver(const std::string& extra) {
         line.clear();
     }
     r.status = pclose(p);
+    std::filesystem::remove_all(data);
     return r;
 }
 
