@@ -95,6 +95,10 @@ TEST_F(ChooserTest, BuildsBothViewsWithTheRegionButtonsAtScaleZero) {
 TEST_F(ChooserTest, FirstEntryGreetsAndFadesTheContinentsIn) {
     open();
     EXPECT_TRUE(s->frozen);
+    EXPECT_FALSE(NuvikAds::_isFirstAd) << "the opening asked the mediation for an interstitial";
+    const auto host = SceneHarness::events("host");
+    ASSERT_FALSE(host.empty());
+    EXPECT_EQ(host[0]["args"], Json::array({"ScenePilihBenua"}));
     h->frames(1);
     EXPECT_TRUE(SceneHarness::heard("title_pilih_benua"));
     EXPECT_EQ(s->buttonBenuaEropa->opacity(), 0);

@@ -68,6 +68,12 @@ TEST_F(MenuTest, BuildsTheScreenWithThePanelHiddenAboveIt) {
     startMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->tag(), 1);
+    // Set-up reports the screen, then takes the banner away.
+    const auto host = SceneHarness::events("host");
+    ASSERT_GE(host.size(), 2u);
+    EXPECT_EQ(host[0]["method"], "logScreen");
+    EXPECT_EQ(host[0]["args"], Json::array({"SceneMenu"}));
+    EXPECT_EQ(host[1]["method"], "hideBanner");
     struct Case {
         eng::Node* node;
         const char* picture;
@@ -383,6 +389,7 @@ TEST_F(MenuTest, NavigationButtonsLeadToTheirScenes) {
         SceneMenuTargets::gate = &probeGate;
         SceneMenuTargets::gameChooser = &probeGames;
         CustomVar::bAni = true;
+        NuvikAds::_isFirstAd = false;  // the first request of a process is never passed on
         // Not gated by the opening: pressed at once.
         h->frames(1);
         SceneHarness::clearEvents();
@@ -400,8 +407,11 @@ TEST_F(MenuTest, NavigationButtonsLeadToTheirScenes) {
         EXPECT_NEAR(scenes[0]["duration"].get<double>(), 0.5, 1e-6);
         EXPECT_FALSE(CustomVar::bAni) << c.button;
         const auto host = SceneHarness::hostMethods();
+        // The interstitial is asked for first, then the banner comes back.
+        auto interstitial = std::find(host.begin(), host.end(), "isInterstitialReady");
         auto showBanner = std::find(host.begin(), host.end(), "showBanner");
         EXPECT_NE(showBanner, host.end()) << c.button;
+        EXPECT_LT(interstitial - host.begin(), showBanner - host.begin()) << c.button;
         EXPECT_TRUE(SceneHarness::wasPlayed("sfx/touch.ogg")) << c.button;
         EXPECT_TRUE(NuvikAudio::isBackgroundMusicPlaying()) << "leaving starts the main theme";
     }
