@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SharedRandom.h"
 #include "engine/sdl/SdlDesktop.h"
+#include "app/HostBridge.h"
 
 #if __has_include("app/KipraApp.h")
 #include "app/KipraApp.h"
@@ -48,6 +49,8 @@ void applyPlatformOptions(const eng::LaunchOptions& o) {
 
 int main(int argc, char** argv) {
     eng::Launcher::addOptionsHook(applyPlatformOptions);
+    // After the platform options: the JVM host reads the data folder and the mode they set.
+    addJvmHostOption();
     eng::SdlDesktop::install();
 #ifdef KB_HAVE_GAME_APP
     return eng::Launcher::main(argc, argv, KipraApp::create);
