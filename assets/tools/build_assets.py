@@ -39,6 +39,9 @@ TOOLS = [
     ("zip", "the Debian package zip"),
 ]
 
+# The top folders of the tree; everything the game reads lies under one of them.
+ASSET_TOP = ["gfx", "sfx", "fonts", "splash", "internal"]
+
 FONTS = [
     # (shipped name, Debian file, package)
     ("fonts/Dimbo.ttf", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
@@ -138,13 +141,11 @@ def start_pictures(out, node_modules, python_cairo, jobs):
 
 def write_manifest(out):
     rows = []
-    for dirpath, _, filenames in os.walk(out):
-        for name in filenames:
-            full = os.path.join(dirpath, name)
-            rel = os.path.relpath(full, out)
-            if rel == "manifest.tsv":
-                continue
-            rows.append((rel, os.path.getsize(full)))
+    for top in ASSET_TOP:
+        for dirpath, _, filenames in os.walk(os.path.join(out, top)):
+            for name in filenames:
+                full = os.path.join(dirpath, name)
+                rows.append((os.path.relpath(full, out), os.path.getsize(full)))
     rows.sort()
     total = sum(s for _, s in rows)
     tmp = os.path.join(out, "manifest.tsv.part")
@@ -171,27 +172,37 @@ def main():
     check_tools()
     out = os.path.abspath(args.out)
     work = os.path.abspath(args.work)
-    # Start from an empty tree so nothing stale survives a renamed or removed asset.
-    if os.path.isdir(out):
-        shutil.rmtree(out)
-    os.makedirs(out)
+    # The asset folders start empty, so nothing stale survives a renamed or removed asset.
+    # Only they are emptied: the same folder also holds the build system's own files.
+    for top in ASSET_TOP:
+        shutil.rmtree(os.path.join(out, top), ignore_errors=True)
+    if os.path.exists(os.path.join(out, "manifest.tsv")):
+        os.remove(os.path.join(out, "manifest.tsv"))
+    os.makedirs(out, exist_ok=True)
     os.makedirs(work, exist_ok=True)
     jobs = max(1, args.jobs)
 
     node_modules = npm_modules(work)
     pictures = start_pictures(out, node_modules, args.python_cairo, jobs)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool, \
-            concurrent.futures.ThreadPoolExecutor(max_workers=1) as coordinator:
-        # The voices are the longest part; start them first and do the rest beside them.
-        # Their coordinator waits on the pool, so it must not take one of the pool's workers.
-        voice_job = coordinator.submit(build_voices, out, work, pool, jobs)
-        build_flags(out, work, node_modules, pool)
-        sounds.make_effects(os.path.join(work, "sounds"), out)
-        sounds.make_jingle(os.path.join(work, "sounds"), out)
-        sounds.make_music(os.path.join(work, "sounds"), out)
-        build_fonts(out)
-        datafiles.build(out, work, args.password_file, args.marker_file)
-        voice_job.result()
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool, \
+                concurrent.futures.ThreadPoolExecutor(max_workers=1) as coordinator:
+            # The voices are the longest part; start them first and do the rest beside them.
+            # Their coordinator waits on the pool, so it must not take one of the pool's workers.
+            voice_job = coordinator.submit(build_voices, out, work, pool, jobs)
+            build_flags(out, work, node_modules, pool)
+            sounds.make_effects(os.path.join(work, "sounds"), out)
+            sounds.make_jingle(os.path.join(work, "sounds"), out)
+            sounds.make_music(os.path.join(work, "sounds"), out)
+            build_fonts(out)
+            datafiles.build(out, work, args.password_file, args.marker_file)
+            voice_job.result()
+    except BaseException:
+        # a failed build leaves no drawing process behind and no manifest, so it runs again
+        if pictures is not None:
+            pictures.kill()
+            pictures.wait()
+        raise
     if pictures is not None and pictures.wait() != 0:
         fail("the pictures script failed (see above).")
     if args.contact_sheet:

@@ -30,9 +30,10 @@ def reveal(data, marker):
 
 
 def disguise(zip_bytes, marker):
-    """Splices the marker in at the first offset (from the middle of the first 4 KiB on) at
-    which taking it out again gives back exactly the zip."""
-    start = min(len(zip_bytes) // 2, 2048)
+    """Splices the marker in right after the first two bytes, so the file no longer starts
+    with a zip signature and every offset in it is off; if taking it out again there would
+    not give back exactly the zip, the next offset that does is used."""
+    start = 2
     for p in list(range(start, min(len(zip_bytes), MARKER_LIMIT))) + list(range(0, start)):
         out = zip_bytes[:p] + marker + zip_bytes[p:]
         if reveal(out, marker) == zip_bytes:

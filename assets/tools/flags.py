@@ -44,17 +44,23 @@ def view_box(svg_bytes):
 
 
 def fit_on_canvas(svg_bytes, canvas_w=CANVAS_W, canvas_h=CANVAS_H):
-    """The same drawing with a root sized to the canvas: the view box keeps the flag's own
-    proportions, and 'meet' scales it to the largest size that fits, centred, leaving the
-    rest of the canvas transparent."""
+    """The drawing placed on the canvas at the largest size its own proportions allow,
+    centred, the rest transparent. The flag's root becomes a nested viewport: a nested
+    viewport clips, so parts a drawing paints outside its view box stay out of the picture."""
     x, y, w, h = view_box(svg_bytes)
-    m = _ROOT_TAG.search(svg_bytes)
+    scale = min(canvas_w / w, canvas_h / h)
+    fw, fh = w * scale, h * scale
+    body = re.sub(rb"^\s*<\?xml[^>]*\?>", b"", svg_bytes)
+    m = _ROOT_TAG.search(body)
     tag = _SIZE_ATTR.sub(b"", m.group(0))
     tag = _VIEWBOX.sub(b"", tag)
-    extra = (' width="%d" height="%d" viewBox="%r %r %r %r" preserveAspectRatio="xMidYMid meet"'
-             % (canvas_w, canvas_h, x, y, w, h)).encode()
-    tag = tag[:4] + extra + tag[4:]
-    return svg_bytes[:m.start()] + tag + svg_bytes[m.end():]
+    tag = tag[:4] + (' x="%r" y="%r" width="%r" height="%r" viewBox="%r %r %r %r"'
+                     ' preserveAspectRatio="none"'
+                     % ((canvas_w - fw) / 2.0, (canvas_h - fh) / 2.0, fw, fh, x, y, w, h)
+                     ).encode() + tag[4:]
+    outer = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+             % (canvas_w, canvas_h, canvas_w, canvas_h)).encode()
+    return outer + body[:m.start()] + tag + body[m.end():] + b"</svg>"
 
 
 def render(svg_path, png_path, work_dir, canvas_w=CANVAS_W, canvas_h=CANVAS_H):

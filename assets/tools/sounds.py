@@ -224,4 +224,8 @@ def make_music(tmp, out_dir):
         out = os.path.join(out_dir, "sfx", name + ".ogg")
         _encode(wav, out, norm="-4")
         made["sfx/%s.ogg" % name] = out
+    # The numbered form of the game theme: track 1 is the same loop.
+    numbered = os.path.join(out_dir, "sfx", "gameplay1.ogg")
+    shutil.copyfile(made["sfx/gameplay.ogg"], numbered)
+    made["sfx/gameplay1.ogg"] = numbered
     return made

@@ -13,19 +13,21 @@ import subprocess
 # Slower than espeak-ng's default 175 words a minute and a little higher: for children.
 ESPEAK_ARGS = ["-v", "id", "-s", "135", "-p", "62"]
 FESTIVAL_VOICE = "cmu_us_slt_arctic_hts"
-# Festival's duration stretch: a touch slower than its default for small listeners.
-FESTIVAL_STRETCH = "1.1"
+# The HTS voice's speaking rate (its engine option -r; Festival's Duration_Stretch does not
+# reach HTS voices): a touch slower than its default, for small listeners.
+FESTIVAL_RATE = "0.85"
 
-# Trim below 0.4 % of full scale at both ends, keep 30 ms of lead-in and tail so the start of
-# a word is not cut off, then mono, 22.05 kHz, normalised to -3 dBFS, Vorbis quality 3.
-_FINISH = ["silence", "1", "0.02", "0.4%", "reverse", "silence", "1", "0.02", "0.4%", "reverse",
+# Trim below 0.2 % of full scale at both ends (5 ms above it counts as sound: a final "t" is
+# short), pad 30 ms of lead-in and tail so no word starts or ends abruptly; then mono,
+# 22.05 kHz, normalised to -3 dBFS, Vorbis quality 3.
+_FINISH = ["silence", "1", "0.005", "0.2%", "reverse", "silence", "1", "0.005", "0.2%", "reverse",
            "rate", "22050", "norm", "-3", "pad", "0.03", "0.03"]
 
 
 def recipe_key(lang, text):
     """Names the cached result of one text, so that an unchanged text is not spoken again."""
     h = hashlib.sha1()
-    h.update(repr((lang, text, ESPEAK_ARGS, FESTIVAL_VOICE, FESTIVAL_STRETCH, _FINISH)).encode())
+    h.update(repr((lang, text, ESPEAK_ARGS, FESTIVAL_VOICE, FESTIVAL_RATE, _FINISH)).encode())
     return h.hexdigest()[:20]
 
 
@@ -51,7 +53,8 @@ def speak_en_batch(items, work_dir):
         repr(items).encode()).hexdigest()[:12])
     with open(script, "w", encoding="utf-8") as f:
         f.write("(voice_%s)\n" % FESTIVAL_VOICE)
-        f.write("(Parameter.set 'Duration_Stretch %s)\n" % FESTIVAL_STRETCH)
+        f.write("(set! hts_engine_params (append hts_engine_params (list (list \"-r\" %s))))\n"
+                % FESTIVAL_RATE)
         for text, wav in items:
             f.write("(utt.save.wave (utt.synth (Utterance Text %s)) %s 'riff)\n"
                     % (_scheme_string(text), _scheme_string(wav)))

@@ -1,11 +1,15 @@
 #include "app/HostBridge.h"
 
+#include <cstdlib>
+
 #include "advertising/NuvikAdsListener.h"
 #include "app/CreativeWrapperListener.h"
 #include "app/GlobalVarBridge.h"
 #include "engine/base/Log.h"
+#include "engine/headless/Launcher.h"
 #include "engine/jni/Jni.h"
 #include "engine/jni/JvmHost.h"
+#include "engine/platform/BuildSettings.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 
@@ -180,18 +184,41 @@ void logEventGA(const char* category, const char* action) {
     Jni::callVoid(kAnalytics, "logEvent", kStringStringV, category, action);
 }
 
+namespace {
+
+// At process exit the host's own threads must stop calling back before the native side's
+// statics are destroyed. Hosts without the shutdown method (test doubles) have no such threads.
+void stopHostThreads() {
+    eng::JniStaticMethod m;
+    if (!Jni::findStaticMethod(m, "com/nuvikworks/desktop/Host", "shutdown", "()V", true)) return;
+    m.env->CallStaticVoidMethod(m.classID, m.methodID);
+    if (m.env->ExceptionCheck()) m.env->ExceptionClear();
+    m.env->DeleteLocalRef(m.classID);
+}
+
+}  // namespace
+
 bool startJvmHost(const std::string& classpath, const std::vector<std::string>& vmOptions) {
     std::vector<std::string> options = {
         "-Dkb.assets=" + eng::Files::assetRoot(),
         "-Dkb.dataDir=" + eng::Files::writablePath(),
         "-Dkb.version=" + GlobalVarBridge::jniGetVersion(),
+        "-Dkb.page.more=" + eng::BuildSettings::get("page.more"),
+        "-Dkb.store.prefix=" + eng::BuildSettings::get("store.prefix"),
         // Headless runs (tests, the scripted driver) never open a browser or a mail program.
         std::string("-Dkb.headless=") + (eng::Platform::isDesktop() ? "false" : "true"),
     };
     options.insert(options.end(), vmOptions.begin(), vmOptions.end());
     if (!eng::JvmHost::start(classpath, options)) return false;
+    std::atexit(stopHostThreads);
     CreativeWrapperListener::registerNatives();
     NuvikAdsListener::registerNatives();
     eng::Log::print("JVM host started with class path %s", classpath.c_str());
     return true;
+}
+
+void addJvmHostOption() {
+    eng::Launcher::addOptionsHook([](const eng::LaunchOptions& o) {
+        if (!o.jvmHostClasspath.empty()) startJvmHost(o.jvmHostClasspath);
+    });
 }

@@ -94,3 +94,7 @@ void logEventGA(const char* category, const char* action);
 // host classes. `vmOptions` are added as they are (tests pass "-Xcheck:jni"). False (logged)
 // when no VM can be made; the game then runs with every host call a failed lookup.
 bool startJvmHost(const std::string& classpath, const std::vector<std::string>& vmOptions = {});
+
+// Makes the launcher start the Java host when the program is given --jvm-host CLASSPATH. Call it
+// before eng::Launcher::main, after the hooks that apply --data-dir and --assets.
+void addJvmHostOption();

@@ -2,21 +2,24 @@
 
 #include <mutex>
 
+#include "engine/core/Director.h"
+#include "services/NuvikAudio.h"
+
 namespace {
 
-// The built-in wiring. The director's frame loop, the audio manager and the audio engine are
-// reached through these until the engine parts they live in are linked into the game.
+// The built-in wiring: the director's frame loop and end, the audio manager, and through it the
+// audio engine.
 HostLifecycle::Hooks builtIn() {
     HostLifecycle::Hooks h;
-    h.stopFrameLoop = [] {};
-    h.startFrameLoop = [] {};
-    h.pauseAllEffects = [] {};
-    h.resumeAllEffects = [] {};
-    h.pauseBackgroundMusic = [] {};
-    h.resumeBackgroundMusic = [] {};
-    h.isBackgroundMusicPlaying = [] { return false; };
-    h.shutDownAudio = [] {};
-    h.endDirector = [] {};
+    h.stopFrameLoop = [] { eng::Director::stopFrameLoop(); };
+    h.startFrameLoop = [] { eng::Director::startFrameLoop(); };
+    h.pauseAllEffects = [] { NuvikAudio::pauseAllEffects(); };
+    h.resumeAllEffects = [] { NuvikAudio::resumeAllEffects(); };
+    h.pauseBackgroundMusic = [] { NuvikAudio::pauseBackgroundMusic(); };
+    h.resumeBackgroundMusic = [] { NuvikAudio::resumeBackgroundMusic(); };
+    h.isBackgroundMusicPlaying = [] { return NuvikAudio::isBackgroundMusicPlaying(); };
+    h.shutDownAudio = [] { NuvikAudio::end(); };
+    h.endDirector = [] { eng::Director::end(); };
     // The version of this build (the project's version) until the platform layer reports one.
     h.appVersion = [] { return std::string("1.0.0"); };
     return h;

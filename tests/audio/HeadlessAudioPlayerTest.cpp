@@ -221,7 +221,7 @@ TEST_F(HeadlessAudio, EveryOperationIsInTheEventStream) {
     EXPECT_NEAR(ev[0]["volume"].get<double>(), 0.3, 1e-9);
     EXPECT_EQ(ev[0]["music"], true);
     EXPECT_FALSE(ev[1].contains("music"));
-    EXPECT_EQ(ev[1]["volume"], 1.0);  // clamped
+    EXPECT_EQ(ev[1]["volume"].dump(), "1");  // clamped, and printed like the stream's other whole numbers
     EXPECT_EQ(ev[4]["volume"], 0.25);
     EXPECT_EQ(ev[4]["music"], true);
     EXPECT_EQ(ev[7]["id"], fx);

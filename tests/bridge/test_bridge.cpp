@@ -2,6 +2,7 @@
 // in checked-JNI mode: what each native operation makes the host see, and what comes back.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,13 +18,17 @@
 #include "app/HostBridge.h"
 #include "app/HostLifecycle.h"
 #include "app/NuvikAnalytics.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/NullAudioPlayer.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/jni/JvmHost.h"
 #include "engine/platform/AlertBox.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/UrlOpener.h"
+#include "services/NuvikAudio.h"
 
 using namespace eng;
 
@@ -100,9 +105,9 @@ std::vector<Row> bridgeRows() {
         {"getPackageName null",
          "CreativeWrapper.getPackageName",
          "!null",
-         [] { return "[" + getPackageName(); },
+         [] { return std::to_string(getPackageName().size()); },
          {CW + " getPackageName ()Ljava/lang/String; []"},
-         "["},
+         "0"},
         {"getVersionSDK",
          "CreativeWrapper.getVersionSDK",
          "33",
@@ -497,7 +502,7 @@ std::vector<Row> bridgeRows() {
          [] { return none([] { GlobalVarBridge::jniShareUrl("Ayo main!"); }); },
          {L + "CreativeWrapper shareText (Ljava/lang/String;)V [\"Ayo main!\"]"},
          "-"},
-        {"jniGetName", "", "", [] { return "[" + GlobalVarBridge::jniGetName() + "]"; }, {}, "[]"},
+        {"jniGetName", "", "", [] { return std::to_string(GlobalVarBridge::jniGetName().size()); }, {}, "0"},
     };
 }
 
@@ -535,7 +540,8 @@ TEST_F(BridgeTest, ShareAppSendsThePrefixImmediatelyFollowedByThePackageName) {
 }
 
 TEST_F(BridgeTest, CopyScreenshotJoinsTheWritableFolderAndTheName) {
-    const auto dir = std::filesystem::temp_directory_path() / "kb_bridge_writable";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kb_bridge_writable_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Files::setWritablePath(dir.string());
     GlobalVarBridge::jniCopyScreenshot("shot.png");
@@ -545,6 +551,7 @@ TEST_F(BridgeTest, CopyScreenshotJoinsTheWritableFolderAndTheName) {
               (std::vector<std::string>{CW + " copyFileToSD (Ljava/lang/String;Ljava/lang/String;)V [\"" +
                                         full + "\",\"shot.png\"]"}));
     Files::reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(BridgeTest, UrlWrappersUseTheEngineOpenerAndTheConfiguredPagesWithoutAHostCall) {
@@ -1003,6 +1010,50 @@ TEST_F(BridgeTest, HostPauseAndResumeReachTheirHandlers) {
         EXPECT_EQ(cb[0]["method"], c.method);
         HostLifecycle::reset();
     }
+}
+
+// The built-in wiring reaches the real director, the audio manager and the audio engine.
+TEST_F(BridgeTest, PauseResumeAndExitDriveTheDirectorAndTheAudio) {
+    struct RecordingPlayer : NullAudioPlayer {
+        std::vector<std::string>* log;
+        explicit RecordingPlayer(std::vector<std::string>* l) : log(l) {}
+        void pause(int id) override { log->push_back("pause " + std::to_string(id)); }
+        void resume(int id) override { log->push_back("resume " + std::to_string(id)); }
+        void end() override { log->push_back("end"); }
+    };
+    std::vector<std::string> log;
+    Audio::setPlayer(std::make_unique<RecordingPlayer>(&log));
+    Director::reset();
+    NuvikAudio::_EffectsID = {3, 4};
+    struct Case {
+        const char* method;
+        int musicId;
+        bool loopRunning;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"onAppPaused", 7, false, {"pause 3", "pause 4", "pause 7"}},
+        {"onAppResumed", 7, true, {"resume 3", "resume 4", "resume 7"}},
+        // No music: a pause leaves it alone, a resume asks for it anyway.
+        {"onAppPaused", -1, false, {"pause 3", "pause 4"}},
+        {"onAppResumed", -1, true, {"resume 3", "resume 4", "resume -1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " music " + std::to_string(c.musicId));
+        NuvikAudio::_MusicID = c.musicId;
+        log.clear();
+        EXPECT_EQ(rec::fire(CW.c_str(), c.method, nullptr, true), "");
+        EXPECT_EQ(log, c.calls);
+        EXPECT_EQ(Director::isFrameLoopRunning(), c.loopRunning);
+    }
+    log.clear();
+    EXPECT_FALSE(Director::hasEnded());
+    GlobalVarBridge::jniExitApp();
+    EXPECT_EQ(log, std::vector<std::string>{"end"});
+    EXPECT_TRUE(Director::hasEnded());
+    NuvikAudio::_EffectsID.clear();
+    NuvikAudio::_MusicID = -1;
+    Director::reset();
+    Audio::reset();
 }
 
 TEST_F(BridgeTest, CopyDoneShowsThePathAsTheAlertMessage) {

@@ -20,14 +20,29 @@ TEST(DriverParse, GoodAndBadLines) {
         bool skip;
     };
     const Case cases[] = {
-        {"wait 1", true, false},        {"  wait 0.25  ", true, false},  {"tap 512 384", true, false},
-        {"down 1 2", true, false},      {"up 1.5 -2", true, false},      {"key back", true, false},
-        {"dump", true, false},          {"quit", true, false},           {"screenshot out.png", true, false},
-        {"", true, true},               {"# a comment", true, true},     {"wiat 1", false, false},
-        {"wait", false, false},         {"wait -1", false, false},       {"wait abc", false, false},
-        {"wait 1 2", false, false},     {"wait nan", false, false},      {"tap 1", false, false},
-        {"tap x y", false, false},      {"key menu", false, false},      {"dump now", false, false},
-        {"screenshot", false, false},   {"wait 1e9", false, false},
+        {"wait 1", true, false},
+        {"  wait 0.25  ", true, false},
+        {"tap 512 384", true, false},
+        {"down 1 2", true, false},
+        {"up 1.5 -2", true, false},
+        {"key back", true, false},
+        {"dump", true, false},
+        {"quit", true, false},
+        {"screenshot out.png", true, false},
+        {"", true, true},
+        {"# a comment", true, true},
+        {"wiat 1", false, false},
+        {"wait", false, false},
+        {"wait -1", false, false},
+        {"wait abc", false, false},
+        {"wait 1 2", false, false},
+        {"wait nan", false, false},
+        {"tap 1", false, false},
+        {"tap x y", false, false},
+        {"key menu", false, false},
+        {"dump now", false, false},
+        {"screenshot", false, false},
+        {"wait 1e9", false, false},
     };
     for (const Case& c : cases) {
         Driver::Command cmd;
@@ -52,11 +67,12 @@ TEST(DriverParse, GoodAndBadLines) {
 TEST(LaunchOptionsParse, CommonOptions) {
     LaunchOptions o;
     std::string error;
-    ASSERT_TRUE(LaunchOptions::parse({"--headless", "--script", "-", "-e", "wait 1", "-e", "quit", "--seed", "42",
-                                      "--window", "1280x720", "--fullscreen", "--data-dir", "/tmp/d", "--assets",
-                                      "/tmp/a", "--set", "content.base=http://127.0.0.1:1/", "--set", "k=",
-                                      "--jvm-host", "host.jar", "--lang", "en"},
-                                     o, error))
+    ASSERT_TRUE(LaunchOptions::parse(
+        {"--headless", "--script", "-",          "-e",       "wait 1",   "-e",
+         "quit",       "--seed",   "42",         "--window", "1280x720", "--fullscreen",
+         "--data-dir", "/tmp/d",   "--assets",   "/tmp/a",   "--set",    "content.base=http://127.0.0.1:1/",
+         "--set",      "k=",       "--jvm-host", "host.jar", "--lang",   "en"},
+        o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scriptFile, "-");
@@ -73,16 +89,21 @@ TEST(LaunchOptionsParse, CommonOptions) {
     EXPECT_EQ(o.jvmHostClasspath, "host.jar");
     EXPECT_EQ(o.lang, "en");
 
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--seed", "-1"}, {"--seed", "99999999999"}, {"--window", "1280"}, {"--window", "0x10"},
-             {"--set", "novalue"}, {"--lang", "fr"}, {"--bogus"}, {"-e"}}) {
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--seed", "-1"},
+                                                                              {"--seed", "99999999999"},
+                                                                              {"--window", "1280"},
+                                                                              {"--window", "0x10"},
+                                                                              {"--set", "novalue"},
+                                                                              {"--lang", "fr"},
+                                                                              {"--bogus"},
+                                                                              {"-e"}}) {
         EXPECT_FALSE(LaunchOptions::parse(bad, o, error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }
 }
 
 class DriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::reset();
         View::reset();
@@ -162,11 +183,12 @@ TEST_F(DriverTest, ScreenshotWithoutARendererIsAnErrorWithAMessage) {
 TEST_F(DriverTest, ScreenshotHandsTheCurrentFrameToTheRenderer) {
     size_t items = 0;
     std::string file;
-    Launcher::setScreenshotRenderer([&](const DrawList& list, Size window, const std::string& f, std::string&) {
-        items = list.size();
-        file = f;
-        return window == Size(1024, 768);
-    });
+    Launcher::setScreenshotRenderer(
+        [&](const DrawList& list, Size window, const std::string& f, std::string&) {
+            items = list.size();
+            file = f;
+            return window == Size(1024, 768);
+        });
     run("wait 1");
     EXPECT_TRUE(run("screenshot shot.png"));
     EXPECT_EQ(file, "shot.png");
@@ -217,4 +239,67 @@ TEST_F(DriverTest, WithoutHeadlessOrADesktopBackendTheLauncherRefusesClearly) {
     EXPECT_NE(code, 0);
     EXPECT_NE(err.find("--headless"), std::string::npos);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+namespace {
+class RecordingApp : public Application {
+  public:
+    explicit RecordingApp(bool ok) : ok_(ok) {}
+    bool onStart() override {
+        startedWithSeed = Launcher::options().seed.value_or(0);
+        if (ok_) Director::runFirstScene(SceneProbe::scene());
+        return ok_;
+    }
+    static inline uint32_t startedWithSeed = 0;
+
+  private:
+    bool ok_;
+};
+
+int launch(std::vector<std::string> args, bool appOk, std::string* out = nullptr) {
+    std::vector<char*> argv;
+    static char prog[] = "kipra-bendera";
+    argv.push_back(prog);
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = Launcher::main(int(argv.size()), argv.data(),
+                                    [appOk] { return std::make_unique<RecordingApp>(appOk); });
+    const std::string o = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    if (out) *out = o;
+    return code;
+}
+}  // namespace
+
+TEST_F(DriverTest, LauncherRunsHooksBeforeTheAppAndReportsTheEnd) {
+    Director::reset();
+    std::vector<std::string> order;
+    Launcher::addOptionsHook(
+        [&](const LaunchOptions& o) { order.push_back("hook seed " + std::to_string(*o.seed)); });
+    std::string out;
+    EXPECT_EQ(launch({"--headless", "--seed", "7", "-e", "wait 0.5", "-e", "dump"}, true, &out), 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"hook seed 7"}));
+    EXPECT_EQ(RecordingApp::startedWithSeed, 7u);
+    std::istringstream lines(out);
+    std::vector<std::string> evs;
+    for (std::string l; std::getline(lines, l);) {
+        Json j = Json::parse(l, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << l;
+        evs.push_back(j["ev"]);
+    }
+    EXPECT_EQ(evs, (std::vector<std::string>{"scene", "ok", "dump", "ok", "exit"}));
+}
+
+TEST_F(DriverTest, LauncherFailsWhenTheApplicationDoesNotStart) {
+    Director::reset();
+    EXPECT_EQ(launch({"--headless", "-e", "wait 1"}, false), 1);
+}
+
+TEST_F(DriverTest, AFailedCommandMakesTheExitCodeOne) {
+    Director::reset();
+    std::string out;
+    EXPECT_EQ(launch({"--headless", "-e", "screenshot x.png", "-e", "wait 0.1"}, true, &out), 1);
+    EXPECT_NE(out.find("\"ev\":\"error\""), std::string::npos);
+    EXPECT_NE(out.find("\"cmd\":\"wait 0.1\""), std::string::npos);  // the script went on
 }

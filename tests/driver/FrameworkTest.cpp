@@ -9,7 +9,7 @@
 using namespace eng;
 
 class FrameworkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::reset();
         View::reset();

@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 
 class SceneProbeNext : public eng::Layer {
-public:
+  public:
     static eng::Scene* scene() {
         eng::Scene* s = eng::Scene::create();
         auto* layer = eng::make<SceneProbeNext>();
@@ -17,7 +17,7 @@ public:
 };
 
 class SceneProbe : public eng::Layer {
-public:
+  public:
     static constexpr float kOpening = 1.0f;
     static constexpr float kClosing = 0.3f;
 
@@ -35,9 +35,9 @@ public:
         frozen = false;
         nextScene = 0;
         auto* tex = eng::Texture::fromPixels(80, 80, std::vector<uint8_t>(80 * 80 * 4, 200));
-        buttonBack = eng::ImageButton::create(eng::Sprite::createWithTexture(tex),
-                                              eng::Sprite::createWithTexture(tex), nullptr,
-                                              [this](eng::Node* sender) { ButtonBackCallback(sender); });
+        buttonBack =
+            eng::ImageButton::create(eng::Sprite::createWithTexture(tex), eng::Sprite::createWithTexture(tex),
+                                     nullptr, [this](eng::Node* sender) { ButtonBackCallback(sender); });
         buttonBack->setPosition(60, 700);
         buttonBack->setScale(0);
         menu = eng::ButtonGroup::create({buttonBack});

@@ -5,7 +5,7 @@
 using namespace eng;
 
 class ActionTest : public EngineTest {
-protected:
+  protected:
     Node* node() {
         Node* n = Node::create();
         scene->addChild(n);
@@ -33,12 +33,12 @@ TEST_F(ActionTest, SequenceOfMoveDelayCallFiresAtThreeQuartersOfASecond) {
 TEST_F(ActionTest, FirstStepIsInTheNextFrameWithThatFramesDelta) {
     Node* n = node();
     runInFrame(n, MoveBy::create(1.0f, {60, 0}));  // started during this frame
-    EXPECT_FLOAT_EQ(n->position().x, 0);          // no step in the frame that started it
+    EXPECT_FLOAT_EQ(n->position().x, 0);           // no step in the frame that started it
     frames(1);
-    EXPECT_NEAR(n->position().x, 1.0f, 1e-4f);    // one frame = 1/60 of the way
+    EXPECT_NEAR(n->position().x, 1.0f, 1e-4f);  // one frame = 1/60 of the way
     frames(59);
     EXPECT_FLOAT_EQ(n->position().x, 60);
-    EXPECT_EQ(n->runningActionCount(), 0);        // finished on the 60th step, not the 61st
+    EXPECT_EQ(n->runningActionCount(), 0);  // finished on the 60th step, not the 61st
 }
 
 TEST_F(ActionTest, IntervalActionsClampAtTheirEndAndFinishOnce) {
@@ -54,7 +54,8 @@ TEST_F(ActionTest, IntervalActionsClampAtTheirEndAndFinishOnce) {
 TEST_F(ActionTest, ZeroDelayThenCallRunsOnTheNextFrame) {
     Node* n = node();
     long calledIn = -1;
-    runInFrame(n, Sequence::create({Delay::create(0), Call::create([&](Node*) { calledIn = Director::frameCount(); })}));
+    runInFrame(n, Sequence::create(
+                      {Delay::create(0), Call::create([&](Node*) { calledIn = Director::frameCount(); })}));
     const long startFrame = Director::frameCount();
     EXPECT_EQ(calledIn, -1);
     frames(1);
@@ -80,8 +81,9 @@ TEST_F(ActionTest, CallReceivesTheTargetAsSender) {
 TEST_F(ActionTest, SpawnRunsTogetherAndEndsWithTheLongest) {
     Node* n = node();
     bool after = false;
-    n->runAction(Sequence::create({Spawn::create({MoveBy::create(0.5f, {50, 0}), ScaleTo::create(1.0f, 2.0f)}),
-                                   Call::create([&](Node*) { after = true; })}));
+    n->runAction(
+        Sequence::create({Spawn::create({MoveBy::create(0.5f, {50, 0}), ScaleTo::create(1.0f, 2.0f)}),
+                          Call::create([&](Node*) { after = true; })}));
     seconds(0.5);
     EXPECT_FLOAT_EQ(n->position().x, 50);
     EXPECT_NEAR(n->scaleX(), 1.5f, 1e-3f);
@@ -95,7 +97,8 @@ TEST_F(ActionTest, RepeatRunsNTimesAndRepeatForeverKeepsGoing) {
     Node* a = node();
     Node* b = node();
     a->runAction(Repeat::create(MoveBy::create(0.5f, {10, 0}), 3));
-    b->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.25f, {10, 0}), MoveBy::create(0.25f, {-10, 0})})));
+    b->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(0.25f, {10, 0}), MoveBy::create(0.25f, {-10, 0})})));
     seconds(1.25);
     EXPECT_NEAR(a->position().x, 25, 1e-3);
     seconds(5);
@@ -147,8 +150,8 @@ TEST_F(ActionTest, StopOneStopAllAndCount) {
 TEST_F(ActionTest, StoppingAllActionsFromACallEndsTheSequence) {
     Node* n = node();
     bool ran = false;
-    n->runAction(Sequence::create({Call::create([](Node* s) { s->stopAllActions(); }),
-                                   Call::create([&](Node*) { ran = true; })}));
+    n->runAction(Sequence::create(
+        {Call::create([](Node* s) { s->stopAllActions(); }), Call::create([&](Node*) { ran = true; })}));
     frames(3);
     EXPECT_FALSE(ran);
     EXPECT_EQ(n->runningActionCount(), 0);
@@ -197,8 +200,8 @@ TEST_F(ActionTest, ScaleRotateFadeShowHidePlace) {
     EXPECT_FLOAT_EQ(n->rotationSkewY(), 0);
     EXPECT_EQ(n->opacity(), 200);
 
-    n->runAction(Sequence::create({RotateTo::create(0.25f, 45), FadeOut::create(0.25f), Hide::create(),
-                                   Place::create({7, 8})}));
+    n->runAction(Sequence::create(
+        {RotateTo::create(0.25f, 45), FadeOut::create(0.25f), Hide::create(), Place::create({7, 8})}));
     seconds(1);
     EXPECT_FLOAT_EQ(n->rotation(), 45);
     EXPECT_FLOAT_EQ(n->rotationSkewY(), 45);

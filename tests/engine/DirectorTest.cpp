@@ -18,11 +18,11 @@ Scene* makeScene() {
 }
 
 class WatchedScene : public Scene {
-public:
+  public:
     explicit WatchedScene(bool* gone) : gone_(gone) { *gone_ = false; }
     ~WatchedScene() override { *gone_ = true; }
 
-private:
+  private:
     bool* gone_;
 };
 }  // namespace
@@ -30,11 +30,11 @@ private:
 class DirectorTest : public EngineTest {};
 
 TEST_F(DirectorTest, EveryTransitionReplacesAfterItsDurationAndBlocksInput) {
-    const Transition kinds[] = {Transition::fade(0.5f),          Transition::slideInTop(0.5f),
-                                Transition::slideInBottom(0.75f), Transition::slideInLeft(0.5f),
-                                Transition::slideInRight(0.5f),  Transition::moveInLeft(0.5f),
-                                Transition::moveInTop(0.5f),     Transition::tilesTopRight(0.5f),
-                                Transition::tilesBottomLeft(0.5f), Transition::fade(0.2f)};
+    const Transition kinds[] = {
+        Transition::fade(0.5f),        Transition::slideInTop(0.5f),    Transition::slideInBottom(0.75f),
+        Transition::slideInLeft(0.5f), Transition::slideInRight(0.5f),  Transition::moveInLeft(0.5f),
+        Transition::moveInTop(0.5f),   Transition::tilesTopRight(0.5f), Transition::tilesBottomLeft(0.5f),
+        Transition::fade(0.2f)};
     for (const Transition& t : kinds) {
         SCOPED_TRACE(Transition::name(t.kind));
         bool oldGone = false;

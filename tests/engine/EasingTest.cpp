@@ -51,8 +51,8 @@ TEST(Easing, BackCurvesLeaveTheRangeAndBounceStaysInside) {
         minBounce = std::min(minBounce, eng::ease(Easing::BounceOut, t));
         maxBounce = std::max(maxBounce, eng::ease(Easing::BounceOut, t));
     }
-    EXPECT_LT(minIn, -0.09f);   // dips about 10 % below the start
-    EXPECT_GT(maxOut, 1.09f);   // overshoots about 10 %
+    EXPECT_LT(minIn, -0.09f);  // dips about 10 % below the start
+    EXPECT_GT(maxOut, 1.09f);  // overshoots about 10 %
     EXPECT_GE(minBounce, 0.0f);
     EXPECT_LE(maxBounce, 1.0f);
 }

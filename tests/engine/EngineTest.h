@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override {
@@ -46,11 +46,11 @@ protected:
 
 // A node that reports its own destruction.
 class Watched : public eng::Node {
-public:
+  public:
     explicit Watched(bool* gone) : gone_(gone) { *gone_ = false; }
     ~Watched() override { *gone_ = true; }
     static Watched* create(bool* gone) { return eng::make<Watched>(gone); }
 
-private:
+  private:
     bool* gone_;
 };

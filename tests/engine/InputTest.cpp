@@ -3,12 +3,14 @@
 using namespace eng;
 
 namespace {
-Texture* square(int w, int h) { return Texture::fromPixels(w, h, std::vector<uint8_t>(size_t(w * h * 4), 255)); }
+Texture* square(int w, int h) {
+    return Texture::fromPixels(w, h, std::vector<uint8_t>(size_t(w * h * 4), 255));
+}
 
 ImageButton* button(int w, int h, Vec2 at, int* presses) {
-    ImageButton* b = ImageButton::create(Sprite::createWithTexture(square(w, h)),
-                                         Sprite::createWithTexture(square(w, h)), nullptr,
-                                         [presses](Node*) { ++*presses; });
+    ImageButton* b =
+        ImageButton::create(Sprite::createWithTexture(square(w, h)), Sprite::createWithTexture(square(w, h)),
+                            nullptr, [presses](Node*) { ++*presses; });
     b->setPosition(at);
     return b;
 }
@@ -167,9 +169,8 @@ TEST_F(InputTest, ToggleSwitchesIndexBeforeItsCallback) {
     int seenIndex = -1;
     ImageButton* on = ImageButton::create(Sprite::createWithTexture(square(20, 20)));
     ImageButton* off = ImageButton::create(Sprite::createWithTexture(square(20, 20)));
-    ToggleButton* t = ToggleButton::create({on, off}, [&](Node* s) {
-        seenIndex = static_cast<ToggleButton*>(s)->selectedIndex();
-    });
+    ToggleButton* t = ToggleButton::create(
+        {on, off}, [&](Node* s) { seenIndex = static_cast<ToggleButton*>(s)->selectedIndex(); });
     t->setPosition(500, 500);
     scene->addChild(ButtonGroup::create({t}));
     EXPECT_TRUE(on->isVisible());

@@ -160,3 +160,20 @@ TEST_F(NodeTest, ClassNameIsTheDynamicTypeWithoutNamespace) {
     struct SceneLocal : Layer {};
     EXPECT_NE(make<SceneLocal>()->className().find("SceneLocal"), std::string::npos);
 }
+
+TEST_F(NodeTest, AddingANodeThatHasAParentIsRefusedSoftly) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+#ifdef NDEBUG
+    a->addChild(c);
+    b->addChild(c);  // the second parent is refused: c stays where it is
+    EXPECT_EQ(c->parent(), a);
+    EXPECT_EQ(b->childCount(), 0);
+    EXPECT_TRUE(Log::contains("already has a parent"));
+#else
+    GTEST_SKIP() << "debug builds assert on this programmer error";
+#endif
+}

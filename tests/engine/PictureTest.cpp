@@ -11,7 +11,7 @@ using namespace eng;
 namespace fs = std::filesystem;
 
 class PictureTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         dir = fs::temp_directory_path() / ("kb_pictures_" + std::to_string(::getpid()));
@@ -228,7 +228,7 @@ TEST_F(PictureTest, ParticlesEmitForTheirDurationAndLeaveRandAlone) {
     EXPECT_EQ(std::get<TexturedQuad>(list.commands().at(0)).blend, BlendMode::Additive);
     seconds(2.5);
     EXPECT_EQ(p->particleCount(), 0);  // every particle lived its 2 s and died
-    EXPECT_EQ(std::rand(), expected);   // the C generator saw none of it
+    EXPECT_EQ(std::rand(), expected);  // the C generator saw none of it
 }
 
 TEST_F(PictureTest, GradientLayerShadesAlongItsDirection) {
@@ -236,8 +236,8 @@ TEST_F(PictureTest, GradientLayerShadesAlongItsDirection) {
     g->setContentSize({130, 768});
     Color4B c[4];
     g->cornerColors(c);
-    EXPECT_EQ(c[0], (Color4B{0, 0, 0, 255}));       // bottom-left: start
-    EXPECT_EQ(c[1], (Color4B{102, 51, 51, 255}));   // bottom-right: end
+    EXPECT_EQ(c[0], (Color4B{0, 0, 0, 255}));      // bottom-left: start
+    EXPECT_EQ(c[1], (Color4B{102, 51, 51, 255}));  // bottom-right: end
     EXPECT_EQ(c[2], c[1]);
     EXPECT_EQ(c[3], c[0]);
     ColorLayer* white = ColorLayer::create({255, 255, 255, 255});

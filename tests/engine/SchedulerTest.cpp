@@ -80,9 +80,11 @@ TEST_F(SchedulerTest, RepeatCountAndDelay) {
 TEST_F(SchedulerTest, ScheduleOnceAndUnscheduleFromInsideTheCallback) {
     int once = 0, self = 0;
     scene->scheduleOnce([&](float) { ++once; }, 0.25f, "once");
-    scene->schedule([&](float) {
-        if (++self == 3) scene->unschedule("self");
-    }, 0, "self");
+    scene->schedule(
+        [&](float) {
+            if (++self == 3) scene->unschedule("self");
+        },
+        0, "self");
     seconds(2);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(self, 3);

@@ -15,8 +15,8 @@ struct Case {
 
 TEST(View, VisibleSizeForEachPolicyAndScreenShape) {
     const Case cases[] = {
-        {{1280, 1024}, View::Policy::FixedHeight, {960, 768}},   // 5:4 keeps a narrower width
-        {{1920, 1080}, View::Policy::ShowAll, {1024, 768}},      // 16:9 letterboxed
+        {{1280, 1024}, View::Policy::FixedHeight, {960, 768}},  // 5:4 keeps a narrower width
+        {{1920, 1080}, View::Policy::ShowAll, {1024, 768}},     // 16:9 letterboxed
         {{1920, 1080}, View::Policy::FixedHeight, {1365.333f, 768}},
         {{2048, 1536}, View::Policy::FixedHeight, {1024, 768}},  // 4:3 exactly
         {{1280, 1024}, View::Policy::FixedWidth, {1024, 819.2f}},
@@ -26,7 +26,8 @@ TEST(View, VisibleSizeForEachPolicyAndScreenShape) {
         View::reset();
         View::setWindowSize(c.window);
         View::setDesignResolution({1024, 768}, c.policy);
-        EXPECT_NEAR(View::visibleSize().width, c.visible.width, 0.01f) << c.window.width << "x" << c.window.height;
+        EXPECT_NEAR(View::visibleSize().width, c.visible.width, 0.01f)
+            << c.window.width << "x" << c.window.height;
         EXPECT_NEAR(View::visibleSize().height, c.visible.height, 0.01f);
     }
     View::reset();

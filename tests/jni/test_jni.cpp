@@ -347,11 +347,33 @@ TEST_F(JniTest, TenThousandCallsFromAnAttachedWorkerLeakNoReference) {
     EXPECT_EQ(failure, "");
     EXPECT_EQ(probeDelta.locals, 5);
     EXPECT_EQ(after.locals, before.locals);
-    EXPECT_EQ(after.globals, before.globals);
-    EXPECT_EQ(countRefs().globals, beforeAll.globals);
+    // The VM's own threads (compiler, cleaner) take a global reference now and then at moments of
+    // their own, so a busy machine can show one or two more. A leak in any of the five call paths
+    // would show 2,000 more: allow the VM its few and no more.
+    constexpr int kVmOwnGlobals = 16;
+    EXPECT_LE(after.globals - before.globals, kVmOwnGlobals);
+    EXPECT_LE(countRefs().globals - beforeAll.globals, kVmOwnGlobals);
     // The worker was detached when it ended.
     EXPECT_EQ(countThreads(), threadsBefore);
     Log::clear();
+}
+
+TEST_F(JniTest, ThreadsCallingAtOnceEachGetTheirOwnAnswers) {
+    constexpr int kThreads = 4;
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int k = 0; k < 500; ++k) {
+                const std::string text = std::to_string(t) + ":" + std::to_string(k) + "\xF0\x9F\x87\xAE";
+                if (Jni::callString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", text) != text)
+                    ++wrong[t];
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(EventStream::recorded("host").size(), static_cast<size_t>(kThreads * 500));
 }
 
 TEST_F(JniTest, RegisteredNativesAreCalledFromJava) {

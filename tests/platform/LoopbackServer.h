@@ -15,13 +15,15 @@
 #include <thread>
 #include <vector>
 
+// With a certificate and key (PEM files) it speaks HTTPS instead.
 class LoopbackServer {
   public:
     LoopbackServer();
+    LoopbackServer(const std::string& certFile, const std::string& keyFile);
     ~LoopbackServer();
 
     int port() const { return port_; }
-    std::string url(const std::string& path) const;
+    std::string url(const std::string& path) const;  // http:// or https://127.0.0.1:port + path
     // Request targets (path and query) in arrival order.
     std::vector<std::string> requests();
     void stop();
@@ -30,9 +32,11 @@ class LoopbackServer {
     static int closedPort();
 
   private:
+    void start();
     void acceptLoop();
     void serve(int fd);
 
+    void* tls_ = nullptr;  // SSL_CTX*
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

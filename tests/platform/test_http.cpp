@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <optional>
 #include <thread>
 
@@ -74,8 +76,8 @@ TEST_F(NetworkTest, GetOutcomes) {
     };
     const Case cases[] = {
         {"success", server.url("/page/a"), true, 200, "page a", ""},
-        {"not found", server.url("/status/404"), false, 404, "", "status 404"},
-        {"server error", server.url("/status/500"), false, 500, "", "status 500"},
+        {"not found", server.url("/status/404"), false, 404, "status body", "status 404"},
+        {"server error", server.url("/status/500"), false, 500, "status body", "status 500"},
         {"refused", refused, false, 0, "", "cannot connect"},
         {"never answers", server.url("/hang"), false, 0, "", "timeout"},
         {"announced too large", server.url("/bytes/1001"), false, 200, "", "too large"},
@@ -180,8 +182,10 @@ TEST_F(NetworkTest, DownloadOutcomesLeaveOnlyCompleteFiles) {
         FileDownloader d;
         Outcome o;
         watch(d, o, mainThread);
+        eng::Log::clear();
         d.createDownloadFileTask(c.url, target, "unit_icon_ads1_ads.png");
         ASSERT_TRUE(pumpUntil([&] { return o.done; }));
+        EXPECT_EQ(eng::Log::lines().size(), c.code == E::None ? 0u : 1u);
         EXPECT_TRUE(o.onMain);
         EXPECT_EQ(o.id, "unit_icon_ads1_ads.png");
         EXPECT_EQ(o.success, c.code == E::None);
@@ -252,6 +256,25 @@ TEST_F(NetworkTest, DestroyedDownloaderAbandonsItsTasks) {
     EXPECT_TRUE(listDir(dir / "internal").empty());
 }
 
+TEST_F(NetworkTest, CallbackMayReplaceItsOwnDownloader) {
+    // Like a catalogue whose success callback starts the next download in the same slot.
+    std::unique_ptr<FileDownloader> slot = std::make_unique<FileDownloader>();
+    std::vector<std::string> done;
+    std::function<void(const std::string&, const std::string&)> start;
+    start = [&](const std::string& path, const std::string& id) {
+        slot = std::make_unique<FileDownloader>();  // destroys the one whose callback is running
+        slot->setOnSuccess([&](const eng::DownloadTask& t) {
+            done.push_back(t.identifier);
+            if (t.identifier == "first") start("/page/second", "second");
+        });
+        slot->createDownloadFileTask(server.url(path), dir / ("internal/" + id), id);
+    };
+    start("/page/first", "first");
+    ASSERT_TRUE(pumpUntil([&] { return done.size() == 2; }));
+    EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(eng::Files::readText(dir / "internal/second"), "page second");
+}
+
 TEST_F(NetworkTest, ManyDownloadsAtOnceAllComplete) {
     FileDownloader d;
     int ok = 0, failed = 0;
@@ -271,6 +294,104 @@ TEST_F(NetworkTest, ManyDownloadsAtOnceAllComplete) {
                   std::string("page ").append(n));
     }
     ASSERT_TRUE(pumpUntil([&] { return failed == 1; }));
+}
+
+}  // namespace
+
+namespace {
+
+// HTTPS against a loopback server with a certificate made for the test: verification is on, so
+// the certificate is refused unless the test names it as a trusted authority, and a trusted
+// certificate for another host name is refused as well.
+class TlsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::Log::setEchoToStderr(false);
+        eng::MainQueue::reset();
+        HttpClient::reset();
+        for (const auto& [name, san] : {std::pair<std::string, std::string>{"good", "IP:127.0.0.1"},
+                                        {"otherhost", "DNS:other.example"}}) {
+            const std::string cmd =
+                "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+                "-days 2 -subj /CN=kb-test -addext subjectAltName=" +
+                san + " -keyout '" + (dir / name) + ".key' -out '" + (dir / name) + ".pem' 2>/dev/null";
+            ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        }
+    }
+    void TearDown() override {
+        HttpClient::reset();
+        pumpUntil([] { return HttpClient::activeTransfers() == 0; });
+        eng::MainQueue::reset();
+        eng::Log::setEchoToStderr(true);
+    }
+    HttpResponse fetch(const std::string& url) {
+        std::optional<HttpResponse> got;
+        HttpClient::get(url, [&](const HttpResponse& r) { got = r; });
+        EXPECT_TRUE(pumpUntil([&] { return got.has_value(); }));
+        return got.value_or(HttpResponse{});
+    }
+    TempDir dir;
+};
+
+TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
+    // Several runs: the moment of exit relative to the worker's reads varies.
+    for (int run = 0; run < 5; ++run) {
+        // The child leaves its test server running on purpose (so it is mid-transfer at exit):
+        // sanitizer builds are told not to count that server as leaked.
+        const std::string cmd =
+            std::string("ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=report_thread_leaks=0 ") +
+            KB_HTTP_EXIT_CHILD + " '" + (dir / "good.pem") + "' '" + (dir / "good.key") + "' '" + dir.path() +
+            "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+    }
+    // The abandoned download left nothing behind.
+    for (const std::string& f : listDir(dir.path())) EXPECT_EQ(f.find("big.bin"), std::string::npos) << f;
+}
+
+TEST_F(NetworkTest, LeftoversOfAKilledProcessAreRemoved) {
+    // What a process killed mid-download leaves: a temporary file under another process id.
+    const std::string stale = dir / "internal/.NUVAds.json.part-999999999-0";
+    const std::string otherTarget = dir / "internal/.unit_x_ads.png.part-999999999-0";
+    ASSERT_TRUE(eng::Files::write(stale, "half"));
+    ASSERT_TRUE(eng::Files::write(otherTarget, "half"));
+    FileDownloader d;
+    Outcome o;
+    watch(d, o, mainThread);
+    d.createDownloadFileTask(server.url("/page/catalogue"), dir / "internal/NUVAds.json", "NUVAds.json");
+    ASSERT_TRUE(pumpUntil([&] { return o.done; }));
+    EXPECT_TRUE(o.success);
+    EXPECT_FALSE(eng::Files::exists(stale));
+    EXPECT_TRUE(eng::Files::exists(otherTarget));  // another target's leftovers go with its own download
+}
+
+TEST_F(TlsTest, CertificatesAreVerified) {
+    struct Case {
+        const char* name;
+        const char* serverCert;
+        const char* trusted;  // "" = the system's authorities only
+        bool ok;
+    };
+    const Case cases[] = {
+        {"unknown authority", "good", "", false},
+        {"trusted authority", "good", "good", true},
+        {"trusted but for another host", "otherhost", "otherhost", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer tls(dir / (std::string(c.serverCert) + ".pem"),
+                           dir / (std::string(c.serverCert) + ".key"));
+        HttpClient::setCaFile(c.trusted[0] ? dir / (std::string(c.trusted) + ".pem") : std::string());
+        const HttpResponse r = fetch(tls.url("/page/secure"));
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.body, c.ok ? "page secure" : "");
+        if (!c.ok) {
+            EXPECT_EQ(r.error, "certificate not trusted");
+        }
+        // Nothing is requested over a connection whose certificate was refused.
+        EXPECT_EQ(tls.requests().size(), c.ok ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -71,8 +71,19 @@ TEST(SettingsCrash, StoreSurvivesKillsAtRandomMoments) {
         ::close(pipeFd[1]);
         ::fcntl(pipeFd[0], F_SETFL, O_NONBLOCK);
 
-        // Let it run for a random time (start-up and opening included), reading its reports.
+        // One kill in four lands at a random moment of start-up (before or while the store is
+        // opened or created); the others at a random moment after the first write was
+        // acknowledged, so that slow builds (sanitizers) still kill mid-write.
         std::string pending;
+        const bool duringStartup = k % 4 == 0;
+        if (!duringStartup) {
+            const int64_t before = acks;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (acks == before && std::chrono::steady_clock::now() < limit) {
+                drainAcks(pipeFd[0], pending, &lastAck, &acks);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
         const auto killAt = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs(rng));
         while (std::chrono::steady_clock::now() < killAt) {
             drainAcks(pipeFd[0], pending, &lastAck, &acks);
@@ -101,11 +112,12 @@ TEST(SettingsCrash, StoreSurvivesKillsAtRandomMoments) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(
-        "crash survival: %d kills, %lld acknowledged writes, %d kills between a durable write "
+        "crash survival: %d kills (one in four during start-up), %lld acknowledged writes, %d kills between "
+        "a durable write "
         "and its acknowledgement, %.1f s\n",
         kills, static_cast<long long>(acks), killedWithWriteInFlight, seconds);
     // The test is only meaningful if the children got to write.
-    EXPECT_GT(acks, kills / 2);
+    EXPECT_GE(acks, kills * 3 / 4);
     eng::Log::setEchoToStderr(true);
 }
 

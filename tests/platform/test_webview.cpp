@@ -45,20 +45,29 @@ class WebViewTest : public ::testing::Test {
 };
 
 TEST_F(WebViewTest, HeadlessFormLoadsOverHttpAndReportsOutcome) {
+    EXPECT_EQ(eng::ScriptedWebView::newest(), nullptr);
     auto view = eng::WebView::create();
     auto* scripted = dynamic_cast<eng::ScriptedWebView*>(view.get());
     ASSERT_NE(scripted, nullptr);
+    EXPECT_EQ(eng::ScriptedWebView::newest(), scripted);  // how a scene test finds its view
     watch(*view);
     const std::string ok = server.url("/page/more"), missing = server.url("/status/404");
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/more";
     view->loadUrl(ok);
     ASSERT_TRUE(pumpUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen, (std::vector<std::string>{"start " + ok, "finish " + ok}));
     EXPECT_EQ(scripted->lastPage(), "page more");
     EXPECT_EQ(view->currentUrl(), ok);
 
+    // An error page is a page: it finishes. No answer at all is a failed load.
     view->loadUrl(missing);
     ASSERT_TRUE(pumpUntil([&] { return seen.size() == 4; }));
-    EXPECT_EQ(seen[3], "fail " + missing);
+    EXPECT_EQ(seen[3], "finish " + missing);
+    EXPECT_EQ(scripted->lastPage(), "status body");
+    view->loadUrl(refused);
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() == 6; }));
+    EXPECT_EQ(seen[4], "start " + refused);
+    EXPECT_EQ(seen[5], "fail " + refused);
 }
 
 TEST_F(WebViewTest, RefusedNavigationIsNeverFetched) {
@@ -107,6 +116,8 @@ TEST_F(WebViewTest, HandlerMayDestroyTheView) {
     view->loadUrl(server.url("/page/a"));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(view, nullptr);
+
+    EXPECT_TRUE(eng::ScriptedWebView::live().empty());
 
     // Destroyed while its page is being fetched: the late result is dropped.
     auto second = std::make_unique<eng::ScriptedWebView>();

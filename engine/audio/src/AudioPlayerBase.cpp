@@ -16,9 +16,12 @@ float clampVolume(float v) {
     return v > 1.0f ? 1.0f : v;
 }
 
-// Volumes are floats; four decimals keep 0.3 from printing as 0.30000001192092896.
-double shown(float v) {
-    return std::round(double(v) * 10000.0) / 10000.0;
+// Volumes are floats; four decimals keep 0.3 from printing as 0.30000001192092896, and whole
+// volumes print as 1 and 0 like the rest of the stream's numbers.
+Json shown(float v) {
+    const double r = std::round(double(v) * 10000.0) / 10000.0;
+    if (r == 0.0 || r == 1.0) return Json(int(r));
+    return Json(r);
 }
 
 void emit(const char* op, const std::string& path, int id, bool music, Json extra = Json::object()) {

@@ -1,8 +1,10 @@
 #include "engine/core/ActionManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/actions/Action.h"
@@ -49,7 +51,12 @@ void finish(Entry& e) {
 void ActionManager::add(Action* action, Node* target) {
     if (!action || !target) return;
     for (const Entry& e : st().entries)
-        if (!e.removed && e.action.get() == action) return;  // already running
+        if (!e.removed && e.action.get() == action) {
+            // One action object runs on one node at a time; run a clone() on another.
+            assert(false && "action already running");
+            Log::line("ActionManager: an action that is already running was started again; ignored");
+            return;
+        }
     Entry e;
     e.action = action;
     e.target = target;

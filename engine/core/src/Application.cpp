@@ -16,7 +16,9 @@ Application::~Application() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-Application* Application::instance() { return g_instance; }
+Application* Application::instance() {
+    return g_instance;
+}
 
 void Application::notifyBackground() {
     if (g_instance) g_instance->onBackground();

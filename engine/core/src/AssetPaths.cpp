@@ -34,9 +34,13 @@ void AssetPaths::setRoot(const std::string& dir) {
     if (!st().root.empty() && st().root.back() != '/') st().root += '/';
 }
 
-const std::string& AssetPaths::root() { return st().root; }
+const std::string& AssetPaths::root() {
+    return st().root;
+}
 
-void AssetPaths::setResolver(Resolver r) { st().resolver = std::move(r); }
+void AssetPaths::setResolver(Resolver r) {
+    st().resolver = std::move(r);
+}
 
 std::string AssetPaths::resolve(const std::string& path) {
     if (st().resolver) return st().resolver(path);
@@ -44,6 +48,8 @@ std::string AssetPaths::resolve(const std::string& path) {
     return st().root + path;
 }
 
-void AssetPaths::reset() { st() = State(); }
+void AssetPaths::reset() {
+    st() = State();
+}
 
 }  // namespace eng

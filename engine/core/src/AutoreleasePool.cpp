@@ -12,7 +12,9 @@ std::vector<RefCounted*>& pool() {
 }
 }  // namespace
 
-void AutoreleasePool::add(RefCounted* object) { pool().push_back(object); }
+void AutoreleasePool::add(RefCounted* object) {
+    pool().push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Releasing may destroy nodes whose destructors create (and autorelease) nothing new in
@@ -22,8 +24,12 @@ void AutoreleasePool::drain() {
     for (RefCounted* o : now) o->release();
 }
 
-int AutoreleasePool::pending() { return static_cast<int>(pool().size()); }
+int AutoreleasePool::pending() {
+    return static_cast<int>(pool().size());
+}
 
-void AutoreleasePool::reset() { drain(); }
+void AutoreleasePool::reset() {
+    drain();
+}
 
 }  // namespace eng

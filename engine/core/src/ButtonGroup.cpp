@@ -70,7 +70,8 @@ void ButtonGroup::ended(Touch& t) {
     pressed_.reset();
     if (!b) return;
     b->unselect();
-    if (enabled_ && b->isEnabled() && b->isVisible() && b->worldBoundingBox().contains(t.location)) b->activate();
+    if (enabled_ && b->isEnabled() && b->isVisible() && b->worldBoundingBox().contains(t.location))
+        b->activate();
 }
 
 void ButtonGroup::cancelled(Touch&) {

@@ -28,7 +28,8 @@ void ClippingNode::onExit() {
     Node::onExit();
 }
 
-void ClippingNode::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity, Color3B parentColor) {
+void ClippingNode::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity,
+                         Color3B parentColor) {
     if (!isVisible()) return;
     if (!stencil_) {
         // Nothing to show through.
@@ -37,7 +38,8 @@ void ClippingNode::visit(DrawList& list, const Affine& parentWorld, uint8_t pare
     }
     const Affine world = parentWorld * localTransform();
     // A stencil placed elsewhere in the tree clips where it is; a free one is placed as a child.
-    const Affine stencilWorld = stencil_->parent() ? stencil_->worldTransform() : world * stencil_->localTransform();
+    const Affine stencilWorld =
+        stencil_->parent() ? stencil_->worldTransform() : world * stencil_->localTransform();
     const Size ss = stencil_->contentSize();
     PushClip clip;
     clip.rect = stencilWorld.applyToRect(Rect(0, 0, ss.width, ss.height));

@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -40,7 +41,8 @@ struct State {
     std::optional<Pending> pending;
     std::optional<Running> transition;
     bool ended = false;
-    bool loopRunning = true;
+    // The host may stop and restart the loop from its own thread (pause/resume callbacks).
+    std::atomic<bool> loopRunning{true};
     double interval = 1.0 / 60.0;
     DrawList list;
     Backend* backend = nullptr;
@@ -74,8 +76,10 @@ void emitScene(Scene* s, const char* transition, double duration) {
     // Durations are given as floats (0.2f is 0.200000003 as a double): report what was meant.
     const double d = std::round(duration * 1000.0) / 1000.0;
     Json fields{{"name", sceneName(s)}, {"transition", transition}};
-    if (d == 0) fields["duration"] = 0;
-    else fields["duration"] = d;
+    if (d == 0)
+        fields["duration"] = 0;
+    else
+        fields["duration"] = d;
     EventStream::emit("scene", fields);
 }
 
@@ -196,11 +200,19 @@ void drawTransition(const Running& r, DrawList& out) {
             Vec2 from;
             switch (r.transition.kind) {
                 case K::SlideInTop:
-                case K::MoveInTop: from = {0, v.height}; break;
-                case K::SlideInBottom: from = {0, -v.height}; break;
+                case K::MoveInTop:
+                    from = {0, v.height};
+                    break;
+                case K::SlideInBottom:
+                    from = {0, -v.height};
+                    break;
                 case K::SlideInLeft:
-                case K::MoveInLeft: from = {-v.width, 0}; break;
-                default: from = {v.width, 0}; break;
+                case K::MoveInLeft:
+                    from = {-v.width, 0};
+                    break;
+                default:
+                    from = {v.width, 0};
+                    break;
             }
             const bool push = r.transition.kind != K::MoveInLeft && r.transition.kind != K::MoveInTop;
             const Vec2 inOffset = from * (1 - p);
@@ -226,7 +238,8 @@ void drawTransition(const Running& r, DrawList& out) {
                     const float along = r.transition.kind == K::TilesTopRight
                                             ? float(i + j) / span
                                             : float((kTileCols - 1 - i) + (kTileRows - 1 - j)) / span;
-                    const float fade = std::clamp((p - along * (1 - kTileFadeShare)) / kTileFadeShare, 0.0f, 1.0f);
+                    const float fade =
+                        std::clamp((p - along * (1 - kTileFadeShare)) / kTileFadeShare, 0.0f, 1.0f);
                     if (fade >= 1) continue;
                     tiles.tiles.push_back({Rect(float(i) * tw, float(j) * th, tw, th), 1 - fade});
                 }
@@ -276,11 +289,14 @@ void Director::pushScene(Scene* scene) {
 void Director::popScene() {
     State& s = st();
     Scene* below = s.stack.size() >= 2 ? s.stack[s.stack.size() - 2].get() : nullptr;
-    EventStream::emit("scene", Json{{"name", below ? sceneName(below) : ""}, {"transition", "pop"}, {"duration", 0}});
+    EventStream::emit("scene",
+                      Json{{"name", below ? sceneName(below) : ""}, {"transition", "pop"}, {"duration", 0}});
     s.pending = Pending{Pending::Op::Pop, nullptr, {}};
 }
 
-Scene* Director::runningScene() { return st().stack.empty() ? nullptr : st().stack.back().get(); }
+Scene* Director::runningScene() {
+    return st().stack.empty() ? nullptr : st().stack.back().get();
+}
 
 Scene* Director::nextScene() {
     State& s = st();
@@ -288,23 +304,45 @@ Scene* Director::nextScene() {
     return s.transition ? s.transition->incoming.get() : nullptr;
 }
 
-bool Director::isInTransition() { return st().transition.has_value(); }
-int Director::sceneStackSize() { return static_cast<int>(st().stack.size()); }
+bool Director::isInTransition() {
+    return st().transition.has_value();
+}
+int Director::sceneStackSize() {
+    return static_cast<int>(st().stack.size());
+}
 
-Size Director::visibleSize() { return View::visibleSize(); }
-Vec2 Director::visibleOrigin() { return View::visibleOrigin(); }
-Size Director::windowSize() { return View::windowSize(); }
+Size Director::visibleSize() {
+    return View::visibleSize();
+}
+Vec2 Director::visibleOrigin() {
+    return View::visibleOrigin();
+}
+Size Director::windowSize() {
+    return View::windowSize();
+}
 
-void Director::end() { st().ended = true; }
-bool Director::hasEnded() { return st().ended; }
+void Director::end() {
+    st().ended = true;
+}
+bool Director::hasEnded() {
+    return st().ended;
+}
 
-void Director::stopFrameLoop() { st().loopRunning = false; }
-void Director::startFrameLoop() { st().loopRunning = true; }
-bool Director::isFrameLoopRunning() { return st().loopRunning; }
+void Director::stopFrameLoop() {
+    st().loopRunning = false;
+}
+void Director::startFrameLoop() {
+    st().loopRunning = true;
+}
+bool Director::isFrameLoopRunning() {
+    return st().loopRunning;
+}
 void Director::setFrameInterval(double seconds) {
     if (seconds > 0) st().interval = seconds;
 }
-double Director::frameInterval() { return st().interval; }
+double Director::frameInterval() {
+    return st().interval;
+}
 
 void Director::frame(double dt) {
     State& s = st();
@@ -312,28 +350,38 @@ void Director::frame(double dt) {
     EventStream::setTime(Clock::now());
     if (!s.loopRunning) return;
     ++s.frames;
-    MainQueue::drain();                            // 1
-    EventDispatcher::deliverQueued();              // 2
-    Scheduler::tick(static_cast<float>(dt));       // 3 (timers, then actions)
-    step4(dt);                                     // 4
-    buildDrawList(s.list);                         // 5
+    MainQueue::drain();                       // 1
+    EventDispatcher::deliverQueued();         // 2
+    Scheduler::tick(static_cast<float>(dt));  // 3 (timers, then actions)
+    step4(dt);                                // 4
+    buildDrawList(s.list);                    // 5
     if (s.backend) s.backend->present(s.list);
-    AutoreleasePool::drain();                      // 6
+    AutoreleasePool::drain();  // 6
 }
 
-const DrawList& Director::drawList() { return st().list; }
+const DrawList& Director::drawList() {
+    return st().list;
+}
 
 void Director::buildDrawList(DrawList& out) {
     State& s = st();
     out.clear();
     out.setViewSize(View::visibleSize());
-    if (s.transition) drawTransition(*s.transition, out);
-    else visitScene(runningScene(), out);
+    if (s.transition)
+        drawTransition(*s.transition, out);
+    else
+        visitScene(runningScene(), out);
 }
 
-void Director::setBackend(Backend* b) { st().backend = b; }
-Backend* Director::backend() { return st().backend; }
-long Director::frameCount() { return st().frames; }
+void Director::setBackend(Backend* b) {
+    st().backend = b;
+}
+Backend* Director::backend() {
+    return st().backend;
+}
+long Director::frameCount() {
+    return st().frames;
+}
 
 void Director::reset() {
     State& s = st();

@@ -10,10 +10,14 @@ constexpr float kPi = 3.14159265358979323846f;
 // rises about 10 % above its end (back out).
 constexpr float kBack = 1.70158f;
 
-float linear(float t) { return t; }
+float linear(float t) {
+    return t;
+}
 
 // A cubic that pulls back before it leaves: t^2 * ((s + 1) t - s).
-float backIn(float t) { return t * t * ((kBack + 1) * t - kBack); }
+float backIn(float t) {
+    return t * t * ((kBack + 1) * t - kBack);
+}
 
 // The mirror image of back in: overshoots the end and settles.
 float backOut(float t) {
@@ -39,15 +43,19 @@ float bounceOut(float t) {
 }
 
 // A quarter of a cosine wave: starts slowly, ends at full speed.
-float sineIn(float t) { return 1 - std::cos(t * kPi / 2); }
+float sineIn(float t) {
+    return 1 - std::cos(t * kPi / 2);
+}
 
 // A quarter of a sine wave: starts at full speed, ends slowly.
-float sineOut(float t) { return std::sin(t * kPi / 2); }
+float sineOut(float t) {
+    return std::sin(t * kPi / 2);
+}
 
 const EasingEntry kTable[] = {
-    {Easing::Linear, "linear", linear},          {Easing::BackIn, "back-in", backIn},
-    {Easing::BackOut, "back-out", backOut},      {Easing::BounceOut, "bounce-out", bounceOut},
-    {Easing::SineIn, "sine-in", sineIn},         {Easing::SineOut, "sine-out", sineOut},
+    {Easing::Linear, "linear", linear},     {Easing::BackIn, "back-in", backIn},
+    {Easing::BackOut, "back-out", backOut}, {Easing::BounceOut, "bounce-out", bounceOut},
+    {Easing::SineIn, "sine-in", sineIn},    {Easing::SineOut, "sine-out", sineOut},
 };
 
 }  // namespace

@@ -60,7 +60,9 @@ void numberNodes(const Node* n, std::unordered_map<const Node*, int>& order, int
     for (; i < kids.size(); ++i) numberNodes(kids[i], order, next);
 }
 
-bool inputAllowed() { return st().enabled && !Director::isInTransition(); }
+bool inputAllowed() {
+    return st().enabled && !Director::isInTransition();
+}
 
 template <class L>
 std::vector<Ref<L>> topFirst(const std::vector<Ref<L>>& listeners) {
@@ -78,7 +80,8 @@ std::vector<Ref<L>> topFirst(const std::vector<Ref<L>>& listeners) {
         ranked.emplace_back(it->second, l);
     }
     // Stable: several listeners on one node keep the order they were added in.
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& r : ranked) out.push_back(r.second);
     return out;
 }
@@ -142,8 +145,12 @@ void EventDispatcher::removeListenersOf(Node* node) {
     std::erase_if(s.keyListeners, [](const Ref<KeyListener>& l) { return !l->node_; });
 }
 
-int EventDispatcher::touchListenerCount() { return static_cast<int>(st().touchListeners.size()); }
-int EventDispatcher::keyListenerCount() { return static_cast<int>(st().keyListeners.size()); }
+int EventDispatcher::touchListenerCount() {
+    return static_cast<int>(st().touchListeners.size());
+}
+int EventDispatcher::keyListenerCount() {
+    return static_cast<int>(st().keyListeners.size());
+}
 
 void EventDispatcher::queueTouch(Touch::Phase phase, int id, Vec2 location) {
     Queued q;
@@ -161,14 +168,18 @@ void EventDispatcher::queueKey(int keyCode, bool pressed) {
     st().queue.push_back(q);
 }
 
-int EventDispatcher::queuedCount() { return static_cast<int>(st().queue.size()); }
+int EventDispatcher::queuedCount() {
+    return static_cast<int>(st().queue.size());
+}
 
 void EventDispatcher::deliverQueued() {
     std::vector<Queued> now;
     now.swap(st().queue);
     for (const Queued& q : now) {
-        if (q.isKey) dispatchKey(q.key, q.pressed);
-        else dispatchTouch(q.phase, q.id, q.location);
+        if (q.isKey)
+            dispatchKey(q.key, q.pressed);
+        else
+            dispatchTouch(q.phase, q.id, q.location);
     }
 }
 
@@ -227,8 +238,12 @@ void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
     }
 }
 
-void EventDispatcher::setEnabled(bool on) { st().enabled = on; }
-bool EventDispatcher::isEnabled() { return st().enabled; }
+void EventDispatcher::setEnabled(bool on) {
+    st().enabled = on;
+}
+bool EventDispatcher::isEnabled() {
+    return st().enabled;
+}
 
 void EventDispatcher::reset() {
     State& s = st();

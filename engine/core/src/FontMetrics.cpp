@@ -49,7 +49,9 @@ FT_Face face(const std::string& file) {
     return f;
 }
 
-bool setSize(FT_Face f, float size) { return FT_Set_Char_Size(f, 0, FT_F26Dot6(size * 64), 72, 72) == 0; }
+bool setSize(FT_Face f, float size) {
+    return FT_Set_Char_Size(f, 0, FT_F26Dot6(size * 64), 72, 72) == 0;
+}
 
 // Next code point of UTF-8 text; malformed bytes count as one replacement character each.
 uint32_t nextCodePoint(const std::string& s, size_t& i) {
@@ -116,7 +118,8 @@ float FontMetrics::lineWidth(const std::string& fontFile, float size, const std:
             FT_Vector k;
             if (FT_Get_Kerning(f, prev, glyph, FT_KERNING_DEFAULT, &k) == 0) width += k.x;
         }
-        if (FT_Load_Glyph(f, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0) width += f->glyph->advance.x;
+        if (FT_Load_Glyph(f, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
+            width += f->glyph->advance.x;
         prev = glyph;
     }
     return float(width) / 64.0f;

@@ -12,7 +12,9 @@ void corners(const Affine& w, Size s, Vec2 out[4]) {
 }
 }  // namespace
 
-GradientLayer* GradientLayer::create(Color4B start, Color4B end) { return create(start, end, {0, 1}); }
+GradientLayer* GradientLayer::create(Color4B start, Color4B end) {
+    return create(start, end, {0, 1});
+}
 
 GradientLayer* GradientLayer::create(Color4B start, Color4B end, Vec2 direction) {
     auto* l = new GradientLayer();

@@ -31,8 +31,12 @@ void ImageButton::setNormalImage(Node* n) {
     replaceImage(normal_, n, 0);
     if (n) setContentSize(n->contentSize());
 }
-void ImageButton::setPressedImage(Node* n) { replaceImage(pressed_, n, 1); }
-void ImageButton::setDisabledImage(Node* n) { replaceImage(disabled_, n, 2); }
+void ImageButton::setPressedImage(Node* n) {
+    replaceImage(pressed_, n, 1);
+}
+void ImageButton::setDisabledImage(Node* n) {
+    replaceImage(disabled_, n, 2);
+}
 
 void ImageButton::refreshLook() {
     Node* shown = normal_;

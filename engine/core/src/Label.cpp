@@ -9,10 +9,12 @@
 
 namespace eng {
 
-Label::Label() { setAnchor({0.5f, 0.5f}); }
+Label::Label() {
+    setAnchor({0.5f, 0.5f});
+}
 
-Label* Label::createWithFont(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
-                             HAlign h, VAlign v) {
+Label* Label::createWithFont(const std::string& text, const std::string& fontFile, float fontSize,
+                             Size dimensions, HAlign h, VAlign v) {
     auto* l = new Label();
     l->autorelease();
     l->text_ = text;
@@ -22,7 +24,8 @@ Label* Label::createWithFont(const std::string& text, const std::string& fontFil
     l->hAlign_ = h;
     l->vAlign_ = v;
     l->resolvedFont_ = FontMetrics::pick(fontFile);
-    if (!fontFile.empty() && l->resolvedFont_ != AssetPaths::resolve(fontFile) && l->resolvedFont_ != fontFile)
+    if (!fontFile.empty() && l->resolvedFont_ != AssetPaths::resolve(fontFile) &&
+        l->resolvedFont_ != fontFile)
         Log::print("Label: font %s not found, using %s", fontFile.c_str(),
                    l->resolvedFont_.empty() ? "estimates" : l->resolvedFont_.c_str());
     l->relayout();
@@ -122,8 +125,9 @@ void Label::drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color
     t.box = contentSize();
     t.hAlign = hAlign_;
     t.vAlign = vAlign_;
-    t.color = {uint8_t(unsigned(textColor_.r) * color.r / 255), uint8_t(unsigned(textColor_.g) * color.g / 255),
-               uint8_t(unsigned(textColor_.b) * color.b / 255), uint8_t(unsigned(textColor_.a) * opacity / 255)};
+    t.color = {
+        uint8_t(unsigned(textColor_.r) * color.r / 255), uint8_t(unsigned(textColor_.g) * color.g / 255),
+        uint8_t(unsigned(textColor_.b) * color.b / 255), uint8_t(unsigned(textColor_.a) * opacity / 255)};
     t.outlineColor = outlineColor_;
     t.outlineColor.a = uint8_t(unsigned(outlineColor_.a) * opacity / 255);
     t.outlineWidth = outlineWidth_;

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Layer::Layer() { setContentSize(View::visibleSize()); }
+Layer::Layer() {
+    setContentSize(View::visibleSize());
+}
 
 Layer* Layer::create() {
     auto* l = new Layer();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/DrawList.h"
@@ -51,14 +52,20 @@ void Node::setContentSize(Size s) {
     contentSize_ = s;
     markTransformDirty();
 }
-void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float s) {
+    setScale(s, s);
+}
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
     markTransformDirty();
 }
-void Node::setScaleX(float sx) { setScale(sx, scaleY_); }
-void Node::setScaleY(float sy) { setScale(scaleX_, sy); }
+void Node::setScaleX(float sx) {
+    setScale(sx, scaleY_);
+}
+void Node::setScaleY(float sy) {
+    setScale(scaleX_, sy);
+}
 void Node::setRotation(float degrees) {
     rotationX_ = rotationY_ = degrees;
     markTransformDirty();
@@ -71,7 +78,9 @@ void Node::setRotationSkewY(float degrees) {
     rotationY_ = degrees;
     markTransformDirty();
 }
-void Node::markTransformDirty() { localDirty_ = true; }
+void Node::markTransformDirty() {
+    localDirty_ = true;
+}
 
 Affine Node::localTransform() const {
     if (!localDirty_) return localCache_;
@@ -120,7 +129,9 @@ Vec2 Node::convertToNodeSpace(Vec2 world) const {
     return inv.apply(world);
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return worldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return worldTransform().apply(local);
+}
 
 Vec2 Node::worldAnchorPosition() const {
     return convertToWorldSpace({anchor_.x * contentSize_.width, anchor_.y * contentSize_.height});
@@ -132,8 +143,12 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
-void Node::setOpacity(uint8_t o) { opacity_ = o; }
-void Node::setColor(Color3B c) { color_ = c; }
+void Node::setOpacity(uint8_t o) {
+    opacity_ = o;
+}
+void Node::setColor(Color3B c) {
+    color_ = c;
+}
 
 uint8_t Node::displayedOpacity() const {
     unsigned o = opacity_;
@@ -164,7 +179,11 @@ std::string Node::className() const {
 // --- tree
 
 void Node::insertChild(Node* child, int localZ) {
-    assert(child && child != this && !child->parent_ && "a node has one parent");
+    assert(child != this && !child->parent_ && "a node has one parent");
+    if (child == this || child->parent_) {
+        Log::print("Node: %s already has a parent; not added again", child->className().c_str());
+        return;
+    }
     child->retain();
     child->parent_ = this;
     child->localZ_ = localZ;
@@ -176,7 +195,9 @@ void Node::insertChild(Node* child, int localZ) {
     if (running_) child->onEnter();
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZ_ : 0);
+}
 void Node::addChild(Node* child, int localZ) {
     if (!child) return;
     insertChild(child, localZ);
@@ -244,9 +265,6 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-const std::vector<Node*>& Node::sortedChildren() const { return children_; }
-void Node::sortIfNeeded() const {}
-
 // --- lifecycle
 
 void Node::onEnter() {
@@ -278,20 +296,31 @@ Action* Node::runAction(Action* action) {
     ActionManager::add(action, this);
     return action;
 }
-void Node::stopAllActions() { ActionManager::removeAllOf(this); }
+void Node::stopAllActions() {
+    ActionManager::removeAllOf(this);
+}
 void Node::stopAction(Action* action) {
     if (action) ActionManager::remove(action);
 }
-void Node::stopActionByTag(int tag) { ActionManager::removeByTag(this, tag); }
-Action* Node::actionByTag(int tag) const { return ActionManager::findByTag(this, tag); }
-int Node::runningActionCount() const { return ActionManager::countOf(this); }
+void Node::stopActionByTag(int tag) {
+    ActionManager::removeByTag(this, tag);
+}
+Action* Node::actionByTag(int tag) const {
+    return ActionManager::findByTag(this, tag);
+}
+int Node::runningActionCount() const {
+    return ActionManager::countOf(this);
+}
 
 // --- timers
 
 void Node::scheduleUpdate() {
-    Scheduler::schedule(this, Scheduler::kUpdateKey, [this](float dt) { update(dt); }, 0, -1, 0);
+    Scheduler::schedule(
+        this, Scheduler::kUpdateKey, [this](float dt) { update(dt); }, 0, -1, 0);
 }
-void Node::unscheduleUpdate() { Scheduler::unschedule(this, Scheduler::kUpdateKey); }
+void Node::unscheduleUpdate() {
+    Scheduler::unschedule(this, Scheduler::kUpdateKey);
+}
 void Node::update(float) {}
 void Node::schedule(TimerFn fn, float interval, const std::string& key) {
     Scheduler::schedule(this, key, std::move(fn), interval, -1, 0);
@@ -302,9 +331,15 @@ void Node::schedule(TimerFn fn, float interval, int repeat, float delay, const s
 void Node::scheduleOnce(TimerFn fn, float delay, const std::string& key) {
     Scheduler::schedule(this, key, std::move(fn), 0, 0, delay);
 }
-void Node::unschedule(const std::string& key) { Scheduler::unschedule(this, key); }
-void Node::unscheduleAllTimers() { Scheduler::unscheduleAll(this); }
-bool Node::isScheduled(const std::string& key) const { return Scheduler::isScheduled(this, key); }
+void Node::unschedule(const std::string& key) {
+    Scheduler::unschedule(this, key);
+}
+void Node::unscheduleAllTimers() {
+    Scheduler::unscheduleAll(this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return Scheduler::isScheduled(this, key);
+}
 
 // --- drawing
 

@@ -6,10 +6,14 @@
 namespace eng {
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 }  // namespace
 
-ParticleEmitter::ParticleEmitter() { setAnchor({0.5f, 0.5f}); }
+ParticleEmitter::ParticleEmitter() {
+    setAnchor({0.5f, 0.5f});
+}
 
 ParticleEmitter* ParticleEmitter::create(int totalParticles) {
     auto* e = new ParticleEmitter();
@@ -99,8 +103,9 @@ void ParticleEmitter::emitOne() {
                     clamp01(startColor_.g + startColorVar_.g * rand11()),
                     clamp01(startColor_.b + startColorVar_.b * rand11()),
                     clamp01(startColor_.a + startColorVar_.a * rand11())};
-    const Color4F e{clamp01(endColor_.r + endColorVar_.r * rand11()), clamp01(endColor_.g + endColorVar_.g * rand11()),
-                    clamp01(endColor_.b + endColorVar_.b * rand11()), clamp01(endColor_.a + endColorVar_.a * rand11())};
+    const Color4F e{
+        clamp01(endColor_.r + endColorVar_.r * rand11()), clamp01(endColor_.g + endColorVar_.g * rand11()),
+        clamp01(endColor_.b + endColorVar_.b * rand11()), clamp01(endColor_.a + endColorVar_.a * rand11())};
     p.color = s;
     p.deltaColor = {(e.r - s.r) / life, (e.g - s.g) / life, (e.b - s.b) / life, (e.a - s.a) / life};
     particles_.push_back(p);
@@ -148,7 +153,8 @@ void ParticleEmitter::drawSelf(DrawList& list, const Affine&, uint8_t opacity, C
     for (const Particle& p : particles_) {
         const Vec2 c = p.start + p.pos;
         const float h = p.size / 2;
-        const Vec2 local[4] = {{c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}};
+        const Vec2 local[4] = {
+            {c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}};
         const Color4B col{uint8_t(p.color.r * float(color.r)), uint8_t(p.color.g * float(color.g)),
                           uint8_t(p.color.b * float(color.b)), uint8_t(p.color.a * float(opacity))};
         if (texture_) {

@@ -15,9 +15,13 @@ ProgressBar* ProgressBar::create(Sprite* sprite) {
     return p;
 }
 
-ProgressBar* ProgressBar::create(const std::string& file) { return create(Sprite::create(file)); }
+ProgressBar* ProgressBar::create(const std::string& file) {
+    return create(Sprite::create(file));
+}
 
-void ProgressBar::setPercentage(float p) { percentage_ = std::clamp(p, 0.0f, 100.0f); }
+void ProgressBar::setPercentage(float p) {
+    percentage_ = std::clamp(p, 0.0f, 100.0f);
+}
 
 Rect ProgressBar::shownRect() const {
     const Size s = contentSize();

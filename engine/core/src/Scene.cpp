@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Scene::Scene() { setContentSize(View::visibleSize()); }
+Scene::Scene() {
+    setContentSize(View::visibleSize());
+}
 
 Scene* Scene::create() {
     auto* s = new Scene();

@@ -58,7 +58,8 @@ void compact() {
 
 }  // namespace
 
-void Scheduler::schedule(Node* target, const std::string& key, Fn fn, float interval, int repeat, float delay) {
+void Scheduler::schedule(Node* target, const std::string& key, Fn fn, float interval, int repeat,
+                         float delay) {
     if (!target || !fn) return;
     if (Timer* t = findTimer(target, key)) {
         // Rescheduling a key changes its timing and keeps its place in the order.
@@ -95,7 +96,9 @@ void Scheduler::unscheduleAll(Node* target) {
     if (any && !st().ticking) compact();
 }
 
-bool Scheduler::isScheduled(const Node* target, const std::string& key) { return findTimer(target, key) != nullptr; }
+bool Scheduler::isScheduled(const Node* target, const std::string& key) {
+    return findTimer(target, key) != nullptr;
+}
 
 int Scheduler::count() {
     int n = 0;
@@ -103,7 +106,9 @@ int Scheduler::count() {
     return n;
 }
 
-long Scheduler::frame() { return st().frame; }
+long Scheduler::frame() {
+    return st().frame;
+}
 
 void Scheduler::tick(float dt) {
     State& s = st();
@@ -125,8 +130,10 @@ void Scheduler::tick(float dt) {
                 // Every frame: one call with the frame's delta.
                 Scheduler::Fn fn = t.fn;
                 t.elapsed = 0;
-                if (t.repeat == 0) t.removed = true;
-                else if (t.repeat > 0) --t.repeat;
+                if (t.repeat == 0)
+                    t.removed = true;
+                else if (t.repeat > 0)
+                    --t.repeat;
                 fn(dt);
                 break;
             }
@@ -134,8 +141,10 @@ void Scheduler::tick(float dt) {
             t.elapsed -= due;
             if (t.elapsed < 0) t.elapsed = 0;
             t.delayPending = false;
-            if (t.repeat == 0) t.removed = true;
-            else if (t.repeat > 0) --t.repeat;
+            if (t.repeat == 0)
+                t.removed = true;
+            else if (t.repeat > 0)
+                --t.repeat;
             Scheduler::Fn fn = t.fn;  // the vector may grow during the call
             fn(float(due));
             if (n == kMaxCatchUp - 1) s.timers[i].elapsed = 0;

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-Sprite::Sprite() { setAnchor({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchor({0.5f, 0.5f});
+}
 
 Sprite* Sprite::create() {
     auto* s = new Sprite();
@@ -29,7 +31,9 @@ Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
     return s;
 }
 
-Sprite* Sprite::createWithFrameName(const std::string& name) { return createWithFrame(SpriteFrameCache::find(name)); }
+Sprite* Sprite::createWithFrameName(const std::string& name) {
+    return createWithFrame(SpriteFrameCache::find(name));
+}
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
     if (!texture) return nullptr;

@@ -79,10 +79,12 @@ bool parseSheet(const std::string& xml, std::map<std::string, SheetEntry>& out) 
             lastKey = text;
             if (depth == 1 && text == "frames") expectFramesDict = true;
         } else if (tag == "/string") {
-            if (framesDepth > 0 && depth == framesDepth + 1 && (lastKey == "frame" || lastKey == "textureRect"))
+            if (framesDepth > 0 && depth == framesDepth + 1 &&
+                (lastKey == "frame" || lastKey == "textureRect"))
                 out[frameName].rect = text;
         } else if (tag == "true/") {
-            if (framesDepth > 0 && depth == framesDepth + 1 && (lastKey == "rotated" || lastKey == "textureRotated"))
+            if (framesDepth > 0 && depth == framesDepth + 1 &&
+                (lastKey == "rotated" || lastKey == "textureRotated"))
                 out[frameName].rotated = true;
         }
     }
@@ -132,7 +134,9 @@ bool SpriteFrameCache::addSheet(const std::string& sheetFile, const std::string&
     return true;
 }
 
-bool SpriteFrameCache::hasSheet(const std::string& sheetFile) { return st().sheets.count(sheetFile) > 0; }
+bool SpriteFrameCache::hasSheet(const std::string& sheetFile) {
+    return st().sheets.count(sheetFile) > 0;
+}
 
 void SpriteFrameCache::removeSheet(const std::string& sheetFile) {
     auto it = st().sheets.find(sheetFile);
@@ -146,9 +150,13 @@ SpriteFrame* SpriteFrameCache::find(const std::string& name) {
     return it == st().frames.end() ? nullptr : it->second.get();
 }
 
-void SpriteFrameCache::remove(const std::string& name) { st().frames.erase(name); }
+void SpriteFrameCache::remove(const std::string& name) {
+    st().frames.erase(name);
+}
 
-int SpriteFrameCache::count() { return static_cast<int>(st().frames.size()); }
+int SpriteFrameCache::count() {
+    return static_cast<int>(st().frames.size());
+}
 
 void SpriteFrameCache::reset() {
     st().frames.clear();

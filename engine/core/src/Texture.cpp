@@ -51,7 +51,9 @@ namespace eng {
 namespace {
 void (*g_destroyHook)(Texture*) = nullptr;
 }
-void Texture::setDestroyHook(void (*hook)(Texture*)) { g_destroyHook = hook; }
+void Texture::setDestroyHook(void (*hook)(Texture*)) {
+    g_destroyHook = hook;
+}
 Texture::~Texture() {
     if (g_destroyHook) g_destroyHook(this);
 }

@@ -33,7 +33,9 @@ void TextureCache::add(const std::string& path, Texture* texture) {
     if (texture) cache()[path] = texture;
 }
 
-void TextureCache::remove(const std::string& path) { cache().erase(path); }
+void TextureCache::remove(const std::string& path) {
+    cache().erase(path);
+}
 
 void TextureCache::remove(Texture* texture) {
     for (auto it = cache().begin(); it != cache().end(); ++it)
@@ -43,8 +45,12 @@ void TextureCache::remove(Texture* texture) {
         }
 }
 
-int TextureCache::count() { return static_cast<int>(cache().size()); }
+int TextureCache::count() {
+    return static_cast<int>(cache().size());
+}
 
-void TextureCache::reset() { cache().clear(); }
+void TextureCache::reset() {
+    cache().clear();
+}
 
 }  // namespace eng

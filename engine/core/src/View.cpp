@@ -62,19 +62,33 @@ void View::setWindowSize(Size pixels) {
     st().window = pixels;
     recompute();
 }
-Size View::windowSize() { return st().window; }
+Size View::windowSize() {
+    return st().window;
+}
 
 void View::setDesignResolution(Size design, Policy policy) {
     st().design = design;
     st().policy = policy;
     recompute();
 }
-Size View::designResolution() { return st().design; }
-View::Policy View::policy() { return st().policy; }
-Size View::visibleSize() { return st().visible; }
-float View::scaleX() { return st().sx; }
-float View::scaleY() { return st().sy; }
-Rect View::viewport() { return st().viewport; }
+Size View::designResolution() {
+    return st().design;
+}
+View::Policy View::policy() {
+    return st().policy;
+}
+Size View::visibleSize() {
+    return st().visible;
+}
+float View::scaleX() {
+    return st().sx;
+}
+float View::scaleY() {
+    return st().sy;
+}
+Rect View::viewport() {
+    return st().viewport;
+}
 
 Vec2 View::windowToDesign(Vec2 pixel) {
     const State& s = st();
@@ -88,9 +102,15 @@ Vec2 View::designToWindow(Vec2 design) {
     return {vp.origin.x + design.x * s.sx, vp.origin.y + vp.size.height - design.y * s.sy};
 }
 
-void View::setTitle(const char* title) { st().title = title ? title : ""; }
-const char* View::title() { return st().title.c_str(); }
+void View::setTitle(const char* title) {
+    st().title = title ? title : "";
+}
+const char* View::title() {
+    return st().title.c_str();
+}
 
-void View::reset() { st() = State(); }
+void View::reset() {
+    st() = State();
+}
 
 }  // namespace eng

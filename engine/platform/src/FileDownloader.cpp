@@ -76,6 +76,19 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// Temporary files of this target left by an earlier process that was killed mid-download.
+// Those of this process belong to tasks still running and stay.
+void removeStaleParts(const std::string& dir, const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string prefix = "." + name + ".part-";
+    const std::string mine = prefix + std::to_string(::getpid()) + "-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string f = entry.path().filename().string();
+        if (f.rfind(prefix, 0) == 0 && f.rfind(mine, 0) != 0) fs::remove(entry.path(), ec);
+    }
+}
+
 // Main thread: delivers the end of a task unless its downloader is gone.
 void deliver(const std::shared_ptr<FileDownloader::Shared>& shared, DownloadTask task,
              FileDownloader::ErrorCode code, std::string message) {
@@ -86,10 +99,12 @@ void deliver(const std::shared_ptr<FileDownloader::Shared>& shared, DownloadTask
         Json fields{{"id", task.identifier}, {"result", ok ? "success" : "error"}};
         if (!ok) fields["error"] = message;
         EventStream::emit("download", fields);
+        // Called through copies: a callback may destroy its downloader or set new callbacks (the
+        // catalogue starts its picture downloads in the slot that just finished).
         if (ok) {
-            if (shared->onSuccess) shared->onSuccess(task);
-        } else if (shared->onError) {
-            shared->onError(task, code, message);
+            if (FileDownloader::SuccessCallback cb = shared->onSuccess) cb(task);
+        } else if (FileDownloader::ErrorCallback cb = shared->onError) {
+            cb(task, code, message);
         }
     });
 }
@@ -134,6 +149,7 @@ void FileDownloader::createDownloadFileTask(std::string_view url, std::string_vi
 
     const std::string dir = Files::directoryOf(task.storagePath);
     const std::string name = task.storagePath.substr(dir.size());
+    removeStaleParts(dir, name);
     // Beside the target (one file system for the rename), hidden, and unique per task.
     const std::string temp = dir + "." + name + ".part-" + std::to_string(::getpid()) + "-" +
                              std::to_string(g_tempCounter.fetch_add(1));
@@ -149,6 +165,7 @@ void FileDownloader::createDownloadFileTask(std::string_view url, std::string_vi
     HttpTransfer transfer;
     transfer.url = task.url;
     transfer.limits = HttpClient::limits();
+    transfer.caFile = HttpClient::caFile();
     transfer.maxBytes = transfer.limits.maxDownloadBytes;
     transfer.owner = shared_->owner;
     transfer.onData = [fd](const char* data, size_t size) { return writeAll(fd, data, size); };

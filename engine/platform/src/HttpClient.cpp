@@ -108,7 +108,9 @@ void HttpClient::get(std::string_view url, Completion done) {
         r.ok = result.ok();
         r.status = result.status;
         r.error = result.error;
-        if (r.ok) r.body = std::move(*body);
+        // The body of an error status is kept too (a web view shows error pages); a transfer
+        // cut short keeps nothing.
+        if (result.completed && !result.tooLarge) r.body = std::move(*body);
         if (!r.ok) Log::print("HttpClient: GET %s failed: %s", shown.c_str(), r.error.c_str());
         deliver(std::move(r));
     };
@@ -131,6 +133,12 @@ void HttpClient::setCaFile(std::string_view path) {
     Config& c = config();
     std::lock_guard<std::mutex> lock(c.mutex);
     c.caFile = std::string(path);
+}
+
+std::string HttpClient::caFile() {
+    Config& c = config();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return c.caFile;
 }
 
 int HttpClient::activeTransfers() {

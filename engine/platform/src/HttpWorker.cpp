@@ -1,14 +1,21 @@
 #include "HttpWorker.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
+#include <signal.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
 
 namespace eng {
 
@@ -19,6 +26,10 @@ struct HttpWorker::State {
     std::vector<std::pair<uint64_t, HttpTransfer>> queued;
     std::set<uint64_t> cancelRequests;
     std::set<uint64_t> cancelOwners;
+    std::thread thread;
+    bool stopping = false;
+    bool stopped = false;
+    std::condition_variable stoppedSignal;
 
     struct Running {
         HttpTransfer transfer;
@@ -74,7 +85,7 @@ std::string reason(CURLcode code, const HttpWorker::State::Running& r) {
 }  // namespace
 
 HttpWorker& HttpWorker::instance() {
-    // Leaked on purpose: the worker thread outlives static destruction at process exit.
+    // Never destroyed: the exit handler stops its thread, and the object stays for late callers.
     static HttpWorker* worker = new HttpWorker();
     return *worker;
 }
@@ -83,7 +94,32 @@ HttpWorker::HttpWorker() : state_(new State()) {
     // libcurl's global set-up is not thread-safe: it runs once, here, before the worker exists.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     state_->multi = curl_multi_init();
-    std::thread([this] { run(); }).detach();
+    // Exit handlers and static destructors run in the reverse order of their registration. The
+    // worker's handler is registered after curl_global_init (the TLS library's own handlers) and
+    // after the log, the event stream and the main-thread queue exist, so at exit the worker
+    // stops before any of what it uses is torn down.
+    Log::lines();
+    EventStream::time();
+    MainQueue::pending();
+    std::atexit(&HttpWorker::stopAtExit);
+    state_->thread = std::thread([this] { run(); });
+}
+
+void HttpWorker::stopAtExit() {
+    HttpWorker& w = instance();
+    std::unique_lock<std::mutex> lock(w.state_->mutex);
+    w.state_->stopping = true;
+    curl_multi_wakeup(w.state_->multi);
+    const bool stopped =
+        w.state_->stoppedSignal.wait_for(lock, std::chrono::seconds(2), [&] { return w.state_->stopped; });
+    lock.unlock();
+    // Joined, so that the thread's own exit (the TLS library cleans up per thread) is over
+    // before the library's global clean-up. A worker stuck past the wait is left alone.
+    if (stopped && w.state_->thread.joinable()) {
+        w.state_->thread.join();
+    } else if (w.state_->thread.joinable()) {
+        w.state_->thread.detach();
+    }
 }
 
 uint64_t HttpWorker::submit(HttpTransfer transfer) {
@@ -125,6 +161,13 @@ uint64_t HttpWorker::newOwner() {
 }
 
 void HttpWorker::run() {
+    // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS library writing to a socket
+    // the server has closed raises it: blocked on this thread, it cannot end the game.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
     State& s = *state_;
     for (;;) {
         std::vector<std::pair<uint64_t, HttpTransfer>> fresh;
@@ -132,6 +175,25 @@ void HttpWorker::run() {
         std::set<uint64_t> owners;
         {
             std::lock_guard<std::mutex> lock(s.mutex);
+            if (s.stopping) {
+                // The process is ending: every transfer ends as abandoned, so that its owner
+                // cleans up (a download removes its temporary file), and nothing else runs.
+                HttpTransferResult abandoned;
+                abandoned.cancelled = true;
+                for (auto& [id, transfer] : s.queued) {
+                    if (transfer.onDone) transfer.onDone(abandoned);
+                }
+                s.queued.clear();
+                for (auto& [id, run] : s.running) {
+                    curl_multi_remove_handle(s.multi, run->easy);
+                    curl_easy_cleanup(run->easy);
+                    if (run->transfer.onDone) run->transfer.onDone(abandoned);
+                }
+                s.running.clear();
+                s.stopped = true;
+                s.stoppedSignal.notify_all();
+                return;
+            }
             fresh.swap(s.queued);
             cancels.swap(s.cancelRequests);
             owners.swap(s.cancelOwners);

@@ -52,7 +52,10 @@ class HttpWorker {
   private:
     HttpWorker();
     void run();
-    State* state_;  // never freed: the thread may still run while the process exits
+    // Process exit: abandons every transfer and lets the worker leave before the TLS library's
+    // own exit handlers tear down what a running transfer uses.
+    static void stopAtExit();
+    State* state_;  // never freed (see instance())
     std::atomic<int> active_{0};
 };
 

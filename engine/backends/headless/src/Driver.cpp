@@ -135,7 +135,8 @@ bool Driver::run(const Command& c) {
         case Command::Op::Screenshot: {
             const auto& render = Launcher::screenshotRenderer();
             if (!render) {
-                failure = "screenshot needs the software renderer of the desktop backend, which this build lacks";
+                failure =
+                    "screenshot needs the software renderer of the desktop backend, which this build lacks";
                 break;
             }
             DrawList list;

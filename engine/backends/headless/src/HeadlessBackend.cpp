@@ -8,7 +8,9 @@ namespace eng {
 
 HeadlessBackend::HeadlessBackend(Size window) : window_(window) {}
 
-int HeadlessBackend::run() { return 0; }
+int HeadlessBackend::run() {
+    return 0;
+}
 
 void HeadlessBackend::frames(int n) {
     for (int i = 0; i < n && !Director::hasEnded(); ++i) Director::frame(kFrame);

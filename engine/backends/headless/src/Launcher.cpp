@@ -28,7 +28,8 @@ State& st() {
 }
 
 // Reads and checks a whole script before anything runs: a typo fails fast, naming its line.
-bool loadScript(const std::vector<std::string>& lines, const std::string& where, std::vector<Driver::Command>& out) {
+bool loadScript(const std::vector<std::string>& lines, const std::string& where,
+                std::vector<Driver::Command>& out) {
     for (size_t i = 0; i < lines.size(); ++i) {
         Driver::Command c;
         bool skip = false;
@@ -46,11 +47,21 @@ bool loadScript(const std::vector<std::string>& lines, const std::string& where,
 
 }  // namespace
 
-void Launcher::setDesktopFactory(BackendFactory f) { st().desktop = std::move(f); }
-void Launcher::setScreenshotRenderer(ScreenshotRenderer r) { st().screenshot = std::move(r); }
-const Launcher::ScreenshotRenderer& Launcher::screenshotRenderer() { return st().screenshot; }
-void Launcher::addOptionsHook(OptionsHook h) { st().hooks.push_back(std::move(h)); }
-const LaunchOptions& Launcher::options() { return st().options; }
+void Launcher::setDesktopFactory(BackendFactory f) {
+    st().desktop = std::move(f);
+}
+void Launcher::setScreenshotRenderer(ScreenshotRenderer r) {
+    st().screenshot = std::move(r);
+}
+const Launcher::ScreenshotRenderer& Launcher::screenshotRenderer() {
+    return st().screenshot;
+}
+void Launcher::addOptionsHook(OptionsHook h) {
+    st().hooks.push_back(std::move(h));
+}
+const LaunchOptions& Launcher::options() {
+    return st().options;
+}
 
 void Launcher::reset() {
     st().desktop = nullptr;
@@ -110,8 +121,10 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
             return 2;
         }
         // -e commands run after the script file; with --script - they run before standard input.
-        if (o.scriptFile == "-") script.insert(script.begin(), extra.begin(), extra.end());
-        else script.insert(script.end(), extra.begin(), extra.end());
+        if (o.scriptFile == "-")
+            script.insert(script.begin(), extra.begin(), extra.end());
+        else
+            script.insert(script.end(), extra.begin(), extra.end());
     }
 
     AssetPaths::setRoot(o.assetsDir.empty() ? AssetPaths::root() : o.assetsDir);
@@ -126,10 +139,8 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
         backend = std::move(h);
     } else {
         backend = s.desktop(o);
-        if (!backend) {
-            std::fprintf(stderr, "kipra-bendera: the desktop backend could not start; try --headless.\n");
-            return 1;
-        }
+        // The factory has said in one sentence why it could not start (and named --headless).
+        if (!backend) return 1;
     }
     Director::setBackend(backend.get());
 

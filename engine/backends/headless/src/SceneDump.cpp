@@ -55,7 +55,8 @@ Json SceneDump::runningScene() {
     Json nodes = Json::array();
     if (s)
         for (const Node* c : s->children()) nodes.push_back(node(c));
-    return Json{{"scene", s ? (s->name().empty() ? s->className() : s->name()) : ""}, {"nodes", std::move(nodes)}};
+    return Json{{"scene", s ? (s->name().empty() ? s->className() : s->name()) : ""},
+                {"nodes", std::move(nodes)}};
 }
 
 }  // namespace eng

@@ -8,6 +8,8 @@ void Action::start(Node* target) {
     overshoot_ = 0;
 }
 
-void Action::stop() { done_ = true; }
+void Action::stop() {
+    done_ = true;
+}
 
 }  // namespace eng

@@ -35,6 +35,8 @@ void Animate::update(float p) {
         lastIndex_ = index;
     }
 }
-Action* Animate::clone() const { return create(animation_.get()); }
+Action* Animate::clone() const {
+    return create(animation_.get());
+}
 
 }  // namespace eng

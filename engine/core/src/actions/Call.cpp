@@ -13,6 +13,8 @@ Call* Call::create(std::function<void(Node*)> fn) {
 void Call::perform() {
     if (fn_) fn_(target_);
 }
-Action* Call::clone() const { return create(fn_); }
+Action* Call::clone() const {
+    return create(fn_);
+}
 
 }  // namespace eng

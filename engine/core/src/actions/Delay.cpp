@@ -8,8 +8,12 @@ Delay* Delay::create(float duration) {
     a->autorelease();
     return a;
 }
-void Delay::start(Node* target) { TimedAction::start(target); }
+void Delay::start(Node* target) {
+    TimedAction::start(target);
+}
 void Delay::update(float) {}
-Action* Delay::clone() const { return create(duration_); }
+Action* Delay::clone() const {
+    return create(duration_);
+}
 
 }  // namespace eng

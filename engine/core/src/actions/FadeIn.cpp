@@ -20,6 +20,8 @@ void FadeIn::update(float p) {
     const float to = float(255);
     target_->setOpacity(static_cast<uint8_t>(std::lround(from_ + (to - from_) * p)));
 }
-Action* FadeIn::clone() const { return create(duration_); }
+Action* FadeIn::clone() const {
+    return create(duration_);
+}
 
 }  // namespace eng

@@ -20,6 +20,8 @@ void FadeOut::update(float p) {
     const float to = float(0);
     target_->setOpacity(static_cast<uint8_t>(std::lround(from_ + (to - from_) * p)));
 }
-Action* FadeOut::clone() const { return create(duration_); }
+Action* FadeOut::clone() const {
+    return create(duration_);
+}
 
 }  // namespace eng

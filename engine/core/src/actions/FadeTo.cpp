@@ -20,6 +20,8 @@ void FadeTo::update(float p) {
     const float to = float(to_);
     target_->setOpacity(static_cast<uint8_t>(std::lround(from_ + (to - from_) * p)));
 }
-Action* FadeTo::clone() const { return create(duration_, to_); }
+Action* FadeTo::clone() const {
+    return create(duration_, to_);
+}
 
 }  // namespace eng

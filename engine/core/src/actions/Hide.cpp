@@ -10,7 +10,11 @@ Hide* Hide::create() {
     a->autorelease();
     return a;
 }
-void Hide::perform() { target_->setVisible(false); }
-Action* Hide::clone() const { return create(); }
+void Hide::perform() {
+    target_->setVisible(false);
+}
+Action* Hide::clone() const {
+    return create();
+}
 
 }  // namespace eng

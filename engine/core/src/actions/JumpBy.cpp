@@ -26,6 +26,8 @@ void JumpBy::update(float p) {
     target_->setPosition(target_->position() + (now - last_));
     last_ = now;
 }
-Action* JumpBy::clone() const { return create(duration_, delta_, height_, jumps_); }
+Action* JumpBy::clone() const {
+    return create(duration_, delta_, height_, jumps_);
+}
 
 }  // namespace eng

@@ -28,6 +28,8 @@ void JumpTo::update(float p) {
     const float hop = std::fmod(p * float(jumps_), 1.0f);
     target_->setPosition(startPos_ + Vec2(delta_.x * p, delta_.y * p + height_ * 4.0f * hop * (1.0f - hop)));
 }
-Action* JumpTo::clone() const { return create(duration_, to_, height_, jumps_); }
+Action* JumpTo::clone() const {
+    return create(duration_, to_, height_, jumps_);
+}
 
 }  // namespace eng

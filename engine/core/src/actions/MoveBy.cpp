@@ -20,6 +20,8 @@ void MoveBy::update(float p) {
     target_->setPosition(target_->position() + (now - last_));
     last_ = now;
 }
-Action* MoveBy::clone() const { return create(duration_, delta_); }
+Action* MoveBy::clone() const {
+    return create(duration_, delta_);
+}
 
 }  // namespace eng

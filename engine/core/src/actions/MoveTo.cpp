@@ -14,7 +14,11 @@ void MoveTo::start(Node* target) {
     TimedAction::start(target);
     from_ = target->position();
 }
-void MoveTo::update(float p) { target_->setPosition(from_ + (to_ - from_) * p); }
-Action* MoveTo::clone() const { return create(duration_, to_); }
+void MoveTo::update(float p) {
+    target_->setPosition(from_ + (to_ - from_) * p);
+}
+Action* MoveTo::clone() const {
+    return create(duration_, to_);
+}
 
 }  // namespace eng

@@ -10,7 +10,11 @@ Place* Place::create(Vec2 position) {
     a->autorelease();
     return a;
 }
-void Place::perform() { target_->setPosition(position_); }
-Action* Place::clone() const { return create(position_); }
+void Place::perform() {
+    target_->setPosition(position_);
+}
+Action* Place::clone() const {
+    return create(position_);
+}
 
 }  // namespace eng

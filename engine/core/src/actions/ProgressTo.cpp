@@ -18,6 +18,8 @@ void ProgressTo::start(Node* target) {
 void ProgressTo::update(float p) {
     if (auto* bar = dynamic_cast<ProgressBar*>(target_)) bar->setPercentage(from_ + (to_ - from_) * p);
 }
-Action* ProgressTo::clone() const { return create(duration_, to_); }
+Action* ProgressTo::clone() const {
+    return create(duration_, to_);
+}
 
 }  // namespace eng

@@ -10,7 +10,11 @@ RemoveSelf* RemoveSelf::create() {
     a->autorelease();
     return a;
 }
-void RemoveSelf::perform() { target_->removeFromParent(true); }
-Action* RemoveSelf::clone() const { return create(); }
+void RemoveSelf::perform() {
+    target_->removeFromParent(true);
+}
+Action* RemoveSelf::clone() const {
+    return create();
+}
 
 }  // namespace eng

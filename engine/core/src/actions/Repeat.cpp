@@ -13,7 +13,9 @@ Repeat* Repeat::create(Action* inner, int times) {
     return r;
 }
 
-double Repeat::totalDuration() const { return inner_ ? inner_->totalDuration() * times_ : 0; }
+double Repeat::totalDuration() const {
+    return inner_ ? inner_->totalDuration() * times_ : 0;
+}
 
 void Repeat::start(Node* target) {
     Action::start(target);
@@ -49,6 +51,8 @@ bool Repeat::step(float dt) {
     return false;
 }
 
-Action* Repeat::clone() const { return create(inner_ ? inner_->clone() : nullptr, times_); }
+Action* Repeat::clone() const {
+    return create(inner_ ? inner_->clone() : nullptr, times_);
+}
 
 }  // namespace eng

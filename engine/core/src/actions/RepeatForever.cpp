@@ -14,7 +14,9 @@ RepeatForever* RepeatForever::create(Action* inner) {
     return r;
 }
 
-double RepeatForever::totalDuration() const { return std::numeric_limits<double>::infinity(); }
+double RepeatForever::totalDuration() const {
+    return std::numeric_limits<double>::infinity();
+}
 
 void RepeatForever::start(Node* target) {
     Action::start(target);
@@ -39,6 +41,8 @@ bool RepeatForever::step(float dt) {
     return false;
 }
 
-Action* RepeatForever::clone() const { return create(inner_ ? inner_->clone() : nullptr); }
+Action* RepeatForever::clone() const {
+    return create(inner_ ? inner_->clone() : nullptr);
+}
 
 }  // namespace eng

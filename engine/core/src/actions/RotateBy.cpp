@@ -4,7 +4,8 @@
 
 namespace eng {
 
-RotateBy::RotateBy(float duration, float angleX, float angleY) : TimedAction(duration), dX_(angleX), dY_(angleY) {}
+RotateBy::RotateBy(float duration, float angleX, float angleY)
+    : TimedAction(duration), dX_(angleX), dY_(angleY) {}
 RotateBy* RotateBy::create(float duration, float angleX, float angleY) {
     auto* a = new RotateBy(duration, angleX, angleY);
     a->autorelease();
@@ -19,6 +20,8 @@ void RotateBy::update(float p) {
     target_->setRotationSkewX(fromX_ + dX_ * p);
     target_->setRotationSkewY(fromY_ + dY_ * p);
 }
-Action* RotateBy::clone() const { return create(duration_, dX_, dY_); }
+Action* RotateBy::clone() const {
+    return create(duration_, dX_, dY_);
+}
 
 }  // namespace eng

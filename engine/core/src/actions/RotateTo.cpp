@@ -4,7 +4,8 @@
 
 namespace eng {
 
-RotateTo::RotateTo(float duration, float angleX, float angleY) : TimedAction(duration), toX_(angleX), toY_(angleY) {}
+RotateTo::RotateTo(float duration, float angleX, float angleY)
+    : TimedAction(duration), toX_(angleX), toY_(angleY) {}
 RotateTo* RotateTo::create(float duration, float angleX, float angleY) {
     auto* a = new RotateTo(duration, angleX, angleY);
     a->autorelease();
@@ -23,6 +24,8 @@ void RotateTo::update(float p) {
     target_->setRotationSkewX(fromX_ + dX_ * p);
     target_->setRotationSkewY(fromY_ + dY_ * p);
 }
-Action* RotateTo::clone() const { return create(duration_, toX_, toY_); }
+Action* RotateTo::clone() const {
+    return create(duration_, toX_, toY_);
+}
 
 }  // namespace eng

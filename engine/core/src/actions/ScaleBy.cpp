@@ -19,6 +19,8 @@ void ScaleBy::update(float p) {
     const float toX = fromX_ * sx_, toY = fromY_ * sy_;
     target_->setScale(fromX_ + (toX - fromX_) * p, fromY_ + (toY - fromY_) * p);
 }
-Action* ScaleBy::clone() const { return create(duration_, sx_, sy_); }
+Action* ScaleBy::clone() const {
+    return create(duration_, sx_, sy_);
+}
 
 }  // namespace eng

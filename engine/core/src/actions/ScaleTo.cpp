@@ -15,7 +15,11 @@ void ScaleTo::start(Node* target) {
     fromX_ = target->scaleX();
     fromY_ = target->scaleY();
 }
-void ScaleTo::update(float p) { target_->setScale(fromX_ + (sx_ - fromX_) * p, fromY_ + (sy_ - fromY_) * p); }
-Action* ScaleTo::clone() const { return create(duration_, sx_, sy_); }
+void ScaleTo::update(float p) {
+    target_->setScale(fromX_ + (sx_ - fromX_) * p, fromY_ + (sy_ - fromY_) * p);
+}
+Action* ScaleTo::clone() const {
+    return create(duration_, sx_, sy_);
+}
 
 }  // namespace eng

@@ -6,7 +6,9 @@ Sequence::Sequence(const std::vector<Action*>& actions) {
     for (Action* a : actions)
         if (a) actions_.emplace_back(a);
 }
-Sequence* Sequence::create(std::initializer_list<Action*> actions) { return create(std::vector<Action*>(actions)); }
+Sequence* Sequence::create(std::initializer_list<Action*> actions) {
+    return create(std::vector<Action*>(actions));
+}
 Sequence* Sequence::create(const std::vector<Action*>& actions) {
     auto* s = new Sequence(actions);
     s->autorelease();

@@ -10,7 +10,11 @@ Show* Show::create() {
     a->autorelease();
     return a;
 }
-void Show::perform() { target_->setVisible(true); }
-Action* Show::clone() const { return create(); }
+void Show::perform() {
+    target_->setVisible(true);
+}
+Action* Show::clone() const {
+    return create();
+}
 
 }  // namespace eng

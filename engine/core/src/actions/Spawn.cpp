@@ -8,7 +8,9 @@ Spawn::Spawn(const std::vector<Action*>& actions) {
     for (Action* a : actions)
         if (a) actions_.emplace_back(a);
 }
-Spawn* Spawn::create(std::initializer_list<Action*> actions) { return create(std::vector<Action*>(actions)); }
+Spawn* Spawn::create(std::initializer_list<Action*> actions) {
+    return create(std::vector<Action*>(actions));
+}
 Spawn* Spawn::create(const std::vector<Action*>& actions) {
     auto* s = new Spawn(actions);
     s->autorelease();

@@ -142,25 +142,25 @@ void Jni::setClassLoader(JNIEnv* env, jobject loader) {
 }
 
 bool Jni::findStaticMethod(JniStaticMethod& out, const char* className, const char* methodName,
-                           const char* signature) {
+                           const char* signature, bool quiet) {
     out = JniStaticMethod{};
     JNIEnv* env = Jni::env();
     if (!env) {
-        logLookupFailure(className, methodName, signature, "no Java VM");
+        if (!quiet) logLookupFailure(className, methodName, signature, "no Java VM");
         return false;
     }
     // Whatever an earlier careless caller left pending would make every call below fail.
     clearException(env, "before lookup");
     jclass c = loadClass(env, className);
     if (!c) {
-        logLookupFailure(className, methodName, signature, "class not found");
+        if (!quiet) logLookupFailure(className, methodName, signature, "class not found");
         return false;
     }
     jmethodID m = env->GetStaticMethodID(c, methodName, signature);
     if (env->ExceptionCheck()) env->ExceptionClear();
     if (!m) {
         env->DeleteLocalRef(c);
-        logLookupFailure(className, methodName, signature, "method not found");
+        if (!quiet) logLookupFailure(className, methodName, signature, "method not found");
         return false;
     }
     out.env = env;

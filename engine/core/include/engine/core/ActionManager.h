@@ -8,7 +8,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     static void add(Action* action, Node* target);
     static void remove(Action* action);
     static void removeAllOf(Node* target);

@@ -8,7 +8,7 @@
 namespace eng {
 
 class AssetPaths {
-public:
+  public:
     using Resolver = std::function<std::string(const std::string&)>;
     static void setRoot(const std::string& dir);
     static const std::string& root();

@@ -6,7 +6,7 @@ namespace eng {
 class RefCounted;
 
 class AutoreleasePool {
-public:
+  public:
     static void add(RefCounted* object);
     // Releases every object added so far (objects added while draining wait for the next drain).
     static void drain();

@@ -11,7 +11,7 @@ namespace eng {
 class DrawList;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual const char* name() const = 0;
     // Window size in pixels (the headless backend has a virtual one).

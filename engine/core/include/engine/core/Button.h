@@ -8,7 +8,7 @@
 namespace eng {
 
 class Button : public Node {
-public:
+  public:
     using Callback = std::function<void(Node* sender)>;
     Button();
     void setCallback(Callback cb) { callback_ = std::move(cb); }
@@ -22,10 +22,10 @@ public:
     // Runs the press: subclasses may change state first, then the callback gets the sender.
     virtual void activate();
 
-protected:
+  protected:
     virtual void refreshLook() {}
 
-private:
+  private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;

@@ -12,7 +12,7 @@
 namespace eng {
 
 class ButtonGroup : public Layer {
-public:
+  public:
     ButtonGroup();
     static ButtonGroup* create(const std::vector<Button*>& items = {});
     void addButton(Button* b);
@@ -25,7 +25,7 @@ public:
 
     void onExit() override;
 
-private:
+  private:
     bool began(Touch& t);
     void moved(Touch& t);
     void ended(Touch& t);

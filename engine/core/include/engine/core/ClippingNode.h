@@ -6,7 +6,7 @@
 namespace eng {
 
 class ClippingNode : public Node {
-public:
+  public:
     static ClippingNode* create(Node* stencil = nullptr);
     void setStencil(Node* stencil);
     Node* stencil() const { return stencil_.get(); }
@@ -17,9 +17,10 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity, Color3B parentColor) override;
+    void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity,
+               Color3B parentColor) override;
 
-private:
+  private:
     Ref<Node> stencil_;
     bool inverted_ = false;
     float alphaThreshold_ = 1;

@@ -5,7 +5,7 @@
 namespace eng {
 
 class ColorLayer : public Layer {
-public:
+  public:
     static ColorLayer* create(Color4B color);
     static ColorLayer* create(Color4B color, float width, float height);
     void drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color) override;

@@ -27,7 +27,7 @@ namespace eng {
 class Backend;
 
 class Director {
-public:
+  public:
     static void runFirstScene(Scene* scene);
     static void replaceScene(Scene* scene, Transition t = {});
     static void pushScene(Scene* scene);
@@ -47,7 +47,7 @@ public:
     static bool hasEnded();
 
     // Stop/restart the frame loop (background/foreground): while stopped, frame() only moves
-    // the clock.
+    // the clock. Safe from any thread (the host's pause and resume callbacks).
     static void stopFrameLoop();
     static void startFrameLoop();
     static bool isFrameLoopRunning();

@@ -28,7 +28,7 @@ enum class VAlign { Top, Center, Bottom };
 struct TexturedQuad {
     const Texture* texture = nullptr;
     Vec2 corners[4];
-    Vec2 uv[4];  // texture coordinates in [0, 1], v = 0 at the top row of the image
+    Vec2 uv[4];     // texture coordinates in [0, 1], v = 0 at the top row of the image
     Color4B color;  // tint and opacity (alpha)
     BlendMode blend = BlendMode::Normal;
     const Node* node = nullptr;  // the node that drew it (tests, debugging); never owned
@@ -97,7 +97,7 @@ using DrawCommand = std::variant<TexturedQuad, SolidQuad, GradientQuad, TextItem
                                  BeginTarget, EndTarget, DrawTarget, DrawTiles>;
 
 class DrawList {
-public:
+  public:
     void clear() { commands_.clear(); }
     template <class T>
     void add(T&& item) {
@@ -116,7 +116,7 @@ public:
     void setViewSize(Size s) { viewSize_ = s; }
     Size viewSize() const { return viewSize_; }
 
-private:
+  private:
     std::vector<DrawCommand> commands_;
     Size viewSize_;
 };

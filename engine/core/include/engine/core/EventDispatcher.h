@@ -19,7 +19,7 @@ namespace eng {
 class Node;
 
 class EventDispatcher {
-public:
+  public:
     static void addTouchListener(TouchListener* l, Node* node);
     static void addKeyListener(KeyListener* l, Node* node);
     static void removeTouchListener(TouchListener* l);

@@ -5,7 +5,7 @@
 namespace eng {
 
 class FontMetrics {
-public:
+  public:
     // The TrueType file to use for `font`: the resolved file when it opens, else the system
     // sans-serif font, else empty (then measurements are estimates).
     static std::string pick(const std::string& font);

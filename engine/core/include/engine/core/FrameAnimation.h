@@ -9,7 +9,7 @@
 namespace eng {
 
 class FrameAnimation : public RefCounted {
-public:
+  public:
     static FrameAnimation* create(const std::vector<SpriteFrame*>& frames, float delay, int loops = 1);
     void addFrame(SpriteFrame* f) { frames_.emplace_back(f); }
     const std::vector<Ref<SpriteFrame>>& frames() const { return frames_; }
@@ -20,7 +20,7 @@ public:
     bool restoreOriginal() const { return restore_; }
     float duration() const { return delay_ * float(frames_.size()) * float(loops_); }
 
-private:
+  private:
     std::vector<Ref<SpriteFrame>> frames_;
     float delay_ = 0.1f;
     int loops_ = 1;

@@ -7,7 +7,7 @@
 namespace eng {
 
 class GradientLayer : public Layer {
-public:
+  public:
     static GradientLayer* create(Color4B start, Color4B end);
     static GradientLayer* create(Color4B start, Color4B end, Vec2 direction);
     void setStartColor(Color4B c) { start_ = c; }
@@ -20,7 +20,7 @@ public:
     void cornerColors(Color4B out[4]) const;
     void drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color) override;
 
-private:
+  private:
     Color4B start_, end_;
     Vec2 direction_{0, 1};
 };

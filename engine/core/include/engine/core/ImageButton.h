@@ -8,7 +8,7 @@
 namespace eng {
 
 class ImageButton : public Button {
-public:
+  public:
     ImageButton();
     static ImageButton* create(Node* normal, Node* pressed = nullptr, Node* disabled = nullptr,
                                Callback cb = nullptr);
@@ -19,10 +19,10 @@ public:
     Node* pressedImage() const { return pressed_; }
     Node* disabledImage() const { return disabled_; }
 
-protected:
+  protected:
     void refreshLook() override;
 
-private:
+  private:
     void replaceImage(Node*& slot, Node* n, int z);
     Node* normal_ = nullptr;
     Node* pressed_ = nullptr;

@@ -9,7 +9,7 @@ namespace eng {
 class Node;
 
 class KeyListener : public RefCounted {
-public:
+  public:
     static KeyListener* create();
     std::function<void(int keyCode)> onPressed;
     std::function<void(int keyCode)> onReleased;
@@ -17,7 +17,7 @@ public:
     bool isEnabled() const { return enabled_; }
     Node* node() const { return node_; }
 
-private:
+  private:
     friend class EventDispatcher;
     bool enabled_ = true;
     Node* node_ = nullptr;

@@ -11,18 +11,17 @@
 namespace eng {
 
 class Label : public Node {
-public:
+  public:
     Label();
     // dimensions (0, 0) = size to the text.
     static Label* createWithFont(const std::string& text, const std::string& fontFile, float fontSize,
                                  Size dimensions = {}, HAlign h = HAlign::Left, VAlign v = VAlign::Top);
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                       Size dimensions = {}, HAlign h = HAlign::Left,
-                                       VAlign v = VAlign::Top);
+                                       Size dimensions = {}, HAlign h = HAlign::Left, VAlign v = VAlign::Top);
 
     void setText(const std::string& text);
     const std::string& text() const { return text_; }
-    const std::string& fontFile() const { return fontFile_; }  // as given
+    const std::string& fontFile() const { return fontFile_; }          // as given
     const std::string& resolvedFont() const { return resolvedFont_; }  // the file actually used
     float fontSize() const { return fontSize_; }
     void setFontSize(float s);
@@ -45,7 +44,7 @@ public:
 
     void drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color) override;
 
-private:
+  private:
     void relayout();
 
     std::string text_, fontFile_, resolvedFont_;

@@ -6,7 +6,7 @@
 namespace eng {
 
 class Layer : public Node {
-public:
+  public:
     Layer();
     static Layer* create();
     // Subclasses extend this; it sizes the layer to the visible area. Returns false on failure.

@@ -30,7 +30,7 @@ class Action;
 class DrawList;
 
 class Node : public RefCounted {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     Node();
@@ -115,13 +115,12 @@ public:
     void removeFromParent(bool cleanup = true);
     Node* childByTag(int tag) const;
     Node* childByName(const std::string& name) const;
+    // In drawing order: by local z-order, ties in insertion order.
     const std::vector<Node*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Node* parent() const { return parent_; }
     void setLocalZOrder(int z);
     int localZOrder() const { return localZ_; }
-    // Children sorted in drawing order.
-    const std::vector<Node*>& sortedChildren() const;
 
     // --- lifecycle
     bool isRunning() const { return running_; }
@@ -156,14 +155,12 @@ public:
     // --- drawing: appends this node's own items (not its children) in world space.
     virtual void drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color);
     // Appends this node and its visible subtree in drawing order.
-    virtual void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity,
-                       Color3B parentColor);
+    virtual void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity, Color3B parentColor);
 
-protected:
+  protected:
     void markTransformDirty();
 
-private:
-    void sortIfNeeded() const;
+  private:
     void insertChild(Node* child, int localZ);
 
     Vec2 position_;
@@ -179,8 +176,7 @@ private:
     std::string name_;
     std::any userObject_;
     Node* parent_ = nullptr;
-    mutable std::vector<Node*> children_;
-    mutable bool childrenDirty_ = false;
+    std::vector<Node*> children_;
     int localZ_ = 0;
     unsigned arrival_ = 0;
     unsigned nextArrival_ = 0;

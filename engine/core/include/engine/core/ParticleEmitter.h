@@ -15,7 +15,7 @@
 namespace eng {
 
 class ParticleEmitter : public Node {
-public:
+  public:
     struct Color4F {
         float r = 1, g = 1, b = 1, a = 1;
     };
@@ -81,7 +81,7 @@ public:
     void update(float dt) override;
     void drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color) override;
 
-private:
+  private:
     float rand11();  // uniform in [-1, 1]
     void emitOne();
 

@@ -7,7 +7,7 @@
 namespace eng {
 
 class ProgressBar : public Node {
-public:
+  public:
     enum class Type { Bar, Radial };
     static ProgressBar* create(Sprite* sprite);
     static ProgressBar* create(const std::string& file);  // nullptr when the file fails
@@ -26,7 +26,7 @@ public:
 
     void drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color) override;
 
-private:
+  private:
     Ref<Sprite> sprite_;
     Type type_ = Type::Radial;
     Vec2 midpoint_{0.5f, 0.5f};

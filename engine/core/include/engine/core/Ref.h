@@ -7,7 +7,7 @@ namespace eng {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : p_(p) {
@@ -32,7 +32,7 @@ public:
     bool operator==(const T* o) const { return p_ == o; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

@@ -6,7 +6,7 @@
 namespace eng {
 
 class RefCounted {
-public:
+  public:
     RefCounted() = default;
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
@@ -18,7 +18,7 @@ public:
     RefCounted* autorelease();
     int referenceCount() const { return refs_; }
 
-private:
+  private:
     int refs_ = 1;
 };
 

@@ -7,7 +7,7 @@
 namespace eng {
 
 class Scene : public Node {
-public:
+  public:
     Scene();
     static Scene* create();
 };

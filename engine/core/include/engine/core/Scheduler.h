@@ -11,7 +11,7 @@ namespace eng {
 class Node;
 
 class Scheduler {
-public:
+  public:
     using Fn = std::function<void(float dt)>;
     static constexpr const char* kUpdateKey = "__update";
 

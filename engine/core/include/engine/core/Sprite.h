@@ -9,7 +9,7 @@
 namespace eng {
 
 class Sprite : public Node {
-public:
+  public:
     Sprite();
     // nullptr when the file cannot be loaded (missing or not a PNG).
     static Sprite* create(const std::string& file);
@@ -34,7 +34,7 @@ public:
 
     void drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color) override;
 
-private:
+  private:
     Ref<Texture> texture_;
     Ref<SpriteFrame> frame_;
     Rect rect_;

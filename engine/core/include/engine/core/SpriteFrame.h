@@ -10,14 +10,14 @@
 namespace eng {
 
 class SpriteFrame : public RefCounted {
-public:
+  public:
     static SpriteFrame* create(Texture* texture, Rect rect);
     // The whole texture.
     static SpriteFrame* create(Texture* texture);
     Texture* texture() const { return texture_.get(); }
     Rect rect() const { return rect_; }
 
-private:
+  private:
     Ref<Texture> texture_;
     Rect rect_;
 };

@@ -8,7 +8,7 @@ namespace eng {
 class SpriteFrame;
 
 class SpriteFrameCache {
-public:
+  public:
     static void add(const std::string& name, SpriteFrame* frame);
     // Adds the frames of `sheetFile` cut from `texturePath`; false when either fails to load.
     static bool addSheet(const std::string& sheetFile, const std::string& texturePath);

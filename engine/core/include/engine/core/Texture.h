@@ -11,7 +11,7 @@
 namespace eng {
 
 class Texture : public RefCounted {
-public:
+  public:
     // Decodes a PNG file; nullptr (and one log line) when it is missing or not a valid PNG.
     static Texture* loadPng(const std::string& path);
     // From memory (tests, generated pictures). Pixels must hold width*height*4 bytes.
@@ -32,7 +32,7 @@ public:
     static void setDestroyHook(void (*hook)(Texture*));
     ~Texture() override;
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     std::string path_;

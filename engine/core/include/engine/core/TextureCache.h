@@ -8,7 +8,7 @@ namespace eng {
 class Texture;
 
 class TextureCache {
-public:
+  public:
     // nullptr when the file is missing or undecodable (not cached then).
     static Texture* load(const std::string& path);
     static Texture* find(const std::string& path);

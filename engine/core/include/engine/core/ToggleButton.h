@@ -10,7 +10,7 @@
 namespace eng {
 
 class ToggleButton : public Button {
-public:
+  public:
     static ToggleButton* create(const std::vector<ImageButton*>& items, Callback cb = nullptr);
     void addItem(ImageButton* item);
     const std::vector<ImageButton*>& items() const { return items_; }
@@ -23,7 +23,7 @@ public:
     void unselect() override;
     void activate() override;
 
-private:
+  private:
     void refresh();
     std::vector<ImageButton*> items_;
     int index_ = 0;

@@ -12,7 +12,7 @@ namespace eng {
 class Node;
 
 class TouchListener : public RefCounted {
-public:
+  public:
     static TouchListener* create();
     std::function<bool(Touch&)> onBegan;
     std::function<void(Touch&)> onMoved;
@@ -24,7 +24,7 @@ public:
     bool isEnabled() const { return enabled_; }
     Node* node() const { return node_; }
 
-private:
+  private:
     friend class EventDispatcher;
     bool swallow_ = false;
     bool enabled_ = true;

@@ -12,7 +12,7 @@
 namespace eng {
 
 class View {
-public:
+  public:
     enum class Policy { ExactFit, ShowAll, FixedHeight, FixedWidth };
 
     static void setWindowSize(Size pixels);

@@ -15,7 +15,7 @@ namespace eng {
 struct HttpResponse {
     bool ok = false;    // transfer completed and the status was 2xx
     long status = 0;    // HTTP status, 0 when no response came
-    std::string body;   // up to the response cap
+    std::string body;   // the whole response (an error status too); empty when cut short
     std::string error;  // short reason when !ok ("timeout", "refused", "status 404", ...)
 };
 
@@ -43,6 +43,7 @@ class HttpClient {
 
     // Extra certificate authority file (tests with their own TLS server); "" = system store.
     static void setCaFile(std::string_view path);
+    static std::string caFile();
 
     // True when `url` starts with http:// or https:// (any case) and has a host.
     static bool isAllowedUrl(std::string_view url);

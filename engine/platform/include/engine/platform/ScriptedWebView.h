@@ -1,10 +1,12 @@
 #pragma once
 // The headless web view. loadUrl() asks should-start-loading and, when allowed, fetches the page
-// with HttpClient (a test serves it from a loopback server); the finish or fail event follows on
-// the main thread. A test can also drive it directly: navigate() is what a tap on a link does,
-// and raiseFinish()/raiseFail() raise the load events without any network.
+// with HttpClient (a test serves it from a loopback server); the finish event (any HTTP answer,
+// an error page included) or the fail event (no answer) follows on the main thread. A test can also drive it
+// directly: navigate() is what a tap on a link does, and raiseFinish()/raiseFail() raise the load events
+// without any network.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/WebView.h"
 
@@ -31,6 +33,10 @@ class ScriptedWebView : public WebView {
     const std::string& lastPage() const { return lastPage_; }
     // Fetches started and not yet finished.
     int pendingLoads() const { return pending_; }
+
+    // Views alive now, oldest first: a scene test reaches the view its scene created.
+    static std::vector<ScriptedWebView*> live();
+    static ScriptedWebView* newest();  // nullptr when none
 
   private:
     bool startNavigation(const std::string& url);

@@ -24,10 +24,33 @@ public final class DesktopBanner {
         }
     }
 
+    // Waits until every banner that has arrived so far has been handled (tests).
+    public static void drain() {
+        try {
+            timer.schedule(() -> {}, 0, TimeUnit.MILLISECONDS).get();
+        } catch (Exception e) {
+            Host.print("drain: " + e);
+        }
+    }
+
+    // No banner arrives any more: the native side is going away (process exit).
+    public static void shutdown() {
+        timer.shutdownNow();
+        try {
+            timer.awaitTermination(1, TimeUnit.SECONDS);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
     public static void arriveLater(String name, Runnable loaded) {
-        timer.schedule(() -> {
-            Host.print(name + " banner loaded");
-            loaded.run();
-        }, delayMillis(), TimeUnit.MILLISECONDS);
+        try {
+            timer.schedule(() -> {
+                Host.print(name + " banner loaded");
+                loaded.run();
+            }, delayMillis(), TimeUnit.MILLISECONDS);
+        } catch (java.util.concurrent.RejectedExecutionException e) {
+            // Shut down: the process is ending.
+        }
     }
 }

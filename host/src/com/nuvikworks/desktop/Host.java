@@ -17,6 +17,9 @@ public final class Host {
         System.err.flush();
     }
 
+    // Called by the native side as the process ends: stops the host threads that call back.
+    public static void shutdown() { DesktopBanner.shutdown(); }
+
     public static String show(Object o) {
         if (o instanceof String) return "\"" + o + "\"";
         return String.valueOf(o);

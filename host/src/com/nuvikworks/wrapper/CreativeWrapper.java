@@ -192,11 +192,9 @@ public final class CreativeWrapper {
         return Paths.get(home, "Pictures");
     }
 
-    // The game ends through its own director; a headless run never ends the process from here.
-    public static void exit() {
-        Host.print("CreativeWrapper.exit()");
-        if (!Host.headless()) System.exit(0);
-    }
+    // The game ends through its own director (jniExitApp); ending the VM from inside a native
+    // call would run the native exit handlers while that call is still on the stack.
+    public static void exit() { Host.print("CreativeWrapper.exit() (the game ends through its director)"); }
 
     public static void shareText(String text) { Host.print("share: " + text); }
 

@@ -12,7 +12,7 @@
 namespace eng {
 
 class Driver {
-public:
+  public:
     struct Command {
         enum class Op { Wait, Tap, Down, Up, Key, Dump, Screenshot, Quit };
         Op op = Op::Wait;
@@ -36,7 +36,7 @@ public:
     int runStream(std::istream& in);
     bool quitRequested() const { return quit_; }
 
-private:
+  private:
     HeadlessBackend& backend_;
     bool quit_ = false;
     int touchId_ = 1;

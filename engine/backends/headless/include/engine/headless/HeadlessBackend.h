@@ -10,7 +10,7 @@
 namespace eng {
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 60.0;
     explicit HeadlessBackend(Size window = {1024, 768});
     const char* name() const override { return "headless"; }
@@ -22,7 +22,7 @@ public:
     // program ended.
     void advance(double seconds);
 
-private:
+  private:
     Size window_;
 };
 

@@ -20,8 +20,8 @@ struct LaunchOptions {
     std::string dataDir;                // --data-dir DIR
     std::string assetsDir;              // --assets DIR
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
-    std::string jvmHostClasspath;       // --jvm-host CLASSPATH
-    std::string lang;                   // --lang id|en
+    std::string jvmHostClasspath;                               // --jvm-host CLASSPATH
+    std::string lang;                                           // --lang id|en
     bool help = false;
 
     // Parses argv (without argv[0]); on failure returns false and sets `error` to one sentence.

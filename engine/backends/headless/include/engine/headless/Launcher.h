@@ -15,7 +15,7 @@
 namespace eng {
 
 class Launcher {
-public:
+  public:
     using BackendFactory = std::function<std::unique_ptr<Backend>(const LaunchOptions&)>;
     using AppFactory = std::function<std::unique_ptr<Application>()>;
     // Writes the list as a PNG; false with `error` set when it cannot.
@@ -25,6 +25,8 @@ public:
     // --data-dir, --set, --seed ... here).
     using OptionsHook = std::function<void(const LaunchOptions&)>;
 
+    // The factory returns nullptr when it cannot start, after printing one sentence that says why
+    // and names --headless.
     static void setDesktopFactory(BackendFactory f);
     static void setScreenshotRenderer(ScreenshotRenderer r);
     static const ScreenshotRenderer& screenshotRenderer();

@@ -9,7 +9,7 @@ namespace eng {
 class Node;
 
 class SceneDump {
-public:
+  public:
     static Json node(const Node* n);
     // {"scene":NAME,"nodes":[...]} of the running scene (nodes = the scene's children).
     static Json runningScene();

@@ -9,7 +9,7 @@ namespace eng {
 class Node;
 
 class Action : public RefCounted {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     virtual void start(Node* target);
@@ -27,12 +27,12 @@ public:
     void setTag(int t) { tag_ = t; }
     int tag() const { return tag_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     bool done_ = false;
     double overshoot_ = 0;
 
-private:
+  private:
     int tag_ = kNoTag;
 };
 

@@ -1,19 +1,19 @@
 #pragma once
 // Shows the frames of a FrameAnimation on a Sprite target.
-#include "engine/core/Vec2.h"
 #include "engine/core/FrameAnimation.h"
+#include "engine/core/Vec2.h"
 #include "engine/core/actions/TimedAction.h"
 
 namespace eng {
 
 class Animate : public TimedAction {
-public:
+  public:
     static Animate* create(FrameAnimation* animation);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     Animate(FrameAnimation* animation);
     Ref<FrameAnimation> animation_;
     Ref<SpriteFrame> original_;

@@ -8,12 +8,12 @@
 namespace eng {
 
 class Call : public InstantAction {
-public:
+  public:
     static Call* create(std::function<void(Node*)> fn);
     void perform() override;
     Action* clone() const override;
 
-private:
+  private:
     Call(std::function<void(Node*)> fn);
     std::function<void(Node*)> fn_;
 };

@@ -6,15 +6,14 @@
 namespace eng {
 
 class Delay : public TimedAction {
-public:
+  public:
     static Delay* create(float duration);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     Delay(float duration);
-
 };
 
 }  // namespace eng

@@ -6,7 +6,7 @@
 namespace eng {
 
 class Ease : public TimedAction {
-public:
+  public:
     static Ease* create(TimedAction* inner, Easing curve);
     static Ease* backIn(TimedAction* a) { return create(a, Easing::BackIn); }
     static Ease* backOut(TimedAction* a) { return create(a, Easing::BackOut); }
@@ -18,7 +18,7 @@ public:
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     Ease(TimedAction* inner, Easing curve);
     Ref<TimedAction> inner_;
     Easing curve_;

@@ -6,13 +6,13 @@
 namespace eng {
 
 class FadeIn : public TimedAction {
-public:
+  public:
     static FadeIn* create(float duration);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     FadeIn(float duration);
     float from_ = 0;
 };

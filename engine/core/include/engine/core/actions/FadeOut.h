@@ -6,13 +6,13 @@
 namespace eng {
 
 class FadeOut : public TimedAction {
-public:
+  public:
     static FadeOut* create(float duration);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     FadeOut(float duration);
     float from_ = 255;
 };

@@ -8,13 +8,13 @@
 namespace eng {
 
 class FadeTo : public TimedAction {
-public:
+  public:
     static FadeTo* create(float duration, uint8_t opacity);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     FadeTo(float duration, uint8_t opacity);
     uint8_t to_;
     float from_ = 255;

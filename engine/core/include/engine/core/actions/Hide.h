@@ -6,14 +6,13 @@
 namespace eng {
 
 class Hide : public InstantAction {
-public:
+  public:
     static Hide* create();
     void perform() override;
     Action* clone() const override;
 
-private:
+  private:
     Hide();
-
 };
 
 }  // namespace eng

@@ -6,7 +6,7 @@
 namespace eng {
 
 class InstantAction : public Action {
-public:
+  public:
     bool step(float dt) override;
     virtual void perform() = 0;
 };

@@ -6,13 +6,13 @@
 namespace eng {
 
 class JumpBy : public TimedAction {
-public:
+  public:
     static JumpBy* create(float duration, Vec2 delta, float height, int jumps);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     JumpBy(float duration, Vec2 delta, float height, int jumps);
     Vec2 delta_, last_, startPos_;
     float height_;

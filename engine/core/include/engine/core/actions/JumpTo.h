@@ -6,13 +6,13 @@
 namespace eng {
 
 class JumpTo : public TimedAction {
-public:
+  public:
     static JumpTo* create(float duration, Vec2 to, float height, int jumps);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     JumpTo(float duration, Vec2 to, float height, int jumps);
     Vec2 to_, delta_, last_, startPos_;
     float height_;

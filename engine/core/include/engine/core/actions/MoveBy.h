@@ -6,13 +6,13 @@
 namespace eng {
 
 class MoveBy : public TimedAction {
-public:
+  public:
     static MoveBy* create(float duration, Vec2 delta);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     MoveBy(float duration, Vec2 delta);
     Vec2 delta_, last_;
 };

@@ -6,13 +6,13 @@
 namespace eng {
 
 class MoveTo : public TimedAction {
-public:
+  public:
     static MoveTo* create(float duration, Vec2 to);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     MoveTo(float duration, Vec2 to);
     Vec2 from_, to_;
 };

@@ -6,12 +6,12 @@
 namespace eng {
 
 class Place : public InstantAction {
-public:
+  public:
     static Place* create(Vec2 position);
     void perform() override;
     Action* clone() const override;
 
-private:
+  private:
     Place(Vec2 position);
     Vec2 position_;
 };

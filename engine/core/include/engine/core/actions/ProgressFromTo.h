@@ -6,13 +6,13 @@
 namespace eng {
 
 class ProgressFromTo : public TimedAction {
-public:
+  public:
     static ProgressFromTo* create(float duration, float from, float to);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     ProgressFromTo(float duration, float from, float to);
     float from_, to_;
 };

@@ -6,13 +6,13 @@
 namespace eng {
 
 class ProgressTo : public TimedAction {
-public:
+  public:
     static ProgressTo* create(float duration, float percent);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     ProgressTo(float duration, float percent);
     float to_, from_ = 0;
 };

@@ -6,14 +6,13 @@
 namespace eng {
 
 class RemoveSelf : public InstantAction {
-public:
+  public:
     static RemoveSelf* create();
     void perform() override;
     Action* clone() const override;
 
-private:
+  private:
     RemoveSelf();
-
 };
 
 }  // namespace eng

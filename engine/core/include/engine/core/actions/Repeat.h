@@ -6,7 +6,7 @@
 namespace eng {
 
 class Repeat : public Action {
-public:
+  public:
     static Repeat* create(Action* inner, int times);
     void start(Node* target) override;
     void stop() override;
@@ -15,7 +15,7 @@ public:
     double totalDuration() const override;
     int completed() const { return completed_; }
 
-private:
+  private:
     Repeat(Action* inner, int times);
     Ref<Action> inner_;
     int times_;

@@ -5,7 +5,7 @@
 namespace eng {
 
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(Action* inner);
     void start(Node* target) override;
     void stop() override;
@@ -13,7 +13,7 @@ public:
     Action* clone() const override;
     double totalDuration() const override;
 
-private:
+  private:
     explicit RepeatForever(Action* inner);
     Ref<Action> inner_;
 };

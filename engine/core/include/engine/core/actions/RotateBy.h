@@ -6,14 +6,14 @@
 namespace eng {
 
 class RotateBy : public TimedAction {
-public:
+  public:
     static RotateBy* create(float duration, float angle) { return create(duration, angle, angle); }
     static RotateBy* create(float duration, float angleX, float angleY);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     RotateBy(float duration, float angleX, float angleY);
     float dX_, dY_, fromX_ = 0, fromY_ = 0;
 };

@@ -6,14 +6,14 @@
 namespace eng {
 
 class ScaleBy : public TimedAction {
-public:
+  public:
     static ScaleBy* create(float duration, float s) { return create(duration, s, s); }
     static ScaleBy* create(float duration, float sx, float sy);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     ScaleBy(float duration, float sx, float sy);
     float sx_, sy_, fromX_ = 1, fromY_ = 1;
 };

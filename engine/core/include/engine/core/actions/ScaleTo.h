@@ -6,14 +6,14 @@
 namespace eng {
 
 class ScaleTo : public TimedAction {
-public:
+  public:
     static ScaleTo* create(float duration, float s) { return create(duration, s, s); }
     static ScaleTo* create(float duration, float sx, float sy);
     void start(Node* target) override;
     void update(float p) override;
     Action* clone() const override;
 
-private:
+  private:
     ScaleTo(float duration, float sx, float sy);
     float sx_, sy_, fromX_ = 1, fromY_ = 1;
 };

@@ -9,7 +9,7 @@
 namespace eng {
 
 class Sequence : public Action {
-public:
+  public:
     static Sequence* create(std::initializer_list<Action*> actions);
     static Sequence* create(const std::vector<Action*>& actions);
     void start(Node* target) override;
@@ -19,7 +19,7 @@ public:
     double totalDuration() const override;
     const std::vector<Ref<Action>>& actions() const { return actions_; }
 
-private:
+  private:
     explicit Sequence(const std::vector<Action*>& actions);
     std::vector<Ref<Action>> actions_;
     size_t current_ = 0;

@@ -6,14 +6,13 @@
 namespace eng {
 
 class Show : public InstantAction {
-public:
+  public:
     static Show* create();
     void perform() override;
     Action* clone() const override;
 
-private:
+  private:
     Show();
-
 };
 
 }  // namespace eng

@@ -8,7 +8,7 @@
 namespace eng {
 
 class Spawn : public Action {
-public:
+  public:
     static Spawn* create(std::initializer_list<Action*> actions);
     static Spawn* create(const std::vector<Action*>& actions);
     void start(Node* target) override;
@@ -17,7 +17,7 @@ public:
     Action* clone() const override;
     double totalDuration() const override;
 
-private:
+  private:
     explicit Spawn(const std::vector<Action*>& actions);
     std::vector<Ref<Action>> actions_;
     std::vector<bool> finished_;

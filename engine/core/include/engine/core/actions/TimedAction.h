@@ -8,7 +8,7 @@
 namespace eng {
 
 class TimedAction : public Action {
-public:
+  public:
     float duration() const { return duration_; }
     double elapsed() const { return elapsed_; }
     void start(Node* target) override;
@@ -17,7 +17,7 @@ public:
     // Progress in [0, 1].
     virtual void update(float p) = 0;
 
-protected:
+  protected:
     explicit TimedAction(float duration) : duration_(duration < 0 ? 0 : duration) {}
     float duration_;
     double elapsed_ = 0;

@@ -41,9 +41,9 @@ class Jni {
     // one, lookups fall back to FindClass.
     static void setClassLoader(JNIEnv* env, jobject loader);
 
-    // Finds a static method; on failure logs the lookup line and returns false.
+    // Finds a static method; on failure logs the lookup line (unless `quiet`) and returns false.
     static bool findStaticMethod(JniStaticMethod& out, const char* className, const char* methodName,
-                                 const char* signature);
+                                 const char* signature, bool quiet = false);
 
     // A pending exception is cleared and logged ("JNI exception in <where>: <text>"); true if
     // there was one.

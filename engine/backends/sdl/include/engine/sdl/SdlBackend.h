@@ -1,0 +1,65 @@
+#pragma once
+// The desktop backend: a resizable, high-DPI aware SDL window titled by the view, the engine's
+// view policies applied to its real drawable size (black letterbox), mouse and touch input in
+// design coordinates, the mixer for sound, and a frame loop on the real clock paced to the
+// director's frame interval (vsync where the renderer has it). Minimising the window (or the
+// platform's background event) sends the application's background notification and stops the
+// loop until it comes back.
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Backend.h"
+#include "engine/core/Color.h"
+#include "engine/headless/LaunchOptions.h"
+#include "engine/sdl/SdlInput.h"
+#include "engine/sdl/SdlRenderer.h"
+
+namespace eng {
+
+class SdlBackend : public Backend {
+  public:
+    // nullptr when there is no display; then one sentence naming --headless is on stderr.
+    static std::unique_ptr<Backend> create(const LaunchOptions& options);
+    ~SdlBackend() override;
+
+    const char* name() const override { return "sdl"; }
+    Size windowSize() const override;
+    int run() override;
+    void present(const DrawList& list) override;
+
+    // One pass of the loop: pending window events, then a frame of `dt` seconds unless the
+    // app is in the background. False once the program should end (tests drive frames so).
+    bool step(double dt);
+    bool inBackground() const { return background_; }
+    // Keeps a copy of each presented frame's pixels (tests read the real window's output).
+    void setCapture(bool on) { capture_ = on; }
+    Color4B capturedPixel(int x, int y) const;
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return sdl_; }
+    bool hasVsync() const { return vsync_; }
+
+  private:
+    SdlBackend() = default;
+    void handle(const SDL_Event& e);
+    void syncWindowSize();
+    void installPlatformHooks();
+    void enterBackground();
+    void enterForeground();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    SdlInput input_;
+    int outW_ = 0, outH_ = 0;
+    bool vsync_ = false;
+    bool background_ = false;
+    bool quit_ = false;
+    bool capture_ = false;
+    std::vector<uint8_t> captured_;
+    int capW_ = 0, capH_ = 0;
+    std::string title_;
+};
+
+}  // namespace eng

@@ -1,0 +1,244 @@
+#include "engine/sdl/SdlBackend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/platform/AlertBox.h"
+#include "engine/platform/WebView.h"
+#include "engine/sdl/PixelMapping.h"
+#include "engine/sdl/SdlAudioPlayer.h"
+
+namespace eng {
+namespace {
+
+// A stall (a debugger, a dragged window) must not turn into one giant step of every action.
+constexpr double kMaxStep = 0.25;
+
+}  // namespace
+
+std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(
+            stderr,
+            "kipra-bendera: no display available (%s); run it with --headless to play without a window.\n",
+            SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL quietly falls back to an invisible window; nobody could play in it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(
+            stderr,
+            "kipra-bendera: no display available; run it with --headless to play without a window.\n");
+        SDL_Quit();
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    const int w = std::max(1, int(std::lround(o.window.width))),
+              h = std::max(1, int(std::lround(o.window.height)));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    b->title_ = View::title();
+    b->window_ =
+        SDL_CreateWindow(b->title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!b->window_) {
+        std::fprintf(
+            stderr,
+            "kipra-bendera: no display available (%s); run it with --headless to play without a window.\n",
+            SDL_GetError());
+        SDL_Quit();
+        return nullptr;
+    }
+    b->sdl_ = SDL_CreateRenderer(
+        b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!b->sdl_) b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->sdl_) {
+        std::fprintf(stderr, "kipra-bendera: the window has no renderer (%s); run it with --headless.\n",
+                     SDL_GetError());
+        SDL_DestroyWindow(b->window_);
+        b->window_ = nullptr;
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(b->sdl_, &info) == 0) b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_);
+    b->syncWindowSize();
+    Audio::setPlayer(SdlAudioPlayer::create());
+    b->installPlatformHooks();
+    return b;
+}
+
+void SdlBackend::installPlatformHooks() {
+    SDL_Window* window = window_;
+    // An alert may be raised on a host thread (a copied screenshot); the message box belongs to
+    // the main thread, so it is shown from there.
+    AlertBox::setPresenter([window](const std::string& title, const std::string& message) {
+        MainQueue::post([window, title, message] {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window);
+        });
+    });
+    // Native web views are separate top-level windows: place them over the game window, in
+    // screen coordinates, where the design rectangle is drawn.
+    WebView::setScreenMapping([window](const WebViewRect& d) {
+        int ww = 0, wh = 0, wx = 0, wy = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetWindowPosition(window, &wx, &wy);
+        const PixelMapping m = PixelMapping::fromView(ww, wh);
+        const Vec2 topLeft = m.toPixel(Vec2(d.x, d.y + d.height));
+        return WebViewRect{float(wx) + topLeft.x, float(wy) + topLeft.y, d.width * m.sx, d.height * m.sy};
+    });
+}
+
+SdlBackend::~SdlBackend() {
+    AlertBox::setPresenter(nullptr);
+    WebView::setScreenMapping(nullptr);
+    // The mixer goes before SDL itself; the game keeps a player that only keeps time.
+    Audio::reset();
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+Size SdlBackend::windowSize() const {
+    return Size(float(outW_), float(outH_));
+}
+
+void SdlBackend::syncWindowSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (w == outW_ && h == outH_) return;
+    outW_ = w;
+    outH_ = h;
+    // The view keeps its design resolution and policy; only the screen under it changed.
+    View::setWindowSize(Size(float(w), float(h)));
+}
+
+void SdlBackend::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    input_.cancelAll();
+    Application::notifyBackground();
+}
+
+void SdlBackend::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    Application::notifyForeground();
+}
+
+void SdlBackend::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            return;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                // Only minimising counts: X servers also hide and show a window while mapping it.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    return;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    syncWindowSize();
+                    return;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    syncWindowSize();
+                    return;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    input_.cancelAll();
+                    return;
+                default:
+                    return;
+            }
+        default: {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const Vec2 pointScale{ww > 0 ? float(outW_) / float(ww) : 1.0f,
+                                  wh > 0 ? float(outH_) / float(wh) : 1.0f};
+            input_.handle(e, pointScale, Vec2(float(outW_), float(outH_)));
+            return;
+        }
+    }
+}
+
+bool SdlBackend::step(double dt) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quit_) Director::end();
+    if (Director::hasEnded()) return false;
+    if (background_) return true;
+    if (title_ != View::title()) {
+        title_ = View::title();
+        SDL_SetWindowTitle(window_, title_.c_str());
+    }
+    Director::frame(std::clamp(dt, 0.0, kMaxStep));
+    WebView::pumpEvents();
+    return !Director::hasEnded();
+}
+
+int SdlBackend::run() {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    for (;;) {
+        if (background_) {
+            // Nothing runs until the window comes back; wait for its event instead of spinning.
+            SDL_WaitEventTimeout(nullptr, 250);
+            last = clock::now();
+        }
+        const auto now = clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (!step(dt)) break;
+        // Vsync paces the present; without it (or on a faster screen) hold the frame interval.
+        const auto next = now + std::chrono::duration_cast<clock::duration>(
+                                    std::chrono::duration<double>(Director::frameInterval()));
+        const auto left = next - clock::now();
+        if (left > std::chrono::milliseconds(1)) std::this_thread::sleep_for(left);
+    }
+    return 0;
+}
+
+void SdlBackend::present(const DrawList& list) {
+    syncWindowSize();
+    renderer_->draw(list, PixelMapping::fromView(outW_, outH_));
+    if (capture_) {
+        captured_.assign(size_t(outW_) * size_t(outH_) * 4, 0);
+        capW_ = outW_;
+        capH_ = outH_;
+        if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, captured_.data(), outW_ * 4) != 0) {
+            Log::print("render: cannot read the window back: %s", SDL_GetError());
+            captured_.clear();
+        }
+    }
+    SDL_RenderPresent(sdl_);
+}
+
+Color4B SdlBackend::capturedPixel(int x, int y) const {
+    if (captured_.empty() || x < 0 || y < 0 || x >= capW_ || y >= capH_) return {0, 0, 0, 0};
+    const uint8_t* p = &captured_[(size_t(y) * size_t(capW_) + size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace eng

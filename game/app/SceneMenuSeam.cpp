@@ -1,0 +1,7 @@
+#include "app/SceneMenuSeam.h"
+
+#include "menus/SceneMenu.h"
+
+eng::Scene* SceneMenuSeam::makeSceneMenu() {
+    return SceneMenu::scene();
+}

@@ -1,0 +1,231 @@
+// The desktop backend in a real X window (run under Xvfb): the game's view policy on three
+// screen shapes, pixels of known colour at known design positions, black letterbox bars, mouse
+// and keys in design coordinates, minimise/restore and closing the window.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr Color4B kBlue{0, 0, 255, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlack{0, 0, 0, 255};
+
+class CountingApp : public Application {
+  public:
+    bool onStart() override { return true; }
+    void onBackground() override {
+        ++background;
+        Director::stopFrameLoop();
+    }
+    void onForeground() override {
+        ++foreground;
+        Director::startFrameLoop();
+    }
+    int background = 0, foreground = 0;
+};
+
+struct Shape {
+    int w, h;
+    float visibleWidth;  // after the game's policy
+    bool bars;           // black bars left and right
+};
+
+class WindowSmoke : public ::testing::TestWithParam<Shape> {
+  protected:
+    void SetUp() override {
+        Director::reset();
+        View::reset();
+        EventDispatcher::reset();
+        Log::setEchoToStderr(false);
+    }
+    void TearDown() override {
+        Director::reset();
+        backend.reset();
+        Log::setEchoToStderr(true);
+    }
+    // The game's start-up choice: fixed height, or the whole 1024 x 768 when the screen is wider.
+    static void gamePolicy() {
+        View::setDesignResolution({1024, 768}, View::Policy::FixedHeight);
+        if (View::visibleSize().width > 1024) View::setDesignResolution({1024, 768}, View::Policy::ShowAll);
+    }
+    Color4B designPixel(SdlBackend& b, float x, float y) {
+        const Vec2 p = View::designToWindow({x, y});
+        return b.capturedPixel(int(std::floor(p.x)), int(std::floor(p.y)));
+    }
+    void push(Uint32 type, float dx, float dy) {
+        const Vec2 p = View::designToWindow({dx, dy});
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(sdl->window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(std::lround(p.x));
+        e.button.y = int(std::lround(p.y));
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    void pushKey(Uint32 type, SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    void pushWindow(Uint8 ev) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = ev;
+        e.window.windowID = SDL_GetWindowID(sdl->window());
+        SDL_PushEvent(&e);
+    }
+
+    std::unique_ptr<Backend> backend;
+    SdlBackend* sdl = nullptr;
+};
+
+TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
+    const Shape shape = GetParam();
+    CountingApp app;
+    LaunchOptions o;
+    o.window = Size(float(shape.w), float(shape.h));
+    backend = SdlBackend::create(o);
+    ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
+    sdl = static_cast<SdlBackend*>(backend.get());
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(sdl->sdlRenderer(), &info), 0);
+    RecordProperty("renderer", info.name);
+    std::printf("window renderer: %s, vsync %s\n", info.name, sdl->hasVsync() ? "on" : "off");
+    Director::setBackend(backend.get());
+    ASSERT_EQ(backend->windowSize(), Size(float(shape.w), float(shape.h)));
+    gamePolicy();
+    const Size vis = View::visibleSize();
+    ASSERT_FLOAT_EQ(vis.width, shape.visibleWidth);
+
+    Scene* scene = Scene::create();
+    scene->addChild(ColorLayer::create(kBlue));
+    ColorLayer* red = ColorLayer::create(kRed, 100, 100);
+    red->setPosition(100, 100);
+    scene->addChild(red);
+    ColorLayer* green = ColorLayer::create(kGreen, 100, 100);
+    green->setPosition(vis.width - 150, 600);
+    scene->addChild(green);
+
+    Vec2 began{-1, -1}, ended{-1, -1};
+    TouchListener* touch = TouchListener::create();
+    touch->onBegan = [&](Touch& t) {
+        began = t.location;
+        return true;
+    };
+    touch->onEnded = [&](Touch& t) { ended = t.location; };
+    EventDispatcher::addTouchListener(touch, red);
+    int backPressed = 0, backReleased = 0;
+    KeyListener* keys = KeyListener::create();
+    keys->onPressed = [&](int k) { backPressed += k == kKeyBack; };
+    keys->onReleased = [&](int k) { backReleased += k == kKeyBack; };
+    EventDispatcher::addKeyListener(keys, scene);
+    Director::runFirstScene(scene);
+
+    sdl->setCapture(true);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(sdl->step(1.0 / 60));
+
+    EXPECT_EQ(designPixel(*sdl, 150, 150), kRed);
+    EXPECT_EQ(designPixel(*sdl, vis.width - 100, 650), kGreen);
+    EXPECT_EQ(designPixel(*sdl, 512, 400), kBlue);
+    EXPECT_EQ(designPixel(*sdl, 2, 2), kBlue);
+    EXPECT_EQ(designPixel(*sdl, vis.width - 2, 766), kBlue);
+    if (shape.bars) {
+        EXPECT_EQ(sdl->capturedPixel(10, shape.h / 2), kBlack);
+        EXPECT_EQ(sdl->capturedPixel(shape.w - 10, shape.h / 2), kBlack);
+    } else {
+        EXPECT_EQ(sdl->capturedPixel(1, shape.h / 2), kBlue);
+        EXPECT_EQ(sdl->capturedPixel(shape.w - 2, shape.h / 2), kBlue);
+    }
+
+    // A click on the red square arrives in design coordinates.
+    push(SDL_MOUSEBUTTONDOWN, 130, 170);
+    push(SDL_MOUSEBUTTONUP, 140, 160);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    const float tol = 1.5f / View::scaleX();
+    EXPECT_NEAR(began.x, 130, tol);
+    EXPECT_NEAR(began.y, 170, tol);
+    EXPECT_NEAR(ended.x, 140, tol);
+    EXPECT_NEAR(ended.y, 160, tol);
+    EXPECT_EQ(backPressed, 1);
+    EXPECT_EQ(backReleased, 1);
+
+    // A touch-screen finger (SDL gives fractions of the window) lands there too, as its own touch.
+    int fingerId = -1;
+    touch->onBegan = [&](Touch& t) {
+        began = t.location;
+        fingerId = t.id;
+        return true;
+    };
+    const Vec2 fp = View::designToWindow({120, 180});
+    for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
+        SDL_Event f{};
+        f.type = type;
+        f.tfinger.touchId = 1;
+        f.tfinger.fingerId = 77;
+        f.tfinger.x = fp.x / float(shape.w);
+        f.tfinger.y = fp.y / float(shape.h);
+        SDL_PushEvent(&f);
+    }
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_NEAR(began.x, 120, tol);
+    EXPECT_NEAR(began.y, 180, tol);
+    EXPECT_GE(fingerId, 1);
+
+    // Minimised: background notification, no frames; restored: foreground, frames again.
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_EQ(app.background, 1);
+    EXPECT_TRUE(sdl->inBackground());
+    const long frames = Director::frameCount();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_EQ(Director::frameCount(), frames);
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_EQ(app.foreground, 1);
+    EXPECT_GT(Director::frameCount(), frames);
+
+    // A transition through the window renderer's own off-screen targets: halfway into a
+    // slide from the left, the new scene fills the left half and the old one the right.
+    Scene* next = Scene::create();
+    next->addChild(ColorLayer::create({255, 255, 0, 255}));
+    Director::replaceScene(next, Transition::slideInLeft(1.0f));
+    for (int i = 0; i < 31; ++i) ASSERT_TRUE(sdl->step(1.0 / 60));
+    ASSERT_TRUE(Director::isInTransition());
+    EXPECT_EQ(designPixel(*sdl, 100, 384), (Color4B{255, 255, 0, 255}));
+    EXPECT_EQ(designPixel(*sdl, vis.width - 100, 384), kBlue);
+    if (shape.bars) {
+        EXPECT_EQ(sdl->capturedPixel(10, shape.h / 2), kBlack);
+    }
+
+    // Closing the window ends the program.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(sdl->step(1.0 / 60));
+    EXPECT_TRUE(Director::hasEnded());
+    Director::setBackend(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowSmoke,
+                         ::testing::Values(Shape{1024, 768, 1024, false}, Shape{1280, 720, 1024, true},
+                                           Shape{1280, 1024, 960, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+}  // namespace
