@@ -1,4 +1,8 @@
 // NuvikRes: restoring the disguised resource archive and extracting it on a worker thread.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -23,14 +27,12 @@ constexpr size_t kMaxNameLength = 511;
 constexpr size_t kChunk = 8192;
 constexpr size_t kOutBuffer = 1 << 16;
 
-// True when `target`, with every link already on disk resolved, lies inside `folder`: the
-// lexical check on the name cannot see a link that an earlier run or another program left in
-// the writable folder.
-bool staysInside(const fs::path& folder, const std::string& target) {
+// True when `path`, with every link already on disk resolved, lies inside `base` (already
+// resolved): the lexical check on the name cannot see a link that an earlier run or another
+// program left in the writable folder.
+bool inside(const fs::path& base, const std::string& path) {
     std::error_code ec;
-    const fs::path base = fs::weakly_canonical(folder, ec);
-    if (ec) return false;
-    const fs::path full = fs::weakly_canonical(fs::path(target), ec);
+    const fs::path full = fs::weakly_canonical(fs::path(path), ec);
     if (ec) return false;
     auto b = base.begin(), f = full.begin();
     for (; b != base.end(); ++b, ++f) {
@@ -40,9 +42,41 @@ bool staysInside(const fs::path& folder, const std::string& target) {
     return true;
 }
 
+// The folders already checked in this extraction: entries share a handful of them.
+class FolderCheck {
+public:
+    explicit FolderCheck(const std::string& folder) {
+        std::error_code ec;
+        base_ = fs::weakly_canonical(fs::path(folder), ec);
+        ok_ = !ec;
+    }
+    bool contains(const std::string& parent) {
+        if (!ok_) return false;
+        if (parent == last_) return true;
+        if (!inside(base_, parent)) return false;
+        last_ = parent;
+        return true;
+    }
+
+private:
+    fs::path base_;
+    std::string last_;
+    bool ok_ = false;
+};
+
+// An old file or link at the target is unlinked and the file created anew, never following a
+// link in its last part: an old file is replaced rather than truncated (truncating a file
+// still being written back stalls), and a link left there is replaced, never written through.
 bool copyEntry(eng::ZipEntryReader& reader, const std::string& target) {
-    std::FILE* out = std::fopen(target.c_str(), "wb");
-    if (!out) return false;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(target.c_str());
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (!out) {
+        ::close(fd);
+        return false;
+    }
     // Pictures are tens of kilobytes: one write per picture instead of one per chunk.
     static thread_local std::vector<char> outBuffer(kOutBuffer);
     std::setvbuf(out, outBuffer.data(), _IOFBF, outBuffer.size());
@@ -75,6 +109,7 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
         eng::Log::line("NuvikRes::unzipFile: unreadable central directory, nothing extracted");
         return false;
     }
+    FolderCheck folders(folder);
     const int64_t total = zip.entryCount();
     unzTotal.store(int32_t(total), std::memory_order_release);
 
@@ -85,7 +120,7 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
         if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
         const bool isLink = std::binary_search(links->begin(), links->end(), i);
         const std::string target = folder + name;
-        if (isLink || !ArchiveEntryPath::isContained(name) || !staysInside(folder, target)) {
+        if (isLink || !ArchiveEntryPath::isContained(name) || !folders.contains(basename(target))) {
             eng::Log::print("NuvikRes::unzipFile: entry %lld (%s) would leave the folder, extraction stopped",
                             static_cast<long long>(i + 1), isLink ? "link" : "name");
             return false;
