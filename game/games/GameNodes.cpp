@@ -24,8 +24,9 @@ eng::ImageButton* GameNodes::button(const std::string& name, NuvikRes::ButtonCal
 }
 
 eng::Label* GameNodes::label(const std::string& text, float size, float width, float height, bool middle) {
-    eng::Label* l = NuvikRes::createLabelTTF(text, "fonts/Dimbo.ttf", size, {width, height}, eng::HAlign::Center,
-                                             middle ? eng::VAlign::Center : eng::VAlign::Top);
+    eng::Label* l =
+        NuvikRes::createLabelTTF(text, "fonts/Dimbo.ttf", size, {width, height}, eng::HAlign::Center,
+                                 middle ? eng::VAlign::Center : eng::VAlign::Top);
     l->setTextColor({147, 61, 2});
     return l;
 }

@@ -76,12 +76,14 @@ bool SceneResult::init() {
     labelBest->setPosition(722, 400);
     labelBest->setScaleY(0);
 
-    for (eng::Node* n : std::initializer_list<eng::Node*>{backdrop, dimCover, panelExit, gameIcon, starBar, star1,
-                                                          star2, star3, scoreBox, labelScore, labelBest})
+    for (eng::Node* n :
+         std::initializer_list<eng::Node*>{backdrop, dimCover, panelExit, gameIcon, starBar, star1, star2,
+                                           star3, scoreBox, labelScore, labelBest})
         addChild(n);
 
     buttonHome = GameNodes::button("ButtonHome1.png", [this](eng::Node* s) { ButtonHomeCallback(s); });
-    buttonRestart = GameNodes::button("ButtonRestart1.png", [this](eng::Node* s) { ButtonRestartCallback(s); });
+    buttonRestart =
+        GameNodes::button("ButtonRestart1.png", [this](eng::Node* s) { ButtonRestartCallback(s); });
     buttonHome->setPosition(450, 285);
     buttonHome->setScale(0);
     buttonRestart->setPosition(580, 285);

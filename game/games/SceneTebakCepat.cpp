@@ -13,8 +13,8 @@
 #include "engine/core/Sprite.h"
 #include "engine/platform/SettingsStore.h"
 #include "games/GameNodes.h"
-#include "games/SceneResult.h"
 #include "games/ScenePilihPermainan.h"
+#include "games/SceneResult.h"
 #include "games/StarRule.h"
 #include "learning/CustomVar.h"
 #include "services/NuvikAudio.h"
@@ -71,7 +71,8 @@ bool SceneTebakCepat::init() {
     }
 
     buttonBack = GameNodes::button("ButtonBack1.png", [this](eng::Node* s) { ButtonBackCallback(s); });
-    buttonReplay = GameNodes::button("ButtonReplaySound1.png", [this](eng::Node* s) { ButtonReplayCallback(s); });
+    buttonReplay =
+        GameNodes::button("ButtonReplaySound1.png", [this](eng::Node* s) { ButtonReplayCallback(s); });
     buttonBack->setPosition(70, 700);
     buttonBack->setScale(0);
     buttonReplay->setPosition(948, 700);
@@ -159,7 +160,8 @@ bool SceneTebakCepat::touchBegan(eng::Touch& touch) {
         }));
         for (int tag = 1; tag <= 3; ++tag)
             if (eng::Node* f = childByTag(tag))
-                f->runAction(eng::Sequence::create({eng::Delay::create(1.1f), eng::ScaleTo::create(0.2f, 0)}));
+                f->runAction(
+                    eng::Sequence::create({eng::Delay::create(1.1f), eng::ScaleTo::create(0.2f, 0)}));
         questionBox->runAction(
             eng::Sequence::create({eng::Delay::create(1.1f), eng::RotateBy::create(0.2f, 90, 0)}));
         runAction(eng::Sequence::create({

@@ -41,8 +41,7 @@ int SceneTebakCepat::randomNegara(int benua, int bagian) {
     // Country counts of the regions as the quiz draws them. Asia's fifth region draws from 15 of
     // its 16 countries, so its last country is never asked.
     static constexpr int kRange[5][5] = {
-        {1, 13, 0, 0, 0},     {3, 18, 12, 0, 0},   {7, 11, 7, 6, 15},
-        {15, 8, 6, 15, 8},    {7, 6, 14, 10, 5},
+        {1, 13, 0, 0, 0}, {3, 18, 12, 0, 0}, {7, 11, 7, 6, 15}, {15, 8, 6, 15, 8}, {7, 6, 14, 10, 5},
     };
     if (benua < 1 || benua > 5 || bagian < 1 || bagian > 5) return 1;
     const int n = kRange[benua - 1][bagian - 1];
@@ -84,7 +83,8 @@ void SceneTebakCepat::resetSoal() {
     char path[3][40];
     const Negara* by[3] = {&a, &b, &c};
     for (int i = 0; i < 3; ++i)
-        std::snprintf(path[i], sizeof path[i], "gfx/Bendera/%d/%d/%d.png", by[i]->benua, by[i]->bagian, by[i]->n);
+        std::snprintf(path[i], sizeof path[i], "gfx/Bendera/%d/%d/%d.png", by[i]->benua, by[i]->bagian,
+                      by[i]->n);
     answerBenua = a.benua;
     answerBagian = a.bagian;
     answerNegara = a.n;
@@ -116,9 +116,9 @@ void SceneTebakCepat::resetSoal() {
     voiceBenua = a.benua;
     voiceBagian = a.bagian;
     voiceNegara = a.n;
-    runAction(eng::Sequence::create({eng::Call::create([this](eng::Node*) { sQuest(); }),
-                                     eng::Delay::create(2.8f),
-                                     eng::Call::create([this](eng::Node*) { sBendera(); })}));
+    runAction(
+        eng::Sequence::create({eng::Call::create([this](eng::Node*) { sQuest(); }), eng::Delay::create(2.8f),
+                               eng::Call::create([this](eng::Node*) { sBendera(); })}));
     labelQuestion->setText(question);
     if (!questionBox->isVisible()) questionBox->setVisible(true);
 
