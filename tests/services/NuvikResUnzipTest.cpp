@@ -11,7 +11,7 @@
 namespace {
 
 class NuvikResUnzipTest : public ServicesFixture {
-protected:
+  protected:
     static std::string big(char c) { return std::string(1 << 20, c); }
 
     // A source tree of three files zipped with a password by Info-ZIP into the writable folder.
@@ -81,7 +81,7 @@ TEST_F(NuvikResUnzipTest, ProgressTextsWhileEachEntryIsWritten) {
     const int fd3 = ::open(targets[2].c_str(), O_RDONLY);
     ASSERT_GE(fd3, 0);
     EXPECT_EQ(NuvikRes::getUnzipProgress(), "(done)");  // the last entry has begun...
-    EXPECT_FALSE(NuvikRes::getUnzIsDone());            // ...but is not closed yet
+    EXPECT_FALSE(NuvikRes::getUnzIsDone());             // ...but is not closed yet
     got.clear();
     while ((n = ::read(fd3, buf, sizeof buf)) > 0) got.append(buf, size_t(n));
     ::close(fd3);
@@ -204,7 +204,7 @@ TEST_F(NuvikResUnzipTest, InfoZipLinkEntryIsFoundAndRefused) {
 }
 
 class NuvikResUnzipResourcesTest : public NuvikResUnzipTest {
-protected:
+  protected:
     void shipArchive(size_t markerOffset) {
         const std::string piece = "fromTheAsset";
         const std::string password = eng::BuildSettings::get("archive.password") + piece;
