@@ -124,6 +124,23 @@ TEST_F(NuvikResUnzipTest, NoSeparatorOrBadArchiveFails) {
     EXPECT_FALSE(NuvikRes::unzipFile(writable + "missing.zip", true, ""));
 }
 
+TEST_F(NuvikResUnzipTest, TargetThatCannotBeWrittenFails) {
+    // A folder where the entry's file should go: the write fails, and so does the extraction,
+    // with the entries before it written and the archive kept.
+    fs::create_directories(writable + "Resources/taken");
+    const std::string zip = writable + "dat.zip";
+    writeFile(zip, ZipFixture::build({{"Resources/first", "1"}, {"Resources/taken", "2"}, {"Resources/last", "3"}}));
+    EXPECT_FALSE(NuvikRes::unzipFile(zip, true, ""));
+    EXPECT_FALSE(NuvikRes::getUnzIsDone());
+    EXPECT_EQ(readFile(writable + "Resources/first"), "1");
+    EXPECT_FALSE(fs::exists(writable + "Resources/last"));  // nothing after the failure
+    EXPECT_TRUE(fs::exists(zip));
+    // Folder creation blocked by a file of the same name fails as well.
+    writeFile(writable + "blocker", "x");
+    writeFile(zip, ZipFixture::build({{"blocker/inner.txt", "y"}}));
+    EXPECT_FALSE(NuvikRes::unzipFile(zip, true, ""));
+}
+
 TEST_F(NuvikResUnzipTest, FolderEntriesAreCreated) {
     const std::string zip = writable + "dat.zip";
     writeFile(zip, ZipFixture::build({{"Resources/", ""}, {"Resources/empty/", ""}, {"Resources/f", "1"}}));
