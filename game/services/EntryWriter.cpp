@@ -14,7 +14,8 @@ constexpr size_t kOutBuffer = 1 << 16;
 
 std::FILE* create(const std::string& target, std::vector<char>& buffer) {
     struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(target.c_str());
+    if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        ::unlink(target.c_str());
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return nullptr;
     std::FILE* out = ::fdopen(fd, "wb");
@@ -31,7 +32,9 @@ std::FILE* create(const std::string& target, std::vector<char>& buffer) {
 
 EntryWriter::EntryWriter() : thread_([this] { run(); }) {}
 
-EntryWriter::~EntryWriter() { finish(); }
+EntryWriter::~EntryWriter() {
+    finish();
+}
 
 bool EntryWriter::push(Kind kind, const std::string* target, const char* data, size_t size) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -47,14 +50,18 @@ bool EntryWriter::push(Kind kind, const std::string* target, const char* data, s
     return true;
 }
 
-bool EntryWriter::begin(const std::string& target) { return push(Kind::Begin, &target, nullptr, 0); }
+bool EntryWriter::begin(const std::string& target) {
+    return push(Kind::Begin, &target, nullptr, 0);
+}
 
 bool EntryWriter::write(const char* data, size_t size) {
     if (size > kChunk) return false;
     return push(Kind::Data, nullptr, data, size);
 }
 
-bool EntryWriter::end() { return push(Kind::End, nullptr, nullptr, 0); }
+bool EntryWriter::end() {
+    return push(Kind::End, nullptr, nullptr, 0);
+}
 
 bool EntryWriter::finish() {
     if (thread_.joinable()) {

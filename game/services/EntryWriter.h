@@ -17,7 +17,7 @@
 #include <thread>
 
 class EntryWriter {
-public:
+  public:
     static constexpr size_t kChunk = 8192;
     static constexpr size_t kSlots = 8;
 
@@ -32,7 +32,7 @@ public:
     // Waits until every file handed over is written and closed; true when all of them were.
     bool finish();
 
-private:
+  private:
     enum class Kind { Begin, Data, End, Stop };
     struct Slot {
         Kind kind = Kind::Data;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/BuildSettings.h"
@@ -41,7 +41,7 @@ bool inside(const fs::path& base, const std::string& path) {
 
 // The folders already checked in this extraction: entries share a handful of them.
 class FolderCheck {
-public:
+  public:
     explicit FolderCheck(const std::string& folder) {
         std::error_code ec;
         base_ = fs::weakly_canonical(fs::path(folder), ec);
@@ -55,7 +55,7 @@ public:
         return true;
     }
 
-private:
+  private:
     fs::path base_;
     std::string last_;
     bool ok_ = false;
@@ -141,8 +141,8 @@ void NuvikRes::unzipResources() {
         NuvikUserData::SaveStringData("resourcespath", respath);
     }
     const std::string passwordPiece = eng::Files::readText("internal/data/log_xs.bdc");
-    const std::string restored = ArchiveDisguise::reveal(eng::Files::readByteString("internal/data/nuvik.app"),
-                                                         eng::BuildSettings::get("archive.marker"));
+    const std::string restored = ArchiveDisguise::reveal(
+        eng::Files::readByteString("internal/data/nuvik.app"), eng::BuildSettings::get("archive.marker"));
     const std::string zipPath = writable + "dat.zip";
     if (!eng::Files::write(zipPath, restored)) return;
     const std::string password = eng::BuildSettings::get("archive.password") + passwordPiece;

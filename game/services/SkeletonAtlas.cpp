@@ -32,8 +32,10 @@ std::unique_ptr<SkeletonAtlas> SkeletonAtlas::readFile(const std::string& path) 
     }
     const size_t sep = path.find_last_of('/');
     auto atlas = read(eng::Files::readText(path), sep == std::string::npos ? "" : path.substr(0, sep + 1));
-    if (atlas) atlas->path_ = path;
-    else eng::Log::print("SkeletonAtlas: %s names no page", path.c_str());
+    if (atlas)
+        atlas->path_ = path;
+    else
+        eng::Log::print("SkeletonAtlas: %s names no page", path.c_str());
     return atlas;
 }
 
