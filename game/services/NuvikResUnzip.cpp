@@ -1,5 +1,10 @@
 // NuvikRes: restoring the disguised resource archive and extracting it on a worker thread.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -41,8 +46,18 @@ bool staysInside(const fs::path& folder, const std::string& target) {
 }
 
 bool copyEntry(eng::ZipEntryReader& reader, const std::string& target) {
-    std::FILE* out = std::fopen(target.c_str(), "wb");
-    if (!out) return false;
+    // Never through a link at the target itself: a dangling one passes the containment check
+    // (there is nothing on disk to resolve it to) and would create its target outside.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        eng::Log::print("NuvikRes::unzipFile: cannot write %s (%s)", target.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (!out) {
+        ::close(fd);
+        return false;
+    }
     // Pictures are tens of kilobytes: one write per picture instead of one per chunk.
     static thread_local std::vector<char> outBuffer(kOutBuffer);
     std::setvbuf(out, outBuffer.data(), _IOFBF, outBuffer.size());
