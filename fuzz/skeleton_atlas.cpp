@@ -3,6 +3,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/TextureCache.h"
 #include "services/SkeletonAtlas.h"
 
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     atlas.reset();
     eng::TextureCache::reset();
+    eng::AutoreleasePool::drain();
     fuzz::forgetLog();
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "FuzzPng.h"
 #include "FuzzSupport.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/TextureCache.h"
 #include "services/SkeletonAtlas.h"
 #include "services/SkeletonAttachmentLoader.h"
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fuzz::fail("slot names a missing bone");
     }
     eng::TextureCache::reset();
+    eng::AutoreleasePool::drain();
     fuzz::forgetLog();
     return 0;
 }

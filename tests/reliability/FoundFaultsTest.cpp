@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/TextureCache.h"
+#include "engine/headless/Driver.h"
 #include "services/SkeletonAtlas.h"
 
 namespace {
@@ -27,6 +28,24 @@ TEST(FoundFaultsTest, AtlasNumbersOutOfRangeAreClamped) {
     EXPECT_EQ(r.rect.origin.x, 3);
     eng::TextureCache::reset();
     eng::Log::setEchoToStderr(true);
+}
+
+TEST(FoundFaultsTest, ScriptLinesOfOtherWhiteSpaceAreSkipped) {
+    // Such a line survived the trim but held no word; the command name was read from nothing.
+    for (const char* line : {"\v", "\f", " \v\f ", "\t\v\r"}) {
+        eng::Driver::Command c;
+        bool skip = false;
+        std::string error;
+        EXPECT_TRUE(eng::Driver::parse(line, c, skip, error)) << error;
+        EXPECT_TRUE(skip);
+    }
+    eng::Driver::Command c;
+    bool skip = true;
+    std::string error;
+    ASSERT_TRUE(eng::Driver::parse("\vwait 2", c, skip, error)) << error;
+    EXPECT_FALSE(skip);
+    EXPECT_EQ(c.op, eng::Driver::Command::Op::Wait);
+    EXPECT_EQ(c.seconds, 2);
 }
 
 }  // namespace
