@@ -430,6 +430,7 @@ TEST_F(MenuTest, LeavingAsksForAnInterstitial) {
 // Until a target's scene is part of the program its button only sounds.
 TEST_F(MenuTest, ButtonsWithoutTheirSceneOnlySound) {
     startMenu();
+    SceneMenuTargets::gameChooser = nullptr;  // filled in the program now; emptied to test the empty case
     h->until(2.0);
     SceneHarness::clearEvents();
     menu->buttonBermain->activate();

@@ -174,6 +174,20 @@ TEST_F(NuvikResUnzipTest, LinkLeftInTheFolderIsNotFollowed) {
     EXPECT_FALSE(fs::exists(root + "/elsewhere/x"));
 }
 
+TEST_F(NuvikResUnzipTest, LinkAtTheTargetIsReplacedNotWrittenThrough) {
+    writeFile(root + "/precious.txt", "keep");
+    fs::create_directories(writable + "Resources");
+    fs::create_symlink(root + "/precious.txt", writable + "Resources/f");
+    writeFile(writable + "Resources/old.txt", "old old old");
+    const std::string zip = writable + "dat.zip";
+    writeFile(zip, ZipFixture::build({{"Resources/f", "new"}, {"Resources/old.txt", "n"}}));
+    ASSERT_TRUE(NuvikRes::unzipFile(zip, true, ""));
+    EXPECT_EQ(readFile(root + "/precious.txt"), "keep");
+    EXPECT_FALSE(fs::is_symlink(writable + "Resources/f"));
+    EXPECT_EQ(readFile(writable + "Resources/f"), "new");
+    EXPECT_EQ(readFile(writable + "Resources/old.txt"), "n");
+}
+
 TEST_F(NuvikResUnzipTest, InfoZipLinkEntryIsFoundAndRefused) {
     const std::string src = root + "/src/";
     writeFile(src + "real.txt", "r");
