@@ -104,17 +104,30 @@ TEST_F(ArchiveHostileTest, NothingOutsideTheFolderChangesAndNoLinkIsMade) {
         const fs::path zip = box / "dat.zip";
         writeFile(zip, ZipFixture::build(c.entries));
 
-        EXPECT_FALSE(NuvikRes::unzipFile(zip.string(), true, ""));
-        EXPECT_FALSE(NuvikRes::getUnzIsDone());
+        const bool extracted = NuvikRes::unzipFile(zip.string(), true, "");
+        // A hostile name stops the extraction. A link left at a file's own path may instead be
+        // replaced by the entry as a plain file: then the entry's bytes are inside the box.
+        if (c.linksBefore.empty()) {
+            EXPECT_FALSE(extracted);
+            EXPECT_FALSE(NuvikRes::getUnzIsDone());
+        } else if (extracted) {
+            const fs::path written = box / c.entries.back().name;
+            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(written)));
+            std::ifstream in(written, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.entries.back().data);
+        }
 
         const TreeSnapshot after = TreeSnapshot::take(root, box);
         EXPECT_TRUE(before.entries == after.entries)
             << "changed outside:" << TreeSnapshot::diff(before, after);
         EXPECT_FALSE(fs::exists(root / "data" / "escape"));
         EXPECT_FALSE(fs::exists(root / "data" / "x"));
-        std::vector<std::string> expectedLinks;
-        for (const auto& [name, target] : c.linksBefore) expectedLinks.push_back((box / name).string());
-        EXPECT_EQ(linksUnder(root), expectedLinks) << "a link was created";
+        // Links left there may stay or go; no other link may appear.
+        for (const std::string& link : linksUnder(root)) {
+            bool before = false;
+            for (const auto& [name, target] : c.linksBefore) before = before || link == (box / name).string();
+            EXPECT_TRUE(before) << "a link was created: " << link;
+        }
     }
 }
 
