@@ -277,7 +277,12 @@ void NuvikAudio::setButtonMelodyData(std::string path) {
     const eng::Json& song = parsed.value["song"];
     if (!song.is_array()) return;
     for (const eng::Json& note : song)
-        if (note.is_number()) _arrMelody.push_back(int32_t(note.get<double>()));
+        if (note.is_number()) {
+            // A note beyond the range of a note number names no file: left out rather than
+            // converted into an undefined value.
+            const double v = note.get<double>();
+            if (v > -2147483649.0 && v < 2147483648.0) _arrMelody.push_back(int32_t(v));
+        }
 }
 
 void NuvikAudio::playButtonEffect() {
