@@ -87,7 +87,16 @@ TEST(Binary, HeadlessScriptPrintsValidJsonLines) {
     EXPECT_EQ(oks, 3);
     EXPECT_EQ(dumps, 1);
     EXPECT_EQ(ev.back()["ev"], "exit");
-    EXPECT_EQ(ev.front()["ev"], "scene");  // the first scene is reported when it runs
+    // The first scene is reported when it runs, before any command; the application's own
+    // set-up (log lines, host calls) may come ahead of it.
+    size_t firstScene = ev.size(), firstOk = ev.size();
+    for (size_t i = ev.size(); i-- > 0;) {
+        if (ev[i]["ev"] == "scene") firstScene = i;
+        if (ev[i]["ev"] == "ok") firstOk = i;
+    }
+    ASSERT_LT(firstScene, ev.size());
+    EXPECT_LT(firstScene, firstOk);
+    EXPECT_EQ(ev[firstScene]["t"].get<double>(), 0.0);
 }
 
 TEST(Binary, MalformedScriptLineNamesTheLineAndFails) {

@@ -1,0 +1,85 @@
+#include "app/KipraApp.h"
+
+#include <string>
+
+#include "app/GlobalVar.h"
+#include "app/SceneSplash.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/headless/Launcher.h"
+#include "services/NuvikAudio.h"
+#include "services/NuvikUserData.h"
+
+std::unique_ptr<eng::Application> KipraApp::create() {
+    eng::Log::line("Kipra Bendera: application created");
+    return std::make_unique<KipraApp>();
+}
+
+// The application ends before the process does. Scenes still running (with their actions and
+// timers) must be let go now: left to the end of the process they would be destroyed after the
+// engine's action and timer tables, which static destruction removes in no set order.
+KipraApp::~KipraApp() {
+    eng::Director::reset();
+}
+
+eng::SurfaceAttributes KipraApp::surfaceAttributes() const {
+    eng::SurfaceAttributes a;
+    a.red = 8;
+    a.green = 8;
+    a.blue = 8;
+    a.alpha = 8;
+    a.depth = 24;
+    a.stencil = 8;
+    return a;
+}
+
+void KipraApp::setUpView() {
+    eng::View::setTitle(kTitle);
+    eng::Director::setFrameInterval(1.0f / 60.0f);
+
+    // Fixed height first: the visible width follows the screen. A screen wider than 4:3 would
+    // show more than the design width, so it is letterboxed at exactly 1024 x 768 instead;
+    // narrower screens keep their smaller width.
+    const eng::Size design(kDesignWidth, kDesignHeight);
+    eng::View::setDesignResolution(design, eng::View::Policy::FixedHeight);
+    if (eng::View::visibleSize().width > kDesignWidth)
+        eng::View::setDesignResolution(design, eng::View::Policy::ShowAll);
+
+    const eng::Size visible = eng::View::visibleSize();
+    GlobalVar::winSize = visible;
+    GlobalVar::relativeSize = {(visible.width - kDesignWidth) * 0.5f,
+                               (visible.height - kDesignHeight) * 0.5f};
+}
+
+bool KipraApp::onStart() {
+    setUpView();
+    NuvikAudio::setMaxStream(15);
+    NuvikUserData::init();
+
+    // The voice language chosen on the command line for this run (desktop and headless runs).
+    const std::string& lang = eng::Launcher::options().lang;
+    if (lang == "id") GlobalVar::setLanguage(0);
+    if (lang == "en") GlobalVar::setLanguage(1);
+
+    // TODO(cross-promotion): hand the package name to NuvikCrossAds::initWithPackageName, which
+    // starts the catalogue download; until it lands start-up goes straight on to the splash.
+    const std::string packageName = GlobalVar::jniGetPackageName();
+    (void)packageName;
+
+    eng::Director::runFirstScene(SceneSplash::scene());
+    return true;
+}
+
+void KipraApp::onBackground() {
+    eng::Director::stopFrameLoop();
+    NuvikAudio::pauseAllEffects();
+    NuvikAudio::pauseBackgroundMusic();
+}
+
+void KipraApp::onForeground() {
+    eng::Director::startFrameLoop();
+    // Unlike the host's resume callback, coming back through the engine honours the switches.
+    if (NuvikAudio::isEffectEnabled()) NuvikAudio::resumeAllEffects();
+    if (NuvikAudio::isMusicEnabled()) NuvikAudio::resumeBackgroundMusic();
+}
