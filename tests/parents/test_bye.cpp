@@ -103,7 +103,8 @@ TEST_F(ByeTest, EndsTheApp2SecondsAfterItStartsWhateverIsTapped) {
         SCOPED_TRACE(c.what);
         startBye();
         SceneHarness::clearEvents();
-        while (h->since() < 1.9) {
+        // An end that comes too early stops the clock: the loop must not wait for 1.9 s then.
+        while (h->since() < 1.9 && !eng::Director::hasEnded()) {
             if (c.taps) h->tap(512, 384);
             if (c.keys) h->backKey();
             h->frames(3);
