@@ -49,7 +49,8 @@ bool TexturePackReader::load(const std::string& listPath, const std::string& tex
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
     if (!parsed) {
-        eng::Log::print("TexturePackReader: %s is not a frame list (%s)", listPath.c_str(), parsed.description());
+        eng::Log::print("TexturePackReader: %s is not a frame list (%s)", listPath.c_str(),
+                        parsed.description());
         return false;
     }
     const pugi::xml_node frames = valueOf(doc.child("plist").child("dict"), "frames");
@@ -86,7 +87,8 @@ bool TexturePackReader::load(const std::string& listPath, const std::string& tex
         eng::Log::print("TexturePackReader: no texture %s for %s", texturePath.c_str(), listPath.c_str());
         return false;
     }
-    if (anyRotated) eng::Log::print("TexturePackReader: %s holds rotated frames, shown as stored", listPath.c_str());
+    if (anyRotated)
+        eng::Log::print("TexturePackReader: %s holds rotated frames, shown as stored", listPath.c_str());
     std::vector<std::string>& names = packs()[listPath];
     names.clear();
     for (const Frame& f : found) {
@@ -96,7 +98,9 @@ bool TexturePackReader::load(const std::string& listPath, const std::string& tex
     return true;
 }
 
-bool TexturePackReader::isLoaded(const std::string& listPath) { return packs().count(listPath) != 0; }
+bool TexturePackReader::isLoaded(const std::string& listPath) {
+    return packs().count(listPath) != 0;
+}
 
 void TexturePackReader::unload(const std::string& listPath) {
     auto it = packs().find(listPath);
@@ -110,4 +114,6 @@ std::vector<std::string> TexturePackReader::frameNames(const std::string& listPa
     return it == packs().end() ? std::vector<std::string>{} : it->second;
 }
 
-void TexturePackReader::reset() { packs().clear(); }
+void TexturePackReader::reset() {
+    packs().clear();
+}

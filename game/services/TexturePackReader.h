@@ -9,7 +9,7 @@
 #include <vector>
 
 class TexturePackReader {
-public:
+  public:
     // False (one log line) when the list cannot be read or parsed or the texture cannot be
     // loaded; frames read before a bad entry stay out (nothing is added then).
     static bool load(const std::string& listPath, const std::string& texturePath);

@@ -356,7 +356,7 @@ TEST_F(BelajarTest, BackReturnsToTheChooserOfTheSameContinent) {
         EXPECT_EQ(all[sceneAt]["name"], "ScenePilihBenua");
         EXPECT_EQ(all[sceneAt]["transition"], "slide-in-bottom");
         EXPECT_NEAR(all[sceneAt]["duration"].get<double>(), 0.5, 1e-6);
-        EXPECT_GT(touchAt, 0) << "the touch is heard";
+        EXPECT_GT(touchAt, sceneAt) << "the touch starts after the chooser was built";
         EXPECT_EQ(SceneHarness::played(true), std::vector<std::string>{"sfx/theme.ogg"});
         // The chooser, already built, opened on this continent's regions with all its buttons.
         h->advance(1.4);

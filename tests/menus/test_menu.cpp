@@ -432,6 +432,7 @@ TEST_F(MenuTest, LeavingAsksForAnInterstitial) {
 // Until a target's scene is part of the program its button only sounds.
 TEST_F(MenuTest, ButtonsWithoutTheirSceneOnlySound) {
     startMenu();
+    // Filled in the program now; emptied to test the empty case.
     SceneMenuTargets::gate = nullptr;
     SceneMenuTargets::gameChooser = nullptr;
     SceneMenuTargets::farewell = nullptr;
