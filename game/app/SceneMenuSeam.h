@@ -1,7 +1,6 @@
 #pragma once
-// Where the loading scene gets the main menu from. The main menu is its own scene class in
-// menus/; until it is in the tree this returns an empty scene that carries the menu's name, so
-// the hand-over (time, transition, name) is already what it will be.
+// Where the loading scene gets the main menu from: the menu is its own scene class in menus/,
+// which the application shell does not otherwise depend on.
 namespace eng {
 class Scene;
 }

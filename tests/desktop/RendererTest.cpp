@@ -304,4 +304,36 @@ TEST_F(Renderer, DestroyedPictureDropsItsUpload) {
     EXPECT_EQ(f.renderer().uploadedCount(), 0u);
 }
 
+TEST_F(Renderer, TintAndOpacityReachEveryPath) {
+    // The red half of the picture at half opacity over black, and tinted green (red * 0 = black),
+    // through each of the three SDL paths.
+    struct Case {
+        const char* name;
+        Vec2 c[4];
+        Vec2 probe;
+    };
+    const Case cases[] = {
+        {"copy", {{10, 10}, {110, 10}, {110, 60}, {10, 60}}, {30, 35}},
+        {"rotated", {{110, 10}, {110, 90}, {60, 90}, {60, 10}}, {85, 25}},
+        {"skewed", {{10, 10}, {90, 10}, {130, 60}, {50, 60}}, {40, 20}},
+    };
+    SoftwareFrame f(200, 100);
+    const PixelMapping m = identity();
+    for (const Case& k : cases) {
+        TexturedQuad q = quad(tex, k.c[0], k.c[1], k.c[2], k.c[3], 128);
+        DrawList half;
+        half.add(q);
+        f.draw(half, m);
+        const Color4B p = at(f, m, k.probe.x, k.probe.y);
+        EXPECT_NEAR(p.r, 128, 4) << k.name;
+        EXPECT_EQ(p.b, 0) << k.name;
+        q.color = {0, 255, 0, 255};
+        DrawList tinted;
+        tinted.add(solid(Rect(0, 0, 200, 100), {0, 0, 255, 255}));
+        tinted.add(q);
+        f.draw(tinted, m);
+        EXPECT_EQ(at(f, m, k.probe.x, k.probe.y), kBlack) << k.name;  // red picture, green tint
+    }
+}
+
 }  // namespace

@@ -114,4 +114,40 @@ TEST_F(SdlAudio, LimitBadFilesAndUncache) {
     EXPECT_NEAR(player->duration(tone), 0.3, 0.001);
 }
 
+TEST_F(SdlAudio, BackgroundTrackStreamsAndASecondOneIsMixed) {
+    const int music = player->play(tone, false, 0.8f, true);
+    ASSERT_GT(music, 0);
+    EXPECT_EQ(player->streamingId(), music);
+    EXPECT_EQ(player->channelOf(music), -1);
+    const int second = player->play(tone, true, 1.0f, true);  // the stream is taken
+    ASSERT_GT(second, 0);
+    EXPECT_GE(player->channelOf(second), 0);
+    player->stop(second);
+
+    int calls = 0;
+    player->setFinishCallback(music, [&](int i, const std::string&) { calls += (i == music); });
+    pumpUntil([&] { return calls > 0; }, 5.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(player->isPlaying(music));
+    EXPECT_EQ(player->streamingId(), 0);
+
+    // A stopped or paused track never reports an end of its own.
+    const int looped = player->play(tone, true, 1.0f, true);
+    const int paused = player->play(tone, false, 1.0f);
+    ASSERT_EQ(player->streamingId(), looped);
+    int late = 0;
+    player->setFinishCallback(looped, [&](int, const std::string&) { ++late; });
+    player->setFinishCallback(paused, [&](int, const std::string&) { ++late; });
+    player->pause(paused);
+    pumpUntil([] { return false; }, 0.7);
+    player->stop(looped);
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(player->streamingId(), 0);
+    EXPECT_TRUE(player->isPaused(paused));
+    player->resume(paused);
+    pumpUntil([&] { return late > 0; }, 5.0);
+    EXPECT_EQ(late, 1);
+}
+
 }  // namespace

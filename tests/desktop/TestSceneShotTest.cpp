@@ -143,4 +143,32 @@ TEST(TestSceneShot, EveryNodeKindShowsWhereItShould) {
     Log::setEchoToStderr(true);
 }
 
+TEST(TestSceneShot, RadialProgressFillsItsClockwiseSweep) {
+    // A quarter and then three quarters of a radial bar centred at (200, 200), 200 units wide.
+    const Color4B green{40, 200, 70, 255};
+    const PixelMapping m{400, 400, Rect(0, 0, 400, 400), 1, 1};
+    SoftwareFrame frame(400, 400);
+    struct Case {
+        float percent;
+        bool topRight, bottomRight, bottomLeft, topLeft;
+    };
+    for (const Case c : {Case{25, true, false, false, false}, Case{75, true, true, true, false}}) {
+        ProgressBar* bar = ProgressBar::create(Sprite::createWithTexture(plain(200, 200, green, green)));
+        bar->retain();
+        bar->setType(ProgressBar::Type::Radial);
+        bar->setPercentage(c.percent);
+        bar->setPosition(200, 200);
+        DrawList list;
+        bar->visit(list, Affine::identity(), 255, Color3B{});
+        frame.draw(list, m);
+        EXPECT_GT(frame.renderer().stats().geometry, 0);
+        auto green_at = [&](float x, float y) { return near(frame.pixel(int(x), 399 - int(y)), green); };
+        EXPECT_EQ(green_at(260, 260), c.topRight) << c.percent;
+        EXPECT_EQ(green_at(260, 140), c.bottomRight) << c.percent;
+        EXPECT_EQ(green_at(140, 140), c.bottomLeft) << c.percent;
+        EXPECT_EQ(green_at(140, 260), c.topLeft) << c.percent;
+        bar->release();
+    }
+}
+
 }  // namespace

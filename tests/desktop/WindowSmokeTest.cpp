@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
@@ -97,6 +98,10 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     backend = SdlBackend::create(o);
     ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
     sdl = static_cast<SdlBackend*>(backend.get());
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(sdl->sdlRenderer(), &info), 0);
+    RecordProperty("renderer", info.name);
+    std::printf("window renderer: %s, vsync %s\n", info.name, sdl->hasVsync() ? "on" : "off");
     Director::setBackend(backend.get());
     ASSERT_EQ(backend->windowSize(), Size(float(shape.w), float(shape.h)));
     gamePolicy();
@@ -158,6 +163,29 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     EXPECT_EQ(backPressed, 1);
     EXPECT_EQ(backReleased, 1);
 
+    // A touch-screen finger (SDL gives fractions of the window) lands there too, as its own touch.
+    int fingerId = -1;
+    touch->onBegan = [&](Touch& t) {
+        began = t.location;
+        fingerId = t.id;
+        return true;
+    };
+    const Vec2 fp = View::designToWindow({120, 180});
+    for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
+        SDL_Event f{};
+        f.type = type;
+        f.tfinger.touchId = 1;
+        f.tfinger.fingerId = 77;
+        f.tfinger.x = fp.x / float(shape.w);
+        f.tfinger.y = fp.y / float(shape.h);
+        SDL_PushEvent(&f);
+    }
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_NEAR(began.x, 120, tol);
+    EXPECT_NEAR(began.y, 180, tol);
+    EXPECT_GE(fingerId, 1);
+
     // Minimised: background notification, no frames; restored: foreground, frames again.
     pushWindow(SDL_WINDOWEVENT_MINIMIZED);
     ASSERT_TRUE(sdl->step(1.0 / 60));
@@ -170,6 +198,19 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     ASSERT_TRUE(sdl->step(1.0 / 60));
     EXPECT_EQ(app.foreground, 1);
     EXPECT_GT(Director::frameCount(), frames);
+
+    // A transition through the window renderer's own off-screen targets: halfway into a
+    // slide from the left, the new scene fills the left half and the old one the right.
+    Scene* next = Scene::create();
+    next->addChild(ColorLayer::create({255, 255, 0, 255}));
+    Director::replaceScene(next, Transition::slideInLeft(1.0f));
+    for (int i = 0; i < 31; ++i) ASSERT_TRUE(sdl->step(1.0 / 60));
+    ASSERT_TRUE(Director::isInTransition());
+    EXPECT_EQ(designPixel(*sdl, 100, 384), (Color4B{255, 255, 0, 255}));
+    EXPECT_EQ(designPixel(*sdl, vis.width - 100, 384), kBlue);
+    if (shape.bars) {
+        EXPECT_EQ(sdl->capturedPixel(10, shape.h / 2), kBlack);
+    }
 
     // Closing the window ends the program.
     SDL_Event quit{};

@@ -347,8 +347,12 @@ TEST_F(JniTest, TenThousandCallsFromAnAttachedWorkerLeakNoReference) {
     EXPECT_EQ(failure, "");
     EXPECT_EQ(probeDelta.locals, 5);
     EXPECT_EQ(after.locals, before.locals);
-    EXPECT_EQ(after.globals, before.globals);
-    EXPECT_EQ(countRefs().globals, beforeAll.globals);
+    // The VM's own threads (compiler, cleaner) take a global reference now and then at moments of
+    // their own, so a busy machine can show one or two more. A leak in any of the five call paths
+    // would show 2,000 more: allow the VM its few and no more.
+    constexpr int kVmOwnGlobals = 16;
+    EXPECT_LE(after.globals - before.globals, kVmOwnGlobals);
+    EXPECT_LE(countRefs().globals - beforeAll.globals, kVmOwnGlobals);
     // The worker was detached when it ended.
     EXPECT_EQ(countThreads(), threadsBefore);
     Log::clear();

@@ -336,8 +336,12 @@ class TlsTest : public ::testing::Test {
 TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
     // Several runs: the moment of exit relative to the worker's reads varies.
     for (int run = 0; run < 5; ++run) {
-        const std::string cmd = std::string(KB_HTTP_EXIT_CHILD) + " '" + (dir / "good.pem") + "' '" +
-                                (dir / "good.key") + "' '" + dir.path() + "'";
+        // The child leaves its test server running on purpose (so it is mid-transfer at exit):
+        // sanitizer builds are told not to count that server as leaked.
+        const std::string cmd =
+            std::string("ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=report_thread_leaks=0 ") +
+            KB_HTTP_EXIT_CHILD + " '" + (dir / "good.pem") + "' '" + (dir / "good.key") + "' '" + dir.path() +
+            "'";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;

@@ -45,9 +45,11 @@ class WebViewTest : public ::testing::Test {
 };
 
 TEST_F(WebViewTest, HeadlessFormLoadsOverHttpAndReportsOutcome) {
+    EXPECT_EQ(eng::ScriptedWebView::newest(), nullptr);
     auto view = eng::WebView::create();
     auto* scripted = dynamic_cast<eng::ScriptedWebView*>(view.get());
     ASSERT_NE(scripted, nullptr);
+    EXPECT_EQ(eng::ScriptedWebView::newest(), scripted);  // how a scene test finds its view
     watch(*view);
     const std::string ok = server.url("/page/more"), missing = server.url("/status/404");
     const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/more";
@@ -114,6 +116,8 @@ TEST_F(WebViewTest, HandlerMayDestroyTheView) {
     view->loadUrl(server.url("/page/a"));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(view, nullptr);
+
+    EXPECT_TRUE(eng::ScriptedWebView::live().empty());
 
     // Destroyed while its page is being fetched: the late result is dropped.
     auto second = std::make_unique<eng::ScriptedWebView>();

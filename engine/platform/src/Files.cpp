@@ -180,13 +180,13 @@ bool Files::write(std::string_view path, std::string_view data) {
         Log::print("Files: cannot write %s: %s", target.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, data.data(), data.size());
-    if (ok) ok = ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        Log::print("Files: cannot write %s: %s", target.c_str(), std::strerror(errno ? errno : savedErrno));
+    // The first failing step says why.
+    int error = 0;
+    if (!writeAll(fd, data.data(), data.size()) || ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        Log::print("Files: cannot write %s: %s", target.c_str(), std::strerror(error));
         ::unlink(temp.c_str());
         return false;
     }

@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
 
 namespace eng {
 
@@ -24,6 +26,7 @@ struct HttpWorker::State {
     std::vector<std::pair<uint64_t, HttpTransfer>> queued;
     std::set<uint64_t> cancelRequests;
     std::set<uint64_t> cancelOwners;
+    std::thread thread;
     bool stopping = false;
     bool stopped = false;
     std::condition_variable stoppedSignal;
@@ -82,7 +85,7 @@ std::string reason(CURLcode code, const HttpWorker::State::Running& r) {
 }  // namespace
 
 HttpWorker& HttpWorker::instance() {
-    // Leaked on purpose: the worker thread outlives static destruction at process exit.
+    // Never destroyed: the exit handler stops its thread, and the object stays for late callers.
     static HttpWorker* worker = new HttpWorker();
     return *worker;
 }
@@ -91,10 +94,15 @@ HttpWorker::HttpWorker() : state_(new State()) {
     // libcurl's global set-up is not thread-safe: it runs once, here, before the worker exists.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     state_->multi = curl_multi_init();
-    // Registered after curl_global_init, so it runs before the exit handlers the TLS library
-    // registered there.
+    // Exit handlers and static destructors run in the reverse order of their registration. The
+    // worker's handler is registered after curl_global_init (the TLS library's own handlers) and
+    // after the log, the event stream and the main-thread queue exist, so at exit the worker
+    // stops before any of what it uses is torn down.
+    Log::lines();
+    EventStream::time();
+    MainQueue::pending();
     std::atexit(&HttpWorker::stopAtExit);
-    std::thread([this] { run(); }).detach();
+    state_->thread = std::thread([this] { run(); });
 }
 
 void HttpWorker::stopAtExit() {
@@ -102,7 +110,16 @@ void HttpWorker::stopAtExit() {
     std::unique_lock<std::mutex> lock(w.state_->mutex);
     w.state_->stopping = true;
     curl_multi_wakeup(w.state_->multi);
-    w.state_->stoppedSignal.wait_for(lock, std::chrono::seconds(2), [&] { return w.state_->stopped; });
+    const bool stopped =
+        w.state_->stoppedSignal.wait_for(lock, std::chrono::seconds(2), [&] { return w.state_->stopped; });
+    lock.unlock();
+    // Joined, so that the thread's own exit (the TLS library cleans up per thread) is over
+    // before the library's global clean-up. A worker stuck past the wait is left alone.
+    if (stopped && w.state_->thread.joinable()) {
+        w.state_->thread.join();
+    } else if (w.state_->thread.joinable()) {
+        w.state_->thread.detach();
+    }
 }
 
 uint64_t HttpWorker::submit(HttpTransfer transfer) {

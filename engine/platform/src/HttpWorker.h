@@ -55,7 +55,7 @@ class HttpWorker {
     // Process exit: abandons every transfer and lets the worker leave before the TLS library's
     // own exit handlers tear down what a running transfer uses.
     static void stopAtExit();
-    State* state_;  // never freed: the thread may still run while the process exits
+    State* state_;  // never freed (see instance())
     std::atomic<int> active_{0};
 };
 

@@ -1,5 +1,7 @@
 #include "engine/platform/ScriptedWebView.h"
 
+#include <algorithm>
+
 #include "engine/base/EventStream.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/SecretMask.h"
@@ -11,8 +13,29 @@ void record(const char* op, const std::string& url) {
 }
 }  // namespace
 
-ScriptedWebView::ScriptedWebView() = default;
-ScriptedWebView::~ScriptedWebView() = default;
+namespace {
+std::vector<ScriptedWebView*>& registry() {
+    static std::vector<ScriptedWebView*> views;
+    return views;
+}
+}  // namespace
+
+ScriptedWebView::ScriptedWebView() {
+    registry().push_back(this);
+}
+
+ScriptedWebView::~ScriptedWebView() {
+    auto& views = registry();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+}
+
+std::vector<ScriptedWebView*> ScriptedWebView::live() {
+    return registry();
+}
+
+ScriptedWebView* ScriptedWebView::newest() {
+    return registry().empty() ? nullptr : registry().back();
+}
 
 void ScriptedWebView::loadUrl(std::string_view url) {
     const std::string address(url);

@@ -23,13 +23,15 @@ namespace {
 struct Channels {
     std::mutex mutex;
     std::vector<int> ids;
+    int musicId = 0;  // the streamed track
     std::weak_ptr<int> alive;
     SdlAudioPlayer* owner = nullptr;
 };
 
 Channels& channels() {
-    static Channels c;
-    return c;
+    // Never destroyed: a player still installed at exit is ended after other statics are gone.
+    static Channels* c = new Channels();
+    return *c;
 }
 
 int mixVolume(float v) {
@@ -48,6 +50,7 @@ std::unique_ptr<AudioPlayer> SdlAudioPlayer::create() {
 }
 
 SdlAudioPlayer::SdlAudioPlayer() : alive_(std::make_shared<int>(0)) {
+    std::lock_guard<std::mutex> lock(channels().mutex);
     assert(!channels().owner && "the mixer's finish hook serves one player");
     channels().owner = this;
     channels().alive = alive_;
@@ -55,6 +58,7 @@ SdlAudioPlayer::SdlAudioPlayer() : alive_(std::make_shared<int>(0)) {
 
 SdlAudioPlayer::~SdlAudioPlayer() {
     end();
+    std::lock_guard<std::mutex> lock(channels().mutex);
     channels().owner = nullptr;
     channels().alive.reset();
 }
@@ -78,6 +82,7 @@ bool SdlAudioPlayer::open(std::string& error) {
         channels().ids.assign(static_cast<size_t>(channels_), 0);
     }
     Mix_ChannelFinished(&SdlAudioPlayer::channelDone);
+    Mix_HookMusicFinished(&SdlAudioPlayer::musicDone);
     open_ = true;
     return true;
 }
@@ -104,6 +109,65 @@ void SdlAudioPlayer::channelDone(int channel) {
     });
 }
 
+void SdlAudioPlayer::musicDone() {
+    // Audio thread (or the main thread inside Mix_HaltMusic).
+    Channels& c = channels();
+    int id = 0;
+    std::weak_ptr<int> alive;
+    SdlAudioPlayer* owner = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        id = c.musicId;
+        c.musicId = 0;
+        alive = c.alive;
+        owner = c.owner;
+    }
+    if (id <= 0) return;
+    MainQueue::post([alive, owner, id] {
+        if (alive.expired() || owner->musicId_ != id) return;
+        owner->releaseStream();
+        owner->finished(id);
+    });
+}
+
+bool SdlAudioPlayer::startStream(const Sound& sound, std::string& error) {
+    if (!open(error)) return false;
+    Mix_Music* m = Mix_LoadMUS(sound.file.c_str());
+    if (!m) {
+        error = Mix_GetError();
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(channels().mutex);
+        channels().musicId = sound.id;
+    }
+    Mix_VolumeMusic(mixVolume(sound.volume));
+    if (Mix_PlayMusic(m, sound.loop ? -1 : 0) != 0) {
+        {
+            std::lock_guard<std::mutex> lock(channels().mutex);
+            channels().musicId = 0;
+        }
+        error = Mix_GetError();
+        Mix_FreeMusic(m);
+        return false;
+    }
+    music_ = m;
+    musicId_ = sound.id;
+    return true;
+}
+
+void SdlAudioPlayer::releaseStream() {
+    if (!music_) return;
+    {
+        std::lock_guard<std::mutex> lock(channels().mutex);
+        channels().musicId = 0;  // the halt below must not report this track as finished
+    }
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicId_ = 0;
+}
+
 Mix_Chunk* SdlAudioPlayer::chunk(const std::string& file, std::string& error) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
@@ -118,6 +182,7 @@ Mix_Chunk* SdlAudioPlayer::chunk(const std::string& file, std::string& error) {
 }
 
 bool SdlAudioPlayer::startSound(const Sound& sound, std::string& error) {
+    if (sound.music && musicId_ == 0) return startStream(sound, error);
     Mix_Chunk* c = chunk(sound.file, error);
     if (!c) return false;
     // The channel is chosen and labelled before it starts: a very short sound can run out on
@@ -147,6 +212,10 @@ bool SdlAudioPlayer::startSound(const Sound& sound, std::string& error) {
 }
 
 void SdlAudioPlayer::stopSound(const Sound& sound) {
+    if (sound.id == musicId_) {
+        releaseStream();
+        return;
+    }
     auto it = channelOf_.find(sound.id);
     if (it == channelOf_.end()) return;
     const int ch = it->second;
@@ -162,16 +231,19 @@ void SdlAudioPlayer::stopSound(const Sound& sound) {
 }
 
 void SdlAudioPlayer::pauseSound(const Sound& sound) {
+    if (sound.id == musicId_) Mix_PauseMusic();
     const int ch = channelOf(sound.id);
     if (ch >= 0) Mix_Pause(ch);
 }
 
 void SdlAudioPlayer::resumeSound(const Sound& sound) {
+    if (sound.id == musicId_) Mix_ResumeMusic();
     const int ch = channelOf(sound.id);
     if (ch >= 0) Mix_Resume(ch);
 }
 
 void SdlAudioPlayer::volumeChanged(const Sound& sound) {
+    if (sound.id == musicId_) Mix_VolumeMusic(mixVolume(sound.volume));
     const int ch = channelOf(sound.id);
     if (ch >= 0) Mix_Volume(ch, mixVolume(sound.volume));
 }
@@ -194,6 +266,8 @@ void SdlAudioPlayer::unloadAll() {
 
 void SdlAudioPlayer::shutdown() {
     if (!open_) return;
+    releaseStream();
+    Mix_HookMusicFinished(nullptr);
     Mix_ChannelFinished(nullptr);
     Mix_CloseAudio();
     Mix_Quit();

@@ -6,6 +6,7 @@
 // without any network.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/WebView.h"
 
@@ -32,6 +33,10 @@ class ScriptedWebView : public WebView {
     const std::string& lastPage() const { return lastPage_; }
     // Fetches started and not yet finished.
     int pendingLoads() const { return pending_; }
+
+    // Views alive now, oldest first: a scene test reaches the view its scene created.
+    static std::vector<ScriptedWebView*> live();
+    static ScriptedWebView* newest();  // nullptr when none
 
   private:
     bool startNavigation(const std::string& url);

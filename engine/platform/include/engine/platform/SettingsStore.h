@@ -4,8 +4,10 @@
 // transaction before the call returns; a value reads back exactly as written (floats included).
 // Every write through set* appears in the event stream as
 //   {"ev":"setting","store":"plain","key":K,"value":V}.
-// A store file that is empty or not a readable database when it is opened is set aside (renamed
-// to "<file>.bad-<n>", one log line) and a fresh store starts with defaults.
+// A new store is built under a temporary name and renamed into place, so a crash while creating
+// it leaves no empty file. A store file that is empty, truncated or not a sound database when it
+// is opened is set aside (renamed to "<file>.bad-<time>", one log line) and a fresh store starts
+// with defaults. Set the writable folder (or setFilePath) before the first use.
 // Main thread only (like the rest of the game). Failures log one line and return the default.
 #include <string>
 #include <string_view>

@@ -1,6 +1,9 @@
 #pragma once
 // Sound through SDL2_mixer: each sound is a chunk on a mixer channel (OGG Vorbis decoded once
-// and cached by file). The mixer reports a channel that ran out on its audio thread; the
+// and cached by file), except the background track (play with `music`), which streams from its
+// file so that a long track neither stalls the frame that starts it nor sits decoded in memory;
+// one track streams at a time, a second one meanwhile is mixed as a chunk.
+// The mixer reports a channel that ran out on its audio thread; the
 // report is posted to the main queue, so finish notifications run on the main thread at the
 // start of a frame. Only one of these exists at a time (the mixer's hook has no user data).
 #include <map>
@@ -10,6 +13,7 @@
 #include "engine/audio/AudioPlayerBase.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace eng {
 
@@ -27,6 +31,8 @@ class SdlAudioPlayer : public AudioPlayerBase {
     bool open(std::string& error);
     // Channel the id plays on, -1 when none (tests).
     int channelOf(int id) const;
+    // The streamed track's id, 0 when none.
+    int streamingId() const { return musicId_; }
 
   protected:
     bool startSound(const Sound& sound, std::string& error) override;
@@ -42,12 +48,17 @@ class SdlAudioPlayer : public AudioPlayerBase {
 
   private:
     static void channelDone(int channel);
+    static void musicDone();
+    bool startStream(const Sound& sound, std::string& error);
+    void releaseStream();
     Mix_Chunk* chunk(const std::string& file, std::string& error);
 
     bool open_ = false;
     int channels_ = 0;
     std::map<int, int> channelOf_;  // id -> channel
     std::map<std::string, Mix_Chunk*> chunks_;
+    int musicId_ = 0;
+    Mix_Music* music_ = nullptr;
     std::shared_ptr<int> alive_;
 };
 

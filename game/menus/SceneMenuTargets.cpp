@@ -1,0 +1,24 @@
+#include "menus/SceneMenuTargets.h"
+
+namespace {
+// The targets built into the program. Each scene's engineer fills in one line, e.g.
+//   constexpr SceneMenuTargets::SceneFactory kGate = &ScenePersetujuan::scene;
+//   constexpr SceneMenuTargets::PanelAdder kSidePanel = [](eng::Node* m) { NuvikCrossAdsSide::add(m, 0, 0);
+//   };
+constexpr SceneMenuTargets::SceneFactory kGate = nullptr;
+constexpr SceneMenuTargets::SceneFactory kGameChooser = nullptr;
+constexpr SceneMenuTargets::SceneFactory kFarewell = nullptr;
+constexpr SceneMenuTargets::PanelAdder kSidePanel = nullptr;
+}  // namespace
+
+SceneMenuTargets::SceneFactory SceneMenuTargets::gate = kGate;
+SceneMenuTargets::SceneFactory SceneMenuTargets::gameChooser = kGameChooser;
+SceneMenuTargets::SceneFactory SceneMenuTargets::farewell = kFarewell;
+SceneMenuTargets::PanelAdder SceneMenuTargets::sidePanel = kSidePanel;
+
+void SceneMenuTargets::reset() {
+    gate = kGate;
+    gameChooser = kGameChooser;
+    farewell = kFarewell;
+    sidePanel = kSidePanel;
+}

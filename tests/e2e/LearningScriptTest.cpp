@@ -1,0 +1,108 @@
+// Plays the learning script on the game binary (headless) and checks the event stream it prints:
+// the scenes in their order with their transitions, the region and country voices, the continent
+// voice of every return, and the menu at the end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/EventStream.h"
+
+namespace {
+
+struct ScriptRun {
+    int code = -1;
+    std::vector<eng::Json> events;
+};
+
+ScriptRun play(const std::string& script, const std::string& seed) {
+    const auto data =
+        std::filesystem::temp_directory_path() / ("kb_e2e_learning_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    const std::string cmd = std::string("'") + KB_BINARY + "' --headless --seed " + seed + " --assets '" +
+                            KB_ASSET_DIR + "' --data-dir '" + data.string() + "' --script '" + script +
+                            "' 2>/dev/null";
+    ScriptRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        eng::Json j = eng::Json::parse(line, nullptr, false);
+        if (!j.is_discarded()) r.events.push_back(std::move(j));
+    }
+    std::filesystem::remove_all(data);
+    return r;
+}
+
+std::string sceneLine(const eng::Json& e) {
+    return e["name"].get<std::string>() + " " + e["transition"].get<std::string>();
+}
+
+class LearningScript : public testing::TestWithParam<const char*> {};
+
+TEST_P(LearningScript, EveryContinentAndBackToTheMenu) {
+    const ScriptRun r = play(KB_SCRIPT, GetParam());
+    ASSERT_EQ(r.code, 0);
+
+    std::vector<std::string> scenes, sounds;
+    for (const eng::Json& e : r.events) {
+        EXPECT_NE(e["ev"], "error") << e.dump();
+        if (e["ev"] == "scene") scenes.push_back(sceneLine(e));
+        if (e["ev"] == "sound" && e["op"] == "play") sounds.push_back(e["path"]);
+    }
+    std::vector<std::string> expected = {"SceneSplash none", "SceneLoading fade", "SceneMenu fade",
+                                         "ScenePilihBenua move-in-left"};
+    for (int i = 0; i < 5; ++i) {
+        expected.push_back("SceneBelajar move-in-top");
+        expected.push_back("ScenePilihBenua slide-in-bottom");
+    }
+    expected.push_back("SceneMenu slide-in-right");
+    EXPECT_EQ(scenes, expected);
+
+    auto heard = [&](const std::string& name) {
+        for (const std::string& s : sounds)
+            if (s == "sfx/" + name + ".ogg" || s == "sfx/voices_id/" + name + ".ogg") return true;
+        return false;
+    };
+    struct Region {
+        int benua, bagian;
+        const char* continent;
+    };
+    for (Region g : {Region{1, 2, "australia"}, Region{2, 2, "amerika"}, Region{3, 5, "asia"},
+                     Region{4, 4, "afrika"}, Region{5, 3, "eropa"}}) {
+        const std::string region = "bendera/" + std::to_string(g.benua) + "/" + std::to_string(g.bagian);
+        EXPECT_TRUE(heard(region + "/nama-bagian")) << region;
+        EXPECT_TRUE(heard(region + "/1")) << region << ": the first country is spoken";
+        EXPECT_TRUE(heard(std::string("benua_") + g.continent)) << g.continent;
+    }
+    EXPECT_TRUE(heard("bendera/1/2/2")) << "next in Oceania speaks Kiribati";
+    EXPECT_TRUE(heard("bendera/2/2/8")) << "the grid's middle flag of its second row is Jamaica";
+
+    // The region and the grid left their marks: the game theme came and went with each visit,
+    // and the last screen is the menu.
+    int gameplay = 0;
+    for (const eng::Json& e : r.events)
+        if (e["ev"] == "sound" && e["op"] == "play" && e["path"] == "sfx/gameplay.ogg") ++gameplay;
+    EXPECT_EQ(gameplay, 5);
+    const eng::Json* dump = nullptr;
+    for (const eng::Json& e : r.events)
+        if (e["ev"] == "dump") dump = &e;
+    ASSERT_NE(dump, nullptr);
+    EXPECT_EQ((*dump)["scene"], "SceneMenu");
+}
+
+// Two seeds: the splash and the menu's title voice draw from the shared random engine, so the
+// timings before the first tap differ; the script's waits cover both.
+INSTANTIATE_TEST_SUITE_P(Seeds, LearningScript, testing::Values("1", "7"));
+
+}  // namespace
