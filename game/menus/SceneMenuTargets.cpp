@@ -1,5 +1,7 @@
 #include "menus/SceneMenuTargets.h"
 
+#include "advertising/NuvikCrossAdsSide.h"
+
 namespace {
 // The targets built into the program. Each scene's engineer fills in one line, e.g.
 //   constexpr SceneMenuTargets::SceneFactory kGate = &ScenePersetujuan::scene;
@@ -8,7 +10,7 @@ namespace {
 constexpr SceneMenuTargets::SceneFactory kGate = nullptr;
 constexpr SceneMenuTargets::SceneFactory kGameChooser = nullptr;
 constexpr SceneMenuTargets::SceneFactory kFarewell = nullptr;
-constexpr SceneMenuTargets::PanelAdder kSidePanel = nullptr;
+constexpr SceneMenuTargets::PanelAdder kSidePanel = [](eng::Node* m) { NuvikCrossAdsSide::add(m, 0, 0); };
 }  // namespace
 
 SceneMenuTargets::SceneFactory SceneMenuTargets::gate = kGate;
