@@ -103,6 +103,9 @@ void NuvikCrossAds::downloadFailScheduler(std::function<void()> task, int millis
     static bool exitHookInstalled = false;
     if (!exitHookInstalled) {
         exitHookInstalled = true;
+        // Exit handlers run in the reverse order of registration and of the construction of
+        // function statics: touching the clock first makes its state outlive the handler.
+        (void)eng::Clock::now();
         std::atexit(shutDownClockAtExit);
     }
     const int generation = _retryGeneration.load();

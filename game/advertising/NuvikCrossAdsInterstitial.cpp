@@ -54,11 +54,14 @@ void NuvikCrossAdsInterstitial::showInterstitial(Callback callback) {
     // The engine pushes without a transition: the scene slides itself in from the top.
     const float H = eng::View::visibleSize().height;
     promotion->setPosition(0, H);
-    promotion->runAction(eng::MoveBy::create(kSlideIn, eng::Vec2(0, -H)));
+    // Ends exactly in place: the summed steps of the move leave a tiny remainder.
+    promotion->runAction(eng::Sequence::create(
+        {eng::MoveBy::create(kSlideIn, eng::Vec2(0, -H)), eng::Place::create(eng::Vec2(0, 0))}));
     eng::Director::pushScene(promotion);
 }
 
 bool NuvikCrossAdsInterstitial::init() {
+    setName("NuvikCrossAdsInterstitial");
     eng::KeyListener* keys = eng::KeyListener::create();
     keys->onPressed = [this](int code) { keyPressed(code); };
     eng::EventDispatcher::addKeyListener(keys, this);
@@ -87,8 +90,7 @@ bool NuvikCrossAdsInterstitial::init() {
     picture->setPosition(W / 2, H / 2);
     const eng::Size ps = picture->contentSize();
     const bool fillWidth = GlobalVar::jniIsTablet() || eng::View::policy() == eng::View::Policy::ExactFit;
-    if (fillWidth && ps.width > 0) picture->setScale(W / ps.width);
-    if (!fillWidth && ps.height > 0) picture->setScale(H / ps.height);
+    picture->setScale(pictureScale(window, ps, fillWidth));
     addChild(picture);
 
     eng::ButtonGroup* menu = eng::ButtonGroup::create({installButton, closeButton});
@@ -113,6 +115,11 @@ void NuvikCrossAdsInterstitial::ButtonInstallCallback(eng::Node* sender) {
 
 void NuvikCrossAdsInterstitial::keyPressed(int code) {
     if (code == eng::kKeyBack) ButtonCloseCallback(this);
+}
+
+float NuvikCrossAdsInterstitial::pictureScale(eng::Size view, eng::Size picture, bool fillWidth) {
+    if (fillWidth) return picture.width > 0 ? view.width / picture.width : 1.0f;
+    return picture.height > 0 ? view.height / picture.height : 1.0f;
 }
 
 void NuvikCrossAdsInterstitial::reset() {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Size.h"
 
 namespace eng {
 class ImageButton;
@@ -32,6 +33,10 @@ class NuvikCrossAdsInterstitial : public eng::Scene {
 
     eng::ImageButton* installButton = nullptr;
     eng::ImageButton* closeButton = nullptr;
+
+    // The picture's scale: the view's width over the picture's when `fillWidth` (a tablet, or
+    // an exact-fit view), else the heights; 1 for an empty picture.
+    static float pictureScale(eng::Size view, eng::Size picture, bool fillWidth);
 
     // Back to the values at process start (tests).
     static void reset();
