@@ -87,6 +87,22 @@ TEST_F(SystemUiTest, AddressesWithoutSchemeAreRefused) {
     EXPECT_FALSE(eng::Files::exists(recorder + ".out"));
 }
 
+TEST_F(SystemUiTest, OnlyPagesMailAndStoreLinksAreOpened) {
+    eng::Platform::setMode(eng::Platform::Mode::Desktop);
+    const char* bad[] = {"file:///etc/passwd", "javascript:alert(1)", "ssh://host/", "FILE:/tmp/x",
+                         "steam://run/1", "data:text/html,<b>x</b>"};
+    for (const char* url : bad) {
+        eng::Log::clear();
+        EXPECT_FALSE(eng::UrlOpener::open(url)) << url;
+        EXPECT_EQ(eng::Log::lines().size(), 1u) << url;
+    }
+    EXPECT_TRUE(eng::EventStream::recorded("url").empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(eng::Files::exists(recorder + ".out"));
+    for (const char* good : {"HTTPS://h/", "http://h/", "mailto:a@b.c", "market://details?id=x"})
+        EXPECT_TRUE(eng::UrlOpener::isAllowedScheme(good)) << good;
+}
+
 TEST_F(SystemUiTest, MissingOpenerIsOneLogLine) {
     eng::Platform::setMode(eng::Platform::Mode::Desktop);
     eng::UrlOpener::setOpenerCommand(dir / "no-such-opener");

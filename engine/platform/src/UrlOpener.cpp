@@ -39,6 +39,14 @@ bool UrlOpener::hasScheme(std::string_view url) {
     return false;
 }
 
+bool UrlOpener::isAllowedScheme(std::string_view url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme(url.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "market";
+}
+
 bool UrlOpener::open(std::string_view url) {
     const std::string address(url);
     const std::string shown = SecretMask::url(address);
@@ -46,6 +54,14 @@ bool UrlOpener::open(std::string_view url) {
     // scheme never does.
     if (!hasScheme(address)) {
         Log::print("UrlOpener: refused address without a scheme: %s", shown.c_str());
+        return false;
+    }
+    // Addresses also come from outside (the catalogue, links on the maker's page): only pages,
+    // mail and store links are handed on, never local files or whatever else a handler is
+    // registered for.
+    if (!isAllowedScheme(address)) {
+        Log::print("UrlOpener: refused address of a scheme that is not a page, mail or store: %s",
+                   shown.c_str());
         return false;
     }
     EventStream::emit("url", Json{{"url", shown}});
