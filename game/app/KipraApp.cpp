@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "advertising/NuvikCrossAds.h"
 #include "app/GlobalVar.h"
 #include "app/SceneSplash.h"
 #include "engine/base/Log.h"
@@ -62,10 +63,9 @@ bool KipraApp::onStart() {
     if (lang == "id") GlobalVar::setLanguage(0);
     if (lang == "en") GlobalVar::setLanguage(1);
 
-    // TODO(cross-promotion): hand the package name to NuvikCrossAds::initWithPackageName, which
-    // starts the catalogue download; until it lands start-up goes straight on to the splash.
-    const std::string packageName = GlobalVar::jniGetPackageName();
-    (void)packageName;
+    // The promotion catalogue starts its download and its retry thread now, so that its
+    // pictures have the splash and the loading scene to arrive before the menu asks for them.
+    NuvikCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
 
     eng::Director::runFirstScene(SceneSplash::scene());
     return true;

@@ -1,5 +1,6 @@
 #include "menus/SceneMenuTargets.h"
 
+#include "advertising/NuvikCrossAdsSide.h"
 #include "games/ScenePilihPermainan.h"
 #include "menus/SceneBye.h"
 #include "menus/ScenePersetujuan.h"
@@ -12,7 +13,7 @@ namespace {
 constexpr SceneMenuTargets::SceneFactory kGate = &ScenePersetujuan::scene;
 constexpr SceneMenuTargets::SceneFactory kGameChooser = &ScenePilihPermainan::scene;
 constexpr SceneMenuTargets::SceneFactory kFarewell = &SceneBye::scene;
-constexpr SceneMenuTargets::PanelAdder kSidePanel = nullptr;
+constexpr SceneMenuTargets::PanelAdder kSidePanel = [](eng::Node* m) { NuvikCrossAdsSide::add(m, 0, 0); };
 }  // namespace
 
 SceneMenuTargets::SceneFactory SceneMenuTargets::gate = kGate;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include "app/GlobalVar.h"
@@ -40,6 +41,19 @@ eng::AudioPlayer& player() {
     return eng::Audio::player();
 }
 
+// The host pauses and resumes every effect from a thread of its own, at once, while the game
+// adds and removes effect ids on the main thread: the list is only touched under this lock, and
+// never while calling into the player (which has a lock of its own).
+std::mutex& effectsLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<int32_t> effectIds() {
+    std::lock_guard<std::mutex> lock(effectsLock());
+    return NuvikAudio::_EffectsID;
+}
+
 float clamp01(float v) {
     return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
 }
@@ -51,6 +65,7 @@ int startEffect(const std::string& file, float volume, bool loop) {
     if (id == kInvalid) return kInvalid;
     player().setFinishCallback(id,
                                [](int finished, const std::string&) { NuvikAudio::removeEffect(finished); });
+    std::lock_guard<std::mutex> lock(effectsLock());
     NuvikAudio::_EffectsID.push_back(id);
     return id;
 }
@@ -151,6 +166,7 @@ void NuvikAudio::stop(int id) {
 }
 
 void NuvikAudio::removeEffect(int id) {
+    std::lock_guard<std::mutex> lock(effectsLock());
     for (auto it = _EffectsID.begin(); it != _EffectsID.end(); ++it) {
         if (*it == id) {
             _EffectsID.erase(it);
@@ -161,7 +177,11 @@ void NuvikAudio::removeEffect(int id) {
 
 void NuvikAudio::stopAllEffects() {
     // Taken out first: whatever a stop might trigger sees an empty list, not one being walked.
-    const std::vector<int32_t> ids = std::exchange(_EffectsID, {});
+    std::vector<int32_t> ids;
+    {
+        std::lock_guard<std::mutex> lock(effectsLock());
+        ids = std::exchange(_EffectsID, {});
+    }
     for (int id : ids) player().stop(id);
 }
 
@@ -173,11 +193,11 @@ void NuvikAudio::resume(int id) {
 }
 
 void NuvikAudio::pauseAllEffects() {
-    for (int id : std::vector<int32_t>(_EffectsID)) player().pause(id);
+    for (int id : effectIds()) player().pause(id);
 }
 
 void NuvikAudio::resumeAllEffects() {
-    for (int id : std::vector<int32_t>(_EffectsID)) player().resume(id);
+    for (int id : effectIds()) player().resume(id);
 }
 
 void NuvikAudio::end() {
@@ -214,7 +234,7 @@ void NuvikAudio::setMusicsVolume(float v, bool apply) {
 void NuvikAudio::setEffectsVolume(float v, bool apply) {
     _effectVol = clamp01(v);
     if (!apply) return;
-    for (int id : _EffectsID) player().setVolume(id, _effectVol);
+    for (int id : effectIds()) player().setVolume(id, _effectVol);
 }
 
 void NuvikAudio::setVolume(eng::Node* layer, float duration, float target) {
@@ -312,7 +332,10 @@ void NuvikAudio::reset() {
     _effectVol = 1.0f;
     _MusicID = -1;
     _autoLanguage = true;
-    _EffectsID.clear();
+    {
+        std::lock_guard<std::mutex> lock(effectsLock());
+        _EffectsID.clear();
+    }
     targetVolume = 1.0f;
     volumeNow = 1.0f;
     difPerUpdate = 0.0f;

@@ -59,7 +59,9 @@ class MemoryTest : public GamesTest {
     // Turns a matching pair and waits for its judgement to end.
     void matchOnePair() {
         ASSERT_TRUE(waitFor([&] { return m->bolehKlik; }, 2));
-        const auto [a, b] = pair();
+        // Plain copies: clang 14 cannot capture a structured binding in the lambda below.
+        const auto found = pair();
+        const int a = found.first, b = found.second;
         ASSERT_GE(a, 0);
         tapCard(a);
         tapCard(b);

@@ -139,11 +139,12 @@ void FaultServer::serve(int fd) {
     Link link{fd, ssl};
     const std::string request = link.readHead();
     const size_t a = request.find(' '), b = request.find(' ', a + 1);
-    const std::string path =
+    std::string path =
         a == std::string::npos || b == std::string::npos ? "" : request.substr(a + 1, b - a - 1);
     if (!path.empty()) {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(path);
+        if (!everyPath_.empty()) path = everyPath_;
     }
     // Waits that end early when the server stops.
     auto pause = [&](int ms) {

@@ -22,6 +22,11 @@ class FaultServer {
   public:
     FaultServer();
     FaultServer(const std::string& chainFile, const std::string& keyFile);
+    // Every request, whatever its path, is answered as `route` would be.
+    void answerEveryPathAs(const std::string& route) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        everyPath_ = route;
+    }
     ~FaultServer();
     FaultServer(const FaultServer&) = delete;
     FaultServer& operator=(const FaultServer&) = delete;
@@ -44,6 +49,7 @@ class FaultServer {
     std::thread acceptThread_;
     std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::string everyPath_;
     std::vector<std::thread> handlers_;
     std::vector<int> fds_;
 };

@@ -1,0 +1,89 @@
+#pragma once
+// The catalogue of the maker's other apps that this app promotes. At start-up the catalogue
+// service is asked which promotion units apply to this package; each unit's picture is
+// downloaded into the writable folder and the presentations (side panel, exit dialog,
+// full-screen promotion) ask for pictures by unit name. Every picture handed out is reported
+// to the service as a view; a click opens the service's click address in the system.
+//
+// A failed catalogue download is retried by a background thread that wakes every 25 s on the
+// engine's clock (virtual on the headless backend) and only hands retryDownload to the main
+// thread. Everything else (downloads, callbacks, parsing, the presentations' calls) runs on the
+// main thread, so nothing here takes a lock.
+//
+// Unit names arrive from the service and become file names: only names of 1 to 64 letters,
+// digits, "_" and "-" are used for a file; any other unit stays in the catalogue (its id still
+// counts for view and click reports) but has no picture. Picture addresses must be http or
+// https.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+class FileDownloader;
+class Sprite;
+}  // namespace eng
+
+class NuvikCrossAds {
+  public:
+    NuvikCrossAds() = delete;
+
+    struct AdsStruct {
+        int32_t idUnit = 0;
+        std::string nameUnit;
+        std::string urlImage;
+    };
+
+    static constexpr int kSlots = 25;
+    static constexpr int kRetryMilliseconds = 25000;
+
+    static std::vector<AdsStruct> adsVector;
+    static std::array<std::unique_ptr<eng::FileDownloader>, kSlots> _downloader;
+    static std::array<bool, kSlots> _isDownloading;
+    static std::string _jsonData;
+    static std::string _requestURL;
+    static std::string _platform;
+    static std::string _packageName;
+    static bool _isFailedDownload;
+
+    // Once per process, from start-up: remembers the package, builds the request address,
+    // starts the retry thread and the first catalogue download.
+    static void initWithPackageName(const std::string& packageName);
+    static void downloadAds();
+    static void retryDownload();
+    // A detached thread that hands `task` to the main thread at once and then after every pause
+    // of `milliseconds` on the engine's clock, for the life of the process.
+    static void downloadFailScheduler(std::function<void()> task, int milliseconds);
+    static void parseAds();
+    static void downloadImage(const std::string& name, const std::string& url);
+    static int getIdleDownloader();
+    static int getAdIdByName(const std::string& name);
+    static bool isLoaded(const std::string& name);
+    static eng::Sprite* getSprite(const std::string& name);
+    static void registerImpression(const std::string& name);
+    static void open(const std::string& name);
+
+    // Writable folder + "internal/unit_<name>_ads.png"; empty for a name not fit for a file.
+    static std::string picturePath(const std::string& name);
+    static bool isSafeUnitName(const std::string& name);
+
+    // Times the retry thread has handed its task to the main thread since reset (tests step the
+    // virtual clock and wait for the thread to catch up before the next frame).
+    static int retryWakeups();
+    // True while the retry thread of this run waits for its next wake-up on the clock.
+    static bool isRetryThreadWaiting();
+
+    // Back to the state at process start (tests). A running retry thread is ended first; doing
+    // so shuts the engine clock down for a moment and resets it (time back to 0).
+    static void reset();
+
+  private:
+    static std::string baseAddress();
+    static std::atomic<int> _retryGeneration;
+    static std::atomic<int> _retryThreads;
+    static std::atomic<int> _retryWakeups;
+    static std::atomic<bool> _retryWaiting;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The scenes the promotion presentations lead to: the more-apps page (the side panel's tab) and
+// the farewell scene (the exit dialog's exit button). They live in the parents' area folder; a
+// target left empty makes the button do everything but change the scene (one log line), so the
+// presentations can run before those scenes exist.
+//
+// Filling a target is one line in NuvikCrossAdsTargets.cpp. Tests may point a target at a probe
+// scene and call reset() afterwards.
+namespace eng {
+class Scene;
+}  // namespace eng
+
+class NuvikCrossAdsTargets {
+  public:
+    NuvikCrossAdsTargets() = delete;
+
+    using SceneFactory = eng::Scene* (*)();
+
+    static SceneFactory moreApps;  // the maker's catalogue page
+    static SceneFactory farewell;  // the last scene, which ends the app
+
+    // Back to the targets built into the program.
+    static void reset();
+};
