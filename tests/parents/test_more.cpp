@@ -14,7 +14,9 @@
 #include "../menus/SceneHarness.h"
 #include "PageServer.h"
 #include "ParentsSupport.h"
+#include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
+#include "engine/core/ImageButton.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/ScriptedWebView.h"
 #include "menus/SceneMenu.h"
@@ -265,6 +267,49 @@ TEST_F(MoreTest, FailedLoadShowsTheAlertAndKeepsTheLoader) {
     h->backKey();
     ASSERT_EQ(sceneChanges().size(), 1u);
     EXPECT_EQ(sceneChanges()[0].name, "SceneMenu");
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's side promotion panel: its first button is the more-games tab.
+eng::ImageButton* moreGamesTab(eng::Node* menuLayer) {
+    eng::Node* panel = menuLayer->childByName("SIDE_ADS");
+    if (!panel) return nullptr;
+    for (eng::Node* c : panel->children())
+        if (auto* g = dynamic_cast<eng::ButtonGroup*>(c))
+            if (!g->children().empty()) return dynamic_cast<eng::ImageButton*>(g->children()[0]);
+    return nullptr;
+}
+
+// The way players come here: the tab of the menu's side panel, and back with the back key.
+TEST_F(MoreTest, TheMenusMoreGamesTabOpensThePageAndTheBackKeyReturns) {
+    SceneMenu* menu = h->start<SceneMenu>(&SceneMenu::scene);
+    ASSERT_NE(menu, nullptr);
+    h->until(1.5);
+    eng::ImageButton* tab = moreGamesTab(menu);
+    ASSERT_NE(tab, nullptr) << "the menu carries the side panel with its tab";
+    SceneHarness::clearEvents();
+    h->tap(centre(tab));
+    auto changes = sceneChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].name, "SceneMore");
+    EXPECT_EQ(changes[0].transition, "fade");
+    EXPECT_DOUBLE_EQ(changes[0].duration, 0.25);
+    ASSERT_TRUE(waitFor([] { return runningMore() != nullptr && !eng::Director::isInTransition(); }));
+    more = runningMore();
+    EXPECT_EQ(more->pageAddress, server.url("/more/"));
+    ASSERT_TRUE(waitLoaded());
+
+    SceneHarness::clearEvents();
+    h->backKey();
+    changes = sceneChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].name, "SceneMenu");
+    EXPECT_EQ(changes[0].transition, "fade");
+    h->advance(1.0);
+    EXPECT_NE(SceneHarness::layer<SceneMenu>(), nullptr);
 }
 
 }  // namespace
