@@ -25,44 +25,44 @@ def names(args):
     return "".join(f", a{i}" for i in range(len(args)))
 
 
-def natives(spec):
+def natives(entry):
     out = []
-    for name, args in spec["natives"]:
+    for name, args in entry["natives"]:
         out.append(f"    public static native void {name}({params(args)});\n")
     return out
 
 
-def double(path, spec):
+def double(path, entry):
     pkg, cls = path.split("/")
     full = "com/nuvikworks/" + path
     lines = [HEADER, f"package com.nuvikworks.{pkg};\n\n", "import com.nuvikworks.testing.Recorder;\n\n",
              f"// Test double: records every call and answers what the test told the recorder.\n",
              f"public final class {cls} {{\n", f"    private static final String C = \"{full}\";\n\n",
              f"    private {cls}() {{}}\n\n"]
-    for name, args, ret in spec["methods"]:
+    for name, args, ret in entry["methods"]:
         call = f"Recorder.call(C, \"{name}\", \"{sig(args, ret)}\"{names(args)})"
         body = {"V": f"{call};", "Z": f"return Recorder.asBoolean({call});", "I": f"return Recorder.asInt({call});",
                 "F": f"return Recorder.asFloat({call});", "S": f"return Recorder.asString({call});"}[ret]
         lines.append(f"    public static {JTYPE[ret]} {name}({params(args)}) {{\n        {body}\n    }}\n\n")
-    lines += natives(spec)
+    lines += natives(entry)
     lines.append("}\n")
     return "".join(lines)
 
 
-def desktop(path, spec):
+def desktop(path, entry):
     pkg, cls = path.split("/")
     lines = [HEADER, f"package com.nuvikworks.{pkg};\n\n", "import com.nuvikworks.desktop.Host;\n\n",
              "// No ad network or analytics service runs on the desktop: every call is printed and\n",
              "// every question answered \"not ready\".\n",
              f"public final class {cls} {{\n", f"    private {cls}() {{}}\n\n"]
-    for name, args, ret in spec["methods"]:
+    for name, args, ret in entry["methods"]:
         shown = " + \", \" + ".join(f"Host.show(a{i})" for i in range(len(args)))
         pr = (f"Host.print(\"{cls}.{name}(\" + {shown} + \")\");" if args
               else f"Host.print(\"{cls}.{name}()\");")
         ret_line = {"V": "", "Z": "\n        return false;", "I": "\n        return 0;", "F": "\n        return 0f;",
                     "S": "\n        return \"\";"}[ret]
         lines.append(f"    public static {JTYPE[ret]} {name}({params(args)}) {{\n        {pr}{ret_line}\n    }}\n\n")
-    lines += natives(spec)
+    lines += natives(entry)
     lines.append("}\n")
     return "".join(lines)
 
@@ -74,7 +74,7 @@ def write(base, path, text):
         out.write(text)
 
 
-for path, spec in CLASSES.items():
-    write("test", path, double(path, spec))
+for path, entry in CLASSES.items():
+    write("test", path, double(path, entry))
     if path not in HAND_WRITTEN_DESKTOP:
-        write("src", path, desktop(path, spec))
+        write("src", path, desktop(path, entry))
