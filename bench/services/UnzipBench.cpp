@@ -20,7 +20,7 @@ namespace {
 const char* kPassword = "Q1iw9kkgwqgkG2as-bench-piece";
 
 struct Archive {
-    std::string dir;       // holds the zip; unzipFile extracts here
+    std::string dir;  // holds the zip; unzipFile extracts here
     std::string zip;
     std::string unzipDir;  // Info-ZIP extracts here
     std::string source;
@@ -82,7 +82,8 @@ void BM_InfoZipUnzip(benchmark::State& state) {
         state.SkipWithError("zip not available");
         return;
     }
-    const std::string cmd = "unzip -q -o -P '" + std::string(kPassword) + "' '" + a.zip + "' -d '" + a.unzipDir + "'";
+    const std::string cmd =
+        "unzip -q -o -P '" + std::string(kPassword) + "' '" + a.zip + "' -d '" + a.unzipDir + "'";
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("unzip failed");
     }

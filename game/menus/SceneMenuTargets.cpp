@@ -1,15 +1,18 @@
 #include "menus/SceneMenuTargets.h"
 
 #include "advertising/NuvikCrossAdsSide.h"
+#include "games/ScenePilihPermainan.h"
+#include "menus/SceneBye.h"
+#include "menus/ScenePersetujuan.h"
 
 namespace {
 // The targets built into the program. Each scene's engineer fills in one line, e.g.
 //   constexpr SceneMenuTargets::SceneFactory kGate = &ScenePersetujuan::scene;
 //   constexpr SceneMenuTargets::PanelAdder kSidePanel = [](eng::Node* m) { NuvikCrossAdsSide::add(m, 0, 0);
 //   };
-constexpr SceneMenuTargets::SceneFactory kGate = nullptr;
-constexpr SceneMenuTargets::SceneFactory kGameChooser = nullptr;
-constexpr SceneMenuTargets::SceneFactory kFarewell = nullptr;
+constexpr SceneMenuTargets::SceneFactory kGate = &ScenePersetujuan::scene;
+constexpr SceneMenuTargets::SceneFactory kGameChooser = &ScenePilihPermainan::scene;
+constexpr SceneMenuTargets::SceneFactory kFarewell = &SceneBye::scene;
 constexpr SceneMenuTargets::PanelAdder kSidePanel = [](eng::Node* m) { NuvikCrossAdsSide::add(m, 0, 0); };
 }  // namespace
 

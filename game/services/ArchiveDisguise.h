@@ -6,7 +6,7 @@
 #include <string_view>
 
 class ArchiveDisguise {
-public:
+  public:
     static constexpr size_t kSearchLimit = 20000;
 
     static std::string reveal(std::string bytes, std::string_view marker);

@@ -6,6 +6,6 @@
 #include <string_view>
 
 class ArchiveEntryPath {
-public:
+  public:
     static bool isContained(std::string_view name);
 };

@@ -10,7 +10,7 @@
 #include "engine/core/Texture.h"
 
 class ModelMesh : public eng::RefCounted {
-public:
+  public:
     static ModelMesh* create(const std::string& name);
 
     const std::string& name() const { return name_; }
@@ -22,7 +22,7 @@ public:
     void setTexture(eng::Texture* texture) { texture_ = texture; }
     eng::Texture* texture() const { return texture_.get(); }
 
-private:
+  private:
     std::string name_;
     std::vector<std::array<float, 3>> positions_;
     std::vector<std::array<int, 3>> triangles_;

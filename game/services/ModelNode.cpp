@@ -57,7 +57,8 @@ bool ModelNode::initWithFile(const std::string& file) {
                 current = ModelMesh::create("");
                 meshes.push_back(current);
             }
-            for (size_t i = 1; i + 1 < face.size(); ++i) current->triangles().push_back({face[0], face[i], face[i + 1]});
+            for (size_t i = 1; i + 1 < face.size(); ++i)
+                current->triangles().push_back({face[0], face[i], face[i + 1]});
         }
     }
     if (positions.empty()) {

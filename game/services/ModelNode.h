@@ -10,7 +10,7 @@
 #include "services/ModelMesh.h"
 
 class ModelNode : public eng::Node {
-public:
+  public:
     // nullptr when the file cannot be read or holds no vertex.
     static ModelNode* create(const std::string& file);
     // Replaces the meshes; false (model unchanged) when the file cannot be read.
@@ -23,7 +23,7 @@ public:
     // Sets the texture of every mesh.
     void setTexture(eng::Texture* texture);
 
-private:
+  private:
     std::string file_;
     std::vector<eng::Ref<ModelMesh>> meshes_;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include "app/GlobalVar.h"
@@ -36,16 +37,35 @@ namespace {
 constexpr float kFadeStep = 0.06f;
 constexpr int kInvalid = eng::AudioPlayer::kInvalidId;
 
-eng::AudioPlayer& player() { return eng::Audio::player(); }
+eng::AudioPlayer& player() {
+    return eng::Audio::player();
+}
 
-float clamp01(float v) { return v < 0.f ? 0.f : v > 1.f ? 1.f : v; }
+// The host pauses and resumes every effect from a thread of its own, at once, while the game
+// adds and removes effect ids on the main thread: the list is only touched under this lock, and
+// never while calling into the player (which has a lock of its own).
+std::mutex& effectsLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<int32_t> effectIds() {
+    std::lock_guard<std::mutex> lock(effectsLock());
+    return NuvikAudio::_EffectsID;
+}
+
+float clamp01(float v) {
+    return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
+}
 
 // Starts a resolved file as an effect and keeps its id until it ends, is stopped, or the list
 // is emptied. A refused start (missing file, too many sounds) keeps nothing.
 int startEffect(const std::string& file, float volume, bool loop) {
     const int id = player().play(file, loop, volume);
     if (id == kInvalid) return kInvalid;
-    player().setFinishCallback(id, [](int finished, const std::string&) { NuvikAudio::removeEffect(finished); });
+    player().setFinishCallback(id,
+                               [](int finished, const std::string&) { NuvikAudio::removeEffect(finished); });
+    std::lock_guard<std::mutex> lock(effectsLock());
     NuvikAudio::_EffectsID.push_back(id);
     return id;
 }
@@ -62,10 +82,18 @@ std::string resolveEffect(std::string path, bool directPath) {
 
 }  // namespace
 
-bool NuvikAudio::isMusicEnabled() { return eng::SettingsStore::getBool("MUSIC", true); }
-void NuvikAudio::setMusicEnabled(bool on) { eng::SettingsStore::setBool("MUSIC", on); }
-bool NuvikAudio::isEffectEnabled() { return eng::SettingsStore::getBool("EFFECT", true); }
-void NuvikAudio::setEffectEnabled(bool on) { eng::SettingsStore::setBool("EFFECT", on); }
+bool NuvikAudio::isMusicEnabled() {
+    return eng::SettingsStore::getBool("MUSIC", true);
+}
+void NuvikAudio::setMusicEnabled(bool on) {
+    eng::SettingsStore::setBool("MUSIC", on);
+}
+bool NuvikAudio::isEffectEnabled() {
+    return eng::SettingsStore::getBool("EFFECT", true);
+}
+void NuvikAudio::setEffectEnabled(bool on) {
+    eng::SettingsStore::setBool("EFFECT", on);
+}
 
 // --- music
 
@@ -103,10 +131,18 @@ void NuvikAudio::stopBackgroundMusic() {
     _MusicID = -1;
 }
 
-bool NuvikAudio::isBackgroundMusicPlaying() { return _MusicID != -1; }
-void NuvikAudio::pauseBackgroundMusic() { player().pause(_MusicID); }
-void NuvikAudio::resumeBackgroundMusic() { player().resume(_MusicID); }
-int NuvikAudio::getBGMID() { return _MusicID; }
+bool NuvikAudio::isBackgroundMusicPlaying() {
+    return _MusicID != -1;
+}
+void NuvikAudio::pauseBackgroundMusic() {
+    player().pause(_MusicID);
+}
+void NuvikAudio::resumeBackgroundMusic() {
+    player().resume(_MusicID);
+}
+int NuvikAudio::getBGMID() {
+    return _MusicID;
+}
 
 // --- effects
 
@@ -130,6 +166,7 @@ void NuvikAudio::stop(int id) {
 }
 
 void NuvikAudio::removeEffect(int id) {
+    std::lock_guard<std::mutex> lock(effectsLock());
     for (auto it = _EffectsID.begin(); it != _EffectsID.end(); ++it) {
         if (*it == id) {
             _EffectsID.erase(it);
@@ -140,23 +177,35 @@ void NuvikAudio::removeEffect(int id) {
 
 void NuvikAudio::stopAllEffects() {
     // Taken out first: whatever a stop might trigger sees an empty list, not one being walked.
-    const std::vector<int32_t> ids = std::exchange(_EffectsID, {});
+    std::vector<int32_t> ids;
+    {
+        std::lock_guard<std::mutex> lock(effectsLock());
+        ids = std::exchange(_EffectsID, {});
+    }
     for (int id : ids) player().stop(id);
 }
 
-void NuvikAudio::pause(int id) { player().pause(id); }
-void NuvikAudio::resume(int id) { player().resume(id); }
+void NuvikAudio::pause(int id) {
+    player().pause(id);
+}
+void NuvikAudio::resume(int id) {
+    player().resume(id);
+}
 
 void NuvikAudio::pauseAllEffects() {
-    for (int id : std::vector<int32_t>(_EffectsID)) player().pause(id);
+    for (int id : effectIds()) player().pause(id);
 }
 
 void NuvikAudio::resumeAllEffects() {
-    for (int id : std::vector<int32_t>(_EffectsID)) player().resume(id);
+    for (int id : effectIds()) player().resume(id);
 }
 
-void NuvikAudio::end() { player().end(); }
-void NuvikAudio::setMaxStream(int n) { player().setMaxSounds(n); }
+void NuvikAudio::end() {
+    player().end();
+}
+void NuvikAudio::setMaxStream(int n) {
+    player().setMaxSounds(n);
+}
 
 void NuvikAudio::preloadEffect(std::string path, bool directPath) {
     const std::string file = resolveEffect(std::move(path), directPath);
@@ -170,8 +219,12 @@ void NuvikAudio::unloadEffect(std::string path, bool directPath) {
 
 // --- volumes
 
-float NuvikAudio::getMusicsVolume() { return _musicVol; }
-float NuvikAudio::getEffectsVolume() { return _effectVol; }
+float NuvikAudio::getMusicsVolume() {
+    return _musicVol;
+}
+float NuvikAudio::getEffectsVolume() {
+    return _effectVol;
+}
 
 void NuvikAudio::setMusicsVolume(float v, bool apply) {
     _musicVol = clamp01(v);
@@ -181,7 +234,7 @@ void NuvikAudio::setMusicsVolume(float v, bool apply) {
 void NuvikAudio::setEffectsVolume(float v, bool apply) {
     _effectVol = clamp01(v);
     if (!apply) return;
-    for (int id : _EffectsID) player().setVolume(id, _effectVol);
+    for (int id : effectIds()) player().setVolume(id, _effectVol);
 }
 
 void NuvikAudio::setVolume(eng::Node* layer, float duration, float target) {
@@ -191,9 +244,10 @@ void NuvikAudio::setVolume(eng::Node* layer, float duration, float target) {
     volumeNow = player().volume(_MusicID);
     difPerUpdate = std::fabs(volumeNow - targetVolume) / float(totalUpdate);
     if (!layer) return;
-    layer->runAction(eng::Repeat::create(
-        eng::Sequence::create({eng::Delay::create(kFadeStep), eng::Call::create([](eng::Node*) { fadeStep(); })}),
-        totalUpdate));
+    layer->runAction(
+        eng::Repeat::create(eng::Sequence::create({eng::Delay::create(kFadeStep),
+                                                   eng::Call::create([](eng::Node*) { fadeStep(); })}),
+                            totalUpdate));
 }
 
 void NuvikAudio::fadeStep() {
@@ -203,16 +257,24 @@ void NuvikAudio::fadeStep() {
     player().setVolume(_MusicID, volumeNow);
 }
 
-void NuvikAudio::setAutoLanguage(bool on) { _autoLanguage = on; }
+void NuvikAudio::setAutoLanguage(bool on) {
+    _autoLanguage = on;
+}
 
 // --- paths
 
-float NuvikAudio::getDuration(std::string path) { return getSoundDuration((path + ".ogg").c_str()); }
+float NuvikAudio::getDuration(std::string path) {
+    return getSoundDuration((path + ".ogg").c_str());
+}
 
-std::string NuvikAudio::getFullPath(std::string path) { return path + ".ogg"; }
+std::string NuvikAudio::getFullPath(std::string path) {
+    return path + ".ogg";
+}
 
 std::string NuvikAudio::getNewPath(std::string path) {
-    const char* prefix = GlobalVar::language == 0 ? "sfx/voices_id" : GlobalVar::language == 1 ? "sfx/voices_en" : "";
+    const char* prefix = GlobalVar::language == 0   ? "sfx/voices_id"
+                         : GlobalVar::language == 1 ? "sfx/voices_en"
+                                                    : "";
     std::string rest = path.size() > 3 ? path.substr(3) : std::string();
     if (_autoLanguage && rest.size() > 4 && rest[rest.size() - 4] == '.') rest.resize(rest.size() - 4);
     return NuvikRes::getResourcesPath() + prefix + rest + ".ogg";
@@ -235,7 +297,12 @@ void NuvikAudio::setButtonMelodyData(std::string path) {
     const eng::Json& song = parsed.value["song"];
     if (!song.is_array()) return;
     for (const eng::Json& note : song)
-        if (note.is_number()) _arrMelody.push_back(int32_t(note.get<double>()));
+        if (note.is_number()) {
+            // A note beyond the range of a note number names no file: left out rather than
+            // converted into an undefined value.
+            const double v = note.get<double>();
+            if (v > -2147483649.0 && v < 2147483648.0) _arrMelody.push_back(int32_t(v));
+        }
 }
 
 void NuvikAudio::playButtonEffect() {
@@ -265,7 +332,10 @@ void NuvikAudio::reset() {
     _effectVol = 1.0f;
     _MusicID = -1;
     _autoLanguage = true;
-    _EffectsID.clear();
+    {
+        std::lock_guard<std::mutex> lock(effectsLock());
+        _EffectsID.clear();
+    }
     targetVolume = 1.0f;
     volumeNow = 1.0f;
     difPerUpdate = 0.0f;

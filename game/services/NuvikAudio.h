@@ -13,7 +13,7 @@ class Node;
 }
 
 class NuvikAudio {
-public:
+  public:
     static float _musicVol;
     static float _effectVol;
     static int32_t _MusicID;
@@ -79,7 +79,7 @@ public:
     // Back to the initial values; does not touch the player (tests).
     static void reset();
 
-private:
+  private:
     static void fadeStep();
 };
 

@@ -78,9 +78,9 @@ eng::SpriteFrame* NuvikRes::getSpriteFrameWithAdditionalRect(const std::string& 
         eng::SpriteFrame* cached = eng::SpriteFrameCache::find(name);
         if (!cached) return nullptr;
         const eng::Rect r = cached->rect();
-        return eng::SpriteFrame::create(
-            cached->texture(), eng::Rect(r.origin.x + rect.origin.x, r.origin.y + rect.origin.y, rect.size.width,
-                                         rect.size.height));
+        return eng::SpriteFrame::create(cached->texture(),
+                                        eng::Rect(r.origin.x + rect.origin.x, r.origin.y + rect.origin.y,
+                                                  rect.size.width, rect.size.height));
     }
     return nullptr;
 }
@@ -92,7 +92,8 @@ eng::Vec2 NuvikRes::getButtonPosition(eng::Node* image, int pressAlign) {
 // --- buttons
 
 eng::ImageButton* NuvikRes::createButton(const std::string& name, const std::string& disabledName,
-                                         ButtonCallback callback, int pressAlign, int plainPath, bool dimNormal) {
+                                         ButtonCallback callback, int pressAlign, int plainPath,
+                                         bool dimNormal) {
     auto* item = eng::ImageButton::create(nullptr, nullptr, nullptr, nullptr);
     initButton(item, name, disabledName, std::move(callback), pressAlign, plainPath, dimNormal);
     return item;
@@ -105,7 +106,8 @@ eng::ImageButton* NuvikRes::createButton(const std::string& name, ButtonCallback
 
 eng::ImageButton* NuvikRes::createButton(const std::string& name, int pressAlign, int plainPath) {
     // The owner handles the press (the two states of a toggle).
-    return createButton(name, [](eng::Node*) {}, pressAlign, plainPath);
+    return createButton(
+        name, [](eng::Node*) {}, pressAlign, plainPath);
 }
 
 eng::ImageButton* NuvikRes::createButton(const std::string& normalName, const std::string& selectedName,
@@ -158,14 +160,16 @@ eng::Label* NuvikRes::createLabelTTF(const std::string& text, const std::string&
 
 eng::Label* NuvikRes::createLabelTTF(const FontConfig& config, const std::string& text, eng::HAlign h,
                                      int maxLineWidth) {
-    eng::Label* label = eng::Label::createWithFont(text, respath + config.fontFilePath, config.fontSize,
-                                                   eng::Size(float(maxLineWidth > 0 ? maxLineWidth : 0), 0), h);
+    eng::Label* label =
+        eng::Label::createWithFont(text, respath + config.fontFilePath, config.fontSize,
+                                   eng::Size(float(maxLineWidth > 0 ? maxLineWidth : 0), 0), h);
     if (label && config.outlineSize > 0) label->enableOutline(config.outlineColor, float(config.outlineSize));
     return label;
 }
 
-eng::Label* NuvikRes::createLabelSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                            eng::Size dimensions, eng::HAlign h, eng::VAlign v) {
+eng::Label* NuvikRes::createLabelSystemFont(const std::string& text, const std::string& fontName,
+                                            float fontSize, eng::Size dimensions, eng::HAlign h,
+                                            eng::VAlign v) {
     return eng::Label::createWithSystemFont(text, respath + fontName, fontSize, dimensions, h, v);
 }
 
@@ -195,6 +199,7 @@ void NuvikRes::setParticleTexture(eng::ParticleEmitter* particles, const std::st
         return;
     }
     if (mode == 1) {
-        if (eng::Sprite* image = createSprite(name, false)) particles->setTexture(image->texture(), image->textureRect());
+        if (eng::Sprite* image = createSprite(name, false))
+            particles->setTexture(image->texture(), image->textureRect());
     }
 }

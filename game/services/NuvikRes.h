@@ -43,7 +43,7 @@ class SkeletonAtlas;
 class SkeletonNode;
 
 class NuvikRes {
-public:
+  public:
     using ButtonCallback = std::function<void(eng::Node* sender)>;
 
     // One pool entry; the three objects are owned by the entry and disposed by the unloads in
@@ -143,7 +143,7 @@ public:
     // Back to the initial values; disposes the pool (tests).
     static void reset();
 
-private:
+  private:
     friend class NuvikResTestAccess;
     static std::string _setSpineDirIfNotExist(const std::string& name);
     static std::string _removeSpExtensionIfExist(const std::string& name);

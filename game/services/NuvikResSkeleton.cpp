@@ -45,7 +45,8 @@ SkeletonData* NuvikRes::getPreloadedSkeletonDataByName(const std::string& name) 
     return nullptr;
 }
 
-SkeletonNode* NuvikRes::createSkeletonByDataName(const std::string& name, float scale, const std::string& atlasName) {
+SkeletonNode* NuvikRes::createSkeletonByDataName(const std::string& name, float scale,
+                                                 const std::string& atlasName) {
     auto* node = eng::make<SkeletonNode>();
     const bool pooled = getPreloadedSkeletonDataByName(name) != nullptr;
     initSkeletonByDataName(node, name, scale, atlasName);

@@ -31,15 +31,24 @@ eng::Vec2 NuvikRes::getButtonPosition(eng::Size size, int pressAlign) {
     const float midX = (w - 0.9f * w) * 0.5f, midY = (h - 0.9f * h) * 0.5f;
     const float fullX = w - 0.9f * w, fullY = h - 0.9f * h;
     switch (pressAlign) {
-        case 0: return {midX, midY};
-        case 1: return {midX, fullY};
-        case 2: return {fullX, fullY};
-        case 3: return {fullX, midY};
-        case 4: return {fullX, 0};
-        case 5: return {midX, 0};
-        case 6: return {0, 0};
-        case 7: return {0, midY};
-        default: return {0, fullY};
+        case 0:
+            return {midX, midY};
+        case 1:
+            return {midX, fullY};
+        case 2:
+            return {fullX, fullY};
+        case 3:
+            return {fullX, midY};
+        case 4:
+            return {fullX, 0};
+        case 5:
+            return {midX, 0};
+        case 6:
+            return {0, 0};
+        case 7:
+            return {0, midY};
+        default:
+            return {0, fullY};
     }
 }
 
@@ -70,4 +79,6 @@ std::string NuvikRes::getUnzipProgress() {
     return buf;
 }
 
-bool NuvikRes::getUnzIsDone() { return unzDone.load(std::memory_order_acquire); }
+bool NuvikRes::getUnzIsDone() {
+    return unzDone.load(std::memory_order_acquire);
+}

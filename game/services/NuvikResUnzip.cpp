@@ -1,7 +1,8 @@
 // NuvikRes: restoring the disguised resource archive and extracting it on a worker thread.
+
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/ZipArchive.h"
 #include "services/ArchiveDisguise.h"
 #include "services/ArchiveEntryPath.h"
+#include "services/EntryWriter.h"
 #include "services/NuvikRes.h"
 #include "services/NuvikUserData.h"
 #include "services/ZipLinkEntries.h"
@@ -20,17 +22,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxNameLength = 511;
-constexpr size_t kChunk = 8192;
-constexpr size_t kOutBuffer = 1 << 16;
+constexpr size_t kChunk = EntryWriter::kChunk;
 
-// True when `target`, with every link already on disk resolved, lies inside `folder`: the
-// lexical check on the name cannot see a link that an earlier run or another program left in
-// the writable folder.
-bool staysInside(const fs::path& folder, const std::string& target) {
+// True when `path`, with every link already on disk resolved, lies inside `base` (already
+// resolved): the lexical check on the name cannot see a link that an earlier run or another
+// program left in the writable folder.
+bool inside(const fs::path& base, const std::string& path) {
     std::error_code ec;
-    const fs::path base = fs::weakly_canonical(folder, ec);
-    if (ec) return false;
-    const fs::path full = fs::weakly_canonical(fs::path(target), ec);
+    const fs::path full = fs::weakly_canonical(fs::path(path), ec);
     if (ec) return false;
     auto b = base.begin(), f = full.begin();
     for (; b != base.end(); ++b, ++f) {
@@ -40,24 +39,41 @@ bool staysInside(const fs::path& folder, const std::string& target) {
     return true;
 }
 
-bool copyEntry(eng::ZipEntryReader& reader, const std::string& target) {
-    std::FILE* out = std::fopen(target.c_str(), "wb");
-    if (!out) return false;
-    // Pictures are tens of kilobytes: one write per picture instead of one per chunk.
-    static thread_local std::vector<char> outBuffer(kOutBuffer);
-    std::setvbuf(out, outBuffer.data(), _IOFBF, outBuffer.size());
+// The folders already checked in this extraction: entries share a handful of them.
+class FolderCheck {
+  public:
+    explicit FolderCheck(const std::string& folder) {
+        std::error_code ec;
+        base_ = fs::weakly_canonical(fs::path(folder), ec);
+        ok_ = !ec;
+    }
+    bool contains(const std::string& parent) {
+        if (!ok_) return false;
+        if (parent == last_) return true;
+        if (!inside(base_, parent)) return false;
+        last_ = parent;
+        return true;
+    }
+
+  private:
+    fs::path base_;
+    std::string last_;
+    bool ok_ = false;
+};
+
+// Streams one entry to the writer in chunks of at most 8192 bytes.
+bool copyEntry(eng::ZipEntryReader& reader, EntryWriter& writer, const std::string& target) {
+    if (!writer.begin(target)) return false;
     char buffer[kChunk];
-    bool ok = true;
     for (;;) {
         const int64_t n = reader.read(buffer, sizeof buffer);
         if (n == 0) break;
-        if (n < 0 || std::fwrite(buffer, 1, size_t(n), out) != size_t(n)) {
-            ok = false;
-            break;
+        if (n < 0 || !writer.write(buffer, size_t(n))) {
+            writer.end();
+            return false;
         }
     }
-    if (std::fclose(out) != 0) ok = false;
-    return ok;
+    return writer.end();
 }
 
 }  // namespace
@@ -68,13 +84,21 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
     if (sep == std::string::npos) return false;
     const std::string folder = zipPath.substr(0, sep + 1);
 
+    // Read whole: the reader then seeks in memory instead of the file, which is most of its
+    // system time. The restored archive was in memory whole before it was written anyway.
     eng::ZipArchive zip;
-    if (!zip.openFile(zipPath)) return false;
-    const auto links = ZipLinkEntries::scan(zipPath);
+    std::optional<std::vector<int64_t>> links;
+    {
+        const std::string bytes = eng::Files::readByteString(zipPath);
+        if (!zip.openBytes(bytes)) return false;
+        links = ZipLinkEntries::scanBytes(bytes);
+    }
     if (!links) {
         eng::Log::line("NuvikRes::unzipFile: unreadable central directory, nothing extracted");
         return false;
     }
+    FolderCheck folders(folder);
+    EntryWriter writer;
     const int64_t total = zip.entryCount();
     unzTotal.store(int32_t(total), std::memory_order_release);
 
@@ -85,7 +109,7 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
         if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
         const bool isLink = std::binary_search(links->begin(), links->end(), i);
         const std::string target = folder + name;
-        if (isLink || !ArchiveEntryPath::isContained(name) || !staysInside(folder, target)) {
+        if (isLink || !ArchiveEntryPath::isContained(name) || !folders.contains(basename(target))) {
             eng::Log::print("NuvikRes::unzipFile: entry %lld (%s) would leave the folder, extraction stopped",
                             static_cast<long long>(i + 1), isLink ? "link" : "name");
             return false;
@@ -98,10 +122,11 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
         if (!eng::Files::isDirectory(parent) && !eng::Files::createDirectories(parent)) return false;
         eng::ZipEntryReader reader = zip.openEntry(i, password);
         if (!reader.isOpen()) return false;
-        if (!copyEntry(reader, target)) return false;
+        if (!copyEntry(reader, writer, target)) return false;
         reader.close();
     }
     zip.close();
+    if (!writer.finish()) return false;  // every file written and closed
     if (deleteAfter) eng::Files::remove(zipPath);
     // Written last: a reader that sees true also sees the final counters and closed files.
     unzDone.store(true, std::memory_order_release);
@@ -116,8 +141,8 @@ void NuvikRes::unzipResources() {
         NuvikUserData::SaveStringData("resourcespath", respath);
     }
     const std::string passwordPiece = eng::Files::readText("internal/data/log_xs.bdc");
-    const std::string restored = ArchiveDisguise::reveal(eng::Files::readByteString("internal/data/nuvik.app"),
-                                                         eng::BuildSettings::get("archive.marker"));
+    const std::string restored = ArchiveDisguise::reveal(
+        eng::Files::readByteString("internal/data/nuvik.app"), eng::BuildSettings::get("archive.marker"));
     const std::string zipPath = writable + "dat.zip";
     if (!eng::Files::write(zipPath, restored)) return;
     const std::string password = eng::BuildSettings::get("archive.password") + passwordPiece;

@@ -50,7 +50,9 @@ int leadingInt(const std::string& s) {
     return int(v);
 }
 
-bool fitsKey(const std::string& text) { return text.size() <= NuvikUserData::_raw.size(); }
+bool fitsKey(const std::string& text) {
+    return text.size() <= NuvikUserData::_raw.size();
+}
 
 void reportTooLong(const std::string& name) {
     eng::Log::print("NuvikUserData: \"%s\" or its value is longer than the key, refused", name.c_str());
@@ -79,9 +81,13 @@ bool readProtected(const std::string& name, const std::string& defaultText, std:
 
 }  // namespace
 
-void NuvikUserData::init() { _setSuperKey(); }
+void NuvikUserData::init() {
+    _setSuperKey();
+}
 
-void NuvikUserData::reset() { _raw.clear(); }
+void NuvikUserData::reset() {
+    _raw.clear();
+}
 
 std::string NuvikUserData::_EncryptString(const std::string& plain, bool fixedSeparator) {
     if (!fitsKey(plain)) return {};
@@ -89,11 +95,17 @@ std::string NuvikUserData::_EncryptString(const std::string& plain, bool fixedSe
     return UserDataCipher::encrypt(plain, _raw, randomSeparator);
 }
 
-std::string NuvikUserData::_DecryptString(const std::string& text) { return UserDataCipher::decrypt(text, _raw); }
+std::string NuvikUserData::_DecryptString(const std::string& text) {
+    return UserDataCipher::decrypt(text, _raw);
+}
 
-std::string NuvikUserData::_EncryptInt(int value) { return _EncryptString(formatInt(value), false); }
+std::string NuvikUserData::_EncryptInt(int value) {
+    return _EncryptString(formatInt(value), false);
+}
 
-std::string NuvikUserData::_EncryptFloat(float value) { return _EncryptString(formatFloat(value), false); }
+std::string NuvikUserData::_EncryptFloat(float value) {
+    return _EncryptString(formatFloat(value), false);
+}
 
 std::string NuvikUserData::_EncryptBool(bool value) {
     const std::string word = value ? "true" : "false";
@@ -103,15 +115,21 @@ std::string NuvikUserData::_EncryptBool(bool value) {
     return _EncryptString(plain, false);
 }
 
-int NuvikUserData::_DecryptInt(const std::string& text) { return leadingInt(_DecryptString(text)); }
+int NuvikUserData::_DecryptInt(const std::string& text) {
+    return leadingInt(_DecryptString(text));
+}
 
 float NuvikUserData::_DecryptFloat(const std::string& text) {
     return float(std::strtod(_DecryptString(text).c_str(), nullptr));
 }
 
-bool NuvikUserData::_DecryptBool(const std::string& text) { return _DecryptString(text).compare(0, 4, "true") == 0; }
+bool NuvikUserData::_DecryptBool(const std::string& text) {
+    return _DecryptString(text).compare(0, 4, "true") == 0;
+}
 
-void NuvikUserData::_setKey() { _raw = eng::BuildSettings::get("userdata.fallback_key"); }
+void NuvikUserData::_setKey() {
+    _raw = eng::BuildSettings::get("userdata.fallback_key");
+}
 
 void NuvikUserData::_setSuperKey() {
     const char* first = "internal/data/aadt.nuvik";

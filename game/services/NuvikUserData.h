@@ -13,7 +13,7 @@
 #include <string>
 
 class NuvikUserData {
-public:
+  public:
     static void init();
 
     static void SaveStringData(const std::string& name, const std::string& value);

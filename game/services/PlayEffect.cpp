@@ -18,11 +18,19 @@ bool PlayEffect::initData(const std::string& path, bool loop, bool directPath) {
     return true;
 }
 
-PlayEffect* PlayEffect::clone() const { return create(path_, loop_, directPath_); }
+PlayEffect* PlayEffect::clone() const {
+    return create(path_, loop_, directPath_);
+}
 
 // Playing a sound has no opposite: the reverse plays it too.
-PlayEffect* PlayEffect::reverse() const { return clone(); }
+PlayEffect* PlayEffect::reverse() const {
+    return clone();
+}
 
-void PlayEffect::update(float /*time*/) { ::playEffect(path_, loop_, directPath_); }
+void PlayEffect::update(float /*time*/) {
+    ::playEffect(path_, loop_, directPath_);
+}
 
-void PlayEffect::perform() { update(1.0f); }
+void PlayEffect::perform() {
+    update(1.0f);
+}

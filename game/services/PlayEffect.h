@@ -5,7 +5,7 @@
 #include "engine/core/actions/InstantAction.h"
 
 class PlayEffect : public eng::InstantAction {
-public:
+  public:
     static PlayEffect* create(const std::string& path, bool loop, bool directPath);
 
     ~PlayEffect() override;
@@ -18,10 +18,10 @@ public:
     bool loop() const { return loop_; }
     bool directPath() const { return directPath_; }
 
-protected:
+  protected:
     bool initData(const std::string& path, bool loop, bool directPath);
 
-private:
+  private:
     std::string path_;
     bool loop_ = false;
     bool directPath_ = false;

@@ -1,5 +1,6 @@
 #include "services/SkeletonAtlas.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -23,6 +24,14 @@ std::vector<float> numbers(const std::string& value) {
     return out;
 }
 
+// A size or position in whole pixels. A damaged file may hold any number; one out of the
+// range of int (or not a number) would be undefined to convert, so it is clamped first.
+int whole(float v) {
+    if (!(v == v)) return 0;
+    constexpr float kLimit = 1 << 30;
+    return int(std::fmax(-kLimit, std::fmin(kLimit, v)));
+}
+
 }  // namespace
 
 std::unique_ptr<SkeletonAtlas> SkeletonAtlas::readFile(const std::string& path) {
@@ -32,8 +41,10 @@ std::unique_ptr<SkeletonAtlas> SkeletonAtlas::readFile(const std::string& path) 
     }
     const size_t sep = path.find_last_of('/');
     auto atlas = read(eng::Files::readText(path), sep == std::string::npos ? "" : path.substr(0, sep + 1));
-    if (atlas) atlas->path_ = path;
-    else eng::Log::print("SkeletonAtlas: %s names no page", path.c_str());
+    if (atlas)
+        atlas->path_ = path;
+    else
+        eng::Log::print("SkeletonAtlas: %s names no page", path.c_str());
     return atlas;
 }
 
@@ -81,8 +92,8 @@ std::unique_ptr<SkeletonAtlas> SkeletonAtlas::read(const std::string& text, cons
         const std::vector<float> n = numbers(value);
         if (!region) {
             if (key == "size" && n.size() >= 2 && !atlas->pages_.empty()) {
-                atlas->pages_.back().width = int(n[0]);
-                atlas->pages_.back().height = int(n[1]);
+                atlas->pages_.back().width = whole(n[0]);
+                atlas->pages_.back().height = whole(n[1]);
             }
             continue;
         }
@@ -91,15 +102,15 @@ std::unique_ptr<SkeletonAtlas> SkeletonAtlas::read(const std::string& text, cons
         } else if (key == "xy" && n.size() >= 2) {
             region->rect.origin = eng::Vec2(n[0], n[1]);
         } else if (key == "size" && n.size() >= 2) {
-            region->width = int(n[0]);
-            region->height = int(n[1]);
+            region->width = whole(n[0]);
+            region->height = whole(n[1]);
         } else if (key == "bounds" && n.size() >= 4) {
             region->rect.origin = eng::Vec2(n[0], n[1]);
-            region->width = int(n[2]);
-            region->height = int(n[3]);
+            region->width = whole(n[2]);
+            region->height = whole(n[3]);
         } else if (key == "orig" && n.size() >= 2) {
-            region->originalWidth = int(n[0]);
-            region->originalHeight = int(n[1]);
+            region->originalWidth = whole(n[0]);
+            region->originalHeight = whole(n[1]);
         } else if (key == "offset" && n.size() >= 2) {
             region->offsetX = n[0];
             region->offsetY = n[1];

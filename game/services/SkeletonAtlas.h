@@ -12,7 +12,7 @@
 #include "engine/core/Texture.h"
 
 class SkeletonAtlas {
-public:
+  public:
     struct Page {
         std::string name;
         eng::Ref<eng::Texture> texture;  // empty when the picture could not be loaded
@@ -39,7 +39,7 @@ public:
     const Region* findRegion(const std::string& name) const;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::vector<Page> pages_;
     std::vector<Region> regions_;

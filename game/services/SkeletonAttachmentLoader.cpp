@@ -5,7 +5,9 @@
 const SkeletonAtlas::Region* SkeletonAttachmentLoader::regionFor(const std::string& attachmentName,
                                                                  const std::string& path) const {
     const SkeletonAtlas::Region* region = atlas_ ? atlas_->findRegion(path) : nullptr;
-    if (!region) eng::Log::print("SkeletonAttachmentLoader: no region %s for %s", path.c_str(), attachmentName.c_str());
+    if (!region)
+        eng::Log::print("SkeletonAttachmentLoader: no region %s for %s", path.c_str(),
+                        attachmentName.c_str());
     return region;
 }
 

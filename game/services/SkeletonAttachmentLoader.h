@@ -6,7 +6,7 @@
 #include "services/SkeletonAtlas.h"
 
 class SkeletonAttachmentLoader {
-public:
+  public:
     explicit SkeletonAttachmentLoader(const SkeletonAtlas* atlas) : atlas_(atlas) {}
     // nullptr (one log line) when the atlas has no such region.
     const SkeletonAtlas::Region* regionFor(const std::string& attachmentName, const std::string& path) const;
@@ -14,6 +14,6 @@ public:
     eng::Texture* textureFor(const SkeletonAtlas::Region& region) const;
     const SkeletonAtlas* atlas() const { return atlas_; }
 
-private:
+  private:
     const SkeletonAtlas* atlas_;
 };

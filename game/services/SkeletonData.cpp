@@ -6,7 +6,8 @@ int SkeletonData::findBone(const std::string& name) const {
     return -1;
 }
 
-const SkeletonData::Attachment* SkeletonData::findAttachment(const std::string& slot, const std::string& name) const {
+const SkeletonData::Attachment* SkeletonData::findAttachment(const std::string& slot,
+                                                             const std::string& name) const {
     for (const Attachment& a : attachments)
         if (a.slot == slot && a.name == name) return &a;
     return nullptr;

@@ -8,7 +8,7 @@
 #include "services/SkeletonAtlas.h"
 
 class SkeletonData {
-public:
+  public:
     struct Bone {
         std::string name;
         int parent = -1;

@@ -9,7 +9,9 @@ using eng::JsonReader;
 
 namespace {
 
-float num(const Json& o, const char* key, float dflt) { return float(JsonReader::getDouble(o, key, dflt)); }
+float num(const Json& o, const char* key, float dflt) {
+    return float(JsonReader::getDouble(o, key, dflt));
+}
 
 }  // namespace
 
@@ -76,7 +78,8 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& 
         if (skins.is_object() && skins.contains("default")) skin = &skins["default"];
         if (skins.is_array()) {
             for (const Json& s : skins)
-                if (JsonReader::getString(s, "name") == "default") skin = &JsonReader::getObject(s, "attachments");
+                if (JsonReader::getString(s, "name") == "default")
+                    skin = &JsonReader::getObject(s, "attachments");
         }
     }
     if (skin && skin->is_object()) {

@@ -9,7 +9,7 @@
 #include "services/SkeletonData.h"
 
 class SkeletonJson {
-public:
+  public:
     explicit SkeletonJson(const SkeletonAttachmentLoader* loader) : loader_(loader) {}
     void setScale(float scale) { scale_ = scale; }
     float scale() const { return scale_; }
@@ -19,7 +19,7 @@ public:
     std::unique_ptr<SkeletonData> readSkeletonData(const std::string& json);
     const std::string& error() const { return error_; }
 
-private:
+  private:
     const SkeletonAttachmentLoader* loader_;
     float scale_ = 1;
     std::string error_;

@@ -16,8 +16,9 @@ SkeletonNode::BoneTransform local(float x, float y, float rotation, float sx, fl
     return {std::cos(r) * sx, -std::sin(r) * sy, std::sin(r) * sx, std::cos(r) * sy, x, y};
 }
 
-SkeletonNode::BoneTransform multiply(const SkeletonNode::BoneTransform& p, const SkeletonNode::BoneTransform& l) {
-    return {p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d, p.c * l.a + p.d * l.c,
+SkeletonNode::BoneTransform multiply(const SkeletonNode::BoneTransform& p,
+                                     const SkeletonNode::BoneTransform& l) {
+    return {p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d,       p.c * l.a + p.d * l.c,
             p.c * l.b + p.d * l.d, p.a * l.x + p.b * l.y + p.x, p.c * l.x + p.d * l.y + p.y};
 }
 
@@ -32,7 +33,8 @@ SkeletonNode* SkeletonNode::createWithData(SkeletonData* data) {
     return node;
 }
 
-SkeletonNode* SkeletonNode::createWithFile(const std::string& jsonPath, const std::string& atlasPath, float scale) {
+SkeletonNode* SkeletonNode::createWithFile(const std::string& jsonPath, const std::string& atlasPath,
+                                           float scale) {
     auto* node = eng::make<SkeletonNode>();
     node->initWithFile(jsonPath, atlasPath, scale);
     return node;

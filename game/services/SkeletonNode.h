@@ -11,7 +11,7 @@
 #include "services/SkeletonData.h"
 
 class SkeletonNode : public eng::Node {
-public:
+  public:
     SkeletonNode();
     ~SkeletonNode() override;
 
@@ -19,7 +19,8 @@ public:
     static SkeletonNode* createWithData(SkeletonData* data);
     // Reads both files at `scale`; the node owns what it read. A node without data (files
     // missing) is still returned, empty, as the engine does for a missing picture.
-    static SkeletonNode* createWithFile(const std::string& jsonPath, const std::string& atlasPath, float scale);
+    static SkeletonNode* createWithFile(const std::string& jsonPath, const std::string& atlasPath,
+                                        float scale);
 
     void initWithData(SkeletonData* data);
     bool initWithFile(const std::string& jsonPath, const std::string& atlasPath, float scale);
@@ -34,7 +35,7 @@ public:
     // The pictures of the setup pose, in slot order.
     const std::vector<eng::Node*>& parts() const { return parts_; }
 
-private:
+  private:
     void dropOwned();
     void buildSetupPose();
 

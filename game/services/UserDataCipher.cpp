@@ -33,7 +33,8 @@ std::string UserDataCipher::decrypt(const std::string& text, const std::string& 
             if (value < 100000) value = value * 10 + (c - '0');
             continue;
         }
-        const bool tokenStart = value == 0 && !negative && (i == 0 || !(text[i - 1] >= '0' && text[i - 1] <= '9'));
+        const bool tokenStart =
+            value == 0 && !negative && (i == 0 || !(text[i - 1] >= '0' && text[i - 1] <= '9'));
         if (c == '-' && tokenStart && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') {
             negative = true;
             continue;

@@ -10,7 +10,7 @@
 #include <string>
 
 class UserDataCipher {
-public:
+  public:
     using SeparatorSource = std::function<char()>;
 
     // Caller checks plain.size() <= key.size() (an assert guards it).

@@ -10,8 +10,10 @@
 #include <vector>
 
 class ZipLinkEntries {
-public:
+  public:
     // The link entries' indices, sorted; nullopt when the central directory cannot be read
     // (the zip reader will then refuse the file as well).
     static std::optional<std::vector<int64_t>> scan(const std::string& zipPath);
+    // The same on the archive's bytes.
+    static std::optional<std::vector<int64_t>> scanBytes(const std::string& bytes);
 };

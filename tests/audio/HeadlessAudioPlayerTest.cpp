@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include "OggFixture.h"
 #include "engine/audio/Audio.h"
@@ -259,6 +261,46 @@ TEST_F(HeadlessAudio, EndStopsEverythingAndIdsKeepGrowing) {
     eng::Audio::reset();
     const int b = eng::Audio::player().play(half);
     EXPECT_GT(b, a);
+}
+
+// The host pauses and resumes from a thread of its own while the game keeps playing, stopping
+// and finishing sounds on the main thread. Nothing may be lost or double-counted: every sound
+// either finishes once or is stopped, and the playing set is consistent at the end. (The
+// thread-sanitizer build runs this too.)
+TEST_F(HeadlessAudio, HostThreadPausingWhileTheGamePlaysKeepsThePlayerConsistent) {
+    player().setMaxSounds(15);
+    const std::string tick = files.tone("tick.ogg", 0.05);
+    std::atomic<bool> done{false};
+    std::atomic<int> hostRounds{0};
+    std::thread host([&] {
+        while (!done.load()) {
+            player().pauseAll();
+            for (int id : player().playingIds()) (void)player().isPaused(id);
+            player().resumeAll();
+            hostRounds.fetch_add(1);
+        }
+    });
+    int finishes = 0, started = 0, stopped = 0;
+    for (int i = 0; i < 600; ++i) {
+        const int id = player().play(tick);
+        if (id != AudioPlayer::kInvalidId) {
+            ++started;
+            player().setFinishCallback(id, [&](int, const std::string&) { ++finishes; });
+            if (i % 7 == 0) {
+                player().stop(id);
+                ++stopped;
+            }
+        }
+        frame();
+    }
+    // Let the host get a word in even on a slow machine, then stop it and let everything end.
+    while (hostRounds.load() < 50) std::this_thread::yield();
+    done = true;
+    host.join();
+    player().resumeAll();
+    runFor(1.0);
+    EXPECT_TRUE(player().playingIds().empty());
+    EXPECT_EQ(finishes + stopped, started);
 }
 
 }  // namespace

@@ -169,6 +169,8 @@ TEST(TestSceneShot, RadialProgressFillsItsClockwiseSweep) {
         EXPECT_EQ(green_at(140, 260), c.topLeft) << c.percent;
         bar->release();
     }
+    // The bars were also handed to the pool when created; without a frame nothing drains it.
+    AutoreleasePool::drain();
 }
 
 }  // namespace

@@ -300,6 +300,8 @@ TEST_F(MenuTest, BackKeyOpensTheExitPanelAndBackClosesItOnlyOnceItHasArrived) {
 // the panel a second 650 up: the next opening still brings it onto the screen.
 TEST_F(MenuTest, SecondCloseWhileThePanelLeavesIsIgnored) {
     startMenu();
+    // The tap on the leaving "later" button below must not end the menu here.
+    SceneMenuTargets::farewell = nullptr;
     h->until(2.0);
     h->backKey();
     h->advance(2.0);
@@ -430,6 +432,10 @@ TEST_F(MenuTest, LeavingAsksForAnInterstitial) {
 // Until a target's scene is part of the program its button only sounds.
 TEST_F(MenuTest, ButtonsWithoutTheirSceneOnlySound) {
     startMenu();
+    // Filled in the program now; emptied to test the empty case.
+    SceneMenuTargets::gate = nullptr;
+    SceneMenuTargets::gameChooser = nullptr;
+    SceneMenuTargets::farewell = nullptr;
     h->until(2.0);
     SceneHarness::clearEvents();
     menu->buttonBermain->activate();

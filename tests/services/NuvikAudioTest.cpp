@@ -15,7 +15,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class NuvikAudioTest : public ServicesFixture {
-protected:
+  protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         eng::Director::reset();
@@ -315,7 +315,8 @@ TEST_F(NuvikAudioTest, PreloadAndUnloadResolveLikePlaying) {
     NuvikAudio::unloadEffect("sfx/hello", false);
     NuvikAudio::preloadEffect("sfx/nowhere", false);
     std::vector<std::string> ops;
-    for (const auto& e : eng::EventStream::recorded("sound")) ops.push_back(std::string(e["op"]) + " " + std::string(e["path"]));
+    for (const auto& e : eng::EventStream::recorded("sound"))
+        ops.push_back(std::string(e["op"]) + " " + std::string(e["path"]));
     EXPECT_EQ(ops, (std::vector<std::string>{"preload " + R + "sfx/voices_id/hello.ogg",
                                              "uncache " + R + "sfx/voices_id/hello.ogg"}));
 }

@@ -1,5 +1,5 @@
-#include "ServicesFixture.h"
 #include "PngFixture.h"
+#include "ServicesFixture.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/Label.h"
 #include "engine/core/ParticleEmitter.h"
@@ -11,7 +11,7 @@
 #include "services/SkeletonNode.h"
 
 class NuvikResTestAccess {
-public:
+  public:
     static std::string key(const std::string& n) { return NuvikRes::skeletonKey(n); }
     static std::string dir(const std::string& n) { return NuvikRes::_setSpineDirIfNotExist(n); }
     static std::string ext(const std::string& n) { return NuvikRes::_removeSpExtensionIfExist(n); }
@@ -23,7 +23,7 @@ constexpr eng::Color3B kWhite{255, 255, 255};
 constexpr eng::Color3B kGrey{166, 166, 166};
 
 class NuvikResTest : public ServicesFixture {
-protected:
+  protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         R = root + "/R/";
@@ -58,8 +58,9 @@ TEST_F(NuvikResTest, PicturePathRules) {
     picture("internal/AdColor.png");
     // A frame of the same name in the frame cache, from a picture of another size.
     picture("frames.png", 64, 32);
-    eng::SpriteFrameCache::add("ButtonBack1.png",
-                               eng::SpriteFrame::create(eng::TextureCache::load(R + "frames.png"), eng::Rect(0, 0, 16, 8)));
+    eng::SpriteFrameCache::add(
+        "ButtonBack1.png",
+        eng::SpriteFrame::create(eng::TextureCache::load(R + "frames.png"), eng::Rect(0, 0, 16, 8)));
     struct Case {
         int mode;
         const char* name;
@@ -122,7 +123,8 @@ TEST_F(NuvikResTest, MissingPictureIsReportedAndGivesNothing) {
     EXPECT_EQ(settings.back()["value"], false);
 
     eng::Log::clear();
-    eng::ImageButton* button = NuvikRes::createButton("Gone.png", [](eng::Node*) {}, 0, 0);
+    eng::ImageButton* button = NuvikRes::createButton(
+        "Gone.png", [](eng::Node*) {}, 0, 0);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->normalImage(), nullptr);
     EXPECT_EQ(button->pressedImage(), nullptr);
@@ -161,7 +163,8 @@ TEST_F(NuvikResTest, BasenameIsTheFolderPart) {
 TEST_F(NuvikResTest, ButtonPressedLookIsGreyShrunkAndPlaced) {
     picture("gfx/Play.png", 200, 100);
     int pressed = 0;
-    eng::ImageButton* b = NuvikRes::createButton("Play.png", [&](eng::Node*) { ++pressed; }, 0, 0);
+    eng::ImageButton* b = NuvikRes::createButton(
+        "Play.png", [&](eng::Node*) { ++pressed; }, 0, 0);
     auto* normal = b->normalImage();
     auto* down = b->pressedImage();
     auto* off = b->disabledImage();
@@ -323,8 +326,9 @@ TEST_F(NuvikResTest, TexturePackMissingOrBrokenOrWrongMode) {
     EXPECT_FALSE(eng::SettingsStore::getBool("assetLoaded", true));
     EXPECT_FALSE(TexturePackReader::isLoaded(R + "tpack/absent.plist"));
 
-    writeFile(R + "tpack/bad.plist", "<plist><dict><key>frames</key><dict><key>x</key><dict>"
-                                     "<key>frame</key><string>nonsense</string></dict></dict></dict></plist>");
+    writeFile(R + "tpack/bad.plist",
+              "<plist><dict><key>frames</key><dict><key>x</key><dict>"
+              "<key>frame</key><string>nonsense</string></dict></dict></dict></plist>");
     picture("tpack/bad.png", 8, 8);
     NuvikRes::loadTexturePack("bad");
     EXPECT_FALSE(TexturePackReader::isLoaded(R + "tpack/bad.plist"));
@@ -392,7 +396,7 @@ TEST_F(NuvikResTest, SkeletonKeys) {
     EXPECT_EQ(NuvikResTestAccess::dir("spine"), "spine/spine");  // shorter than "spine/"
     EXPECT_EQ(NuvikResTestAccess::dir("spine/"), "spine/");
     EXPECT_EQ(NuvikResTestAccess::dir("Spine/x"), "spine/Spine/x");
-    EXPECT_EQ(NuvikResTestAccess::ext(".json"), ".json");    // not longer than five
+    EXPECT_EQ(NuvikResTestAccess::ext(".json"), ".json");  // not longer than five
     EXPECT_EQ(NuvikResTestAccess::ext("a.json"), "a");
     EXPECT_EQ(NuvikResTestAccess::ext(".atlas"), ".atlas");  // not longer than six
     EXPECT_EQ(NuvikResTestAccess::ext("a.atlas"), "a");
@@ -441,7 +445,7 @@ const char* kHeroJson = R"({
 })";
 
 class NuvikResSkeletonTest : public NuvikResTest {
-protected:
+  protected:
     void SetUp() override {
         NuvikResTest::SetUp();
         writeFile(R + "spine/hero.atlas", kHeroAtlas);

@@ -11,7 +11,7 @@
 namespace {
 
 class NuvikResUnzipTest : public ServicesFixture {
-protected:
+  protected:
     static std::string big(char c) { return std::string(1 << 20, c); }
 
     // A source tree of three files zipped with a password by Info-ZIP into the writable folder.
@@ -81,7 +81,7 @@ TEST_F(NuvikResUnzipTest, ProgressTextsWhileEachEntryIsWritten) {
     const int fd3 = ::open(targets[2].c_str(), O_RDONLY);
     ASSERT_GE(fd3, 0);
     EXPECT_EQ(NuvikRes::getUnzipProgress(), "(done)");  // the last entry has begun...
-    EXPECT_FALSE(NuvikRes::getUnzIsDone());            // ...but is not closed yet
+    EXPECT_FALSE(NuvikRes::getUnzIsDone());             // ...but is not closed yet
     got.clear();
     while ((n = ::read(fd3, buf, sizeof buf)) > 0) got.append(buf, size_t(n));
     ::close(fd3);
@@ -122,6 +122,23 @@ TEST_F(NuvikResUnzipTest, NoSeparatorOrBadArchiveFails) {
     EXPECT_FALSE(NuvikRes::unzipFile(writable + "dat.zip", true, ""));
     EXPECT_TRUE(fs::exists(writable + "dat.zip"));
     EXPECT_FALSE(NuvikRes::unzipFile(writable + "missing.zip", true, ""));
+}
+
+TEST_F(NuvikResUnzipTest, TargetThatCannotBeWrittenFails) {
+    // A folder where the entry's file should go: the write fails, and so does the extraction,
+    // with the entries before it written and the archive kept.
+    fs::create_directories(writable + "Resources/taken");
+    const std::string zip = writable + "dat.zip";
+    writeFile(zip, ZipFixture::build({{"Resources/first", "1"}, {"Resources/taken", "2"}, {"Resources/last", "3"}}));
+    EXPECT_FALSE(NuvikRes::unzipFile(zip, true, ""));
+    EXPECT_FALSE(NuvikRes::getUnzIsDone());
+    EXPECT_EQ(readFile(writable + "Resources/first"), "1");
+    EXPECT_FALSE(fs::exists(writable + "Resources/last"));  // nothing after the failure
+    EXPECT_TRUE(fs::exists(zip));
+    // Folder creation blocked by a file of the same name fails as well.
+    writeFile(writable + "blocker", "x");
+    writeFile(zip, ZipFixture::build({{"blocker/inner.txt", "y"}}));
+    EXPECT_FALSE(NuvikRes::unzipFile(zip, true, ""));
 }
 
 TEST_F(NuvikResUnzipTest, FolderEntriesAreCreated) {
@@ -174,6 +191,20 @@ TEST_F(NuvikResUnzipTest, LinkLeftInTheFolderIsNotFollowed) {
     EXPECT_FALSE(fs::exists(root + "/elsewhere/x"));
 }
 
+TEST_F(NuvikResUnzipTest, LinkAtTheTargetIsReplacedNotWrittenThrough) {
+    writeFile(root + "/precious.txt", "keep");
+    fs::create_directories(writable + "Resources");
+    fs::create_symlink(root + "/precious.txt", writable + "Resources/f");
+    writeFile(writable + "Resources/old.txt", "old old old");
+    const std::string zip = writable + "dat.zip";
+    writeFile(zip, ZipFixture::build({{"Resources/f", "new"}, {"Resources/old.txt", "n"}}));
+    ASSERT_TRUE(NuvikRes::unzipFile(zip, true, ""));
+    EXPECT_EQ(readFile(root + "/precious.txt"), "keep");
+    EXPECT_FALSE(fs::is_symlink(writable + "Resources/f"));
+    EXPECT_EQ(readFile(writable + "Resources/f"), "new");
+    EXPECT_EQ(readFile(writable + "Resources/old.txt"), "n");
+}
+
 TEST_F(NuvikResUnzipTest, InfoZipLinkEntryIsFoundAndRefused) {
     const std::string src = root + "/src/";
     writeFile(src + "real.txt", "r");
@@ -190,7 +221,7 @@ TEST_F(NuvikResUnzipTest, InfoZipLinkEntryIsFoundAndRefused) {
 }
 
 class NuvikResUnzipResourcesTest : public NuvikResUnzipTest {
-protected:
+  protected:
     void shipArchive(size_t markerOffset) {
         const std::string piece = "fromTheAsset";
         const std::string password = eng::BuildSettings::get("archive.password") + piece;

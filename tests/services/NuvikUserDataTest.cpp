@@ -7,7 +7,7 @@
 namespace {
 
 class NuvikUserDataTest : public ServicesFixture {
-protected:
+  protected:
     void useFallbackKey() { NuvikUserData::init(); }  // no data files in the asset root
 
     std::string storedValue(const std::string& name) {

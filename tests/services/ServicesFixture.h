@@ -24,7 +24,7 @@
 namespace fs = std::filesystem;
 
 class ServicesFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/kb-services-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);

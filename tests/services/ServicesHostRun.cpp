@@ -12,7 +12,7 @@
 namespace {
 
 class ServicesHostTest : public ServicesFixture {
-protected:
+  protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         rec::clear();

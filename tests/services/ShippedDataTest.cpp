@@ -7,7 +7,7 @@
 namespace {
 
 class ShippedDataTest : public ServicesFixture {
-protected:
+  protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         if (!fs::exists(std::string(KB_ASSET_DIR) + "/internal/data/aadt.nuvik"))

@@ -8,7 +8,9 @@ namespace {
 
 const std::string kKey = "k3Y!zq0~";
 
-char fixedO() { return 'O'; }
+char fixedO() {
+    return 'O';
+}
 
 TEST(UserDataCipher, KnownTokensForAsciiText) {
     // 'a'^'k' = 10, 'b'^'3' = 81, '\0'... spelled out so a change of the stored format shows.
@@ -58,7 +60,7 @@ TEST(UserDataCipher, DecryptReadsTokensAsWritten) {
         {"O", std::string{char(1)}},                               // empty buffer counts as 0
         {"96O12", std::string{char(97)}},                          // trailing digits dropped
         {"-1O", std::string{char(0xFE)}},                          // sign of a negative token
-        {"5-1O", std::string{char(4), char(3)}},  // "-" after digits separates
+        {"5-1O", std::string{char(4), char(3)}},                   // "-" after digits separates
         {"", std::string{}},
     };
     for (const auto& c : cases) EXPECT_EQ(UserDataCipher::decrypt(c.text, key), c.expected) << c.text;

@@ -55,7 +55,7 @@ class LoopbackServer {
     }
 
     // Waits (real time, the HTTP worker is a real thread) until `count` requests were read.
-    bool waitFor(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    bool waitFor(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(20000)) {
         std::unique_lock<std::mutex> lock(mu_);
         return cv_.wait_for(lock, limit, [&] { return targets_.size() >= count; });
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -222,7 +223,8 @@ TEST(Splash, PreparationChecksClearTheFlagForEachReason) {
 
 // A service that refuses or never answers: the screen is the same, frame for frame.
 TEST(Splash, UnreachableServiceChangesNothingOnScreen) {
-    auto record = [](const std::string& base, const char* tag) {
+    // `settle` runs while the run's process state still exists (its HTTP transfers included).
+    auto record = [](const std::string& base, const char* tag, const std::function<void()>& settle) {
         ShellHarness h(tag);
         h.start(base);
         std::vector<std::string> shots;
@@ -230,22 +232,20 @@ TEST(Splash, UnreachableServiceChangesNothingOnScreen) {
             h.advance(t - eng::EventStream::time());
             shots.push_back(eng::SceneDump::runningScene().dump());
         }
-        std::vector<std::string> scenes;
-        for (const Json& e : sceneEvents()) scenes.push_back(e.dump());
-        shots.insert(shots.end(), scenes.begin(), scenes.end());
+        for (const Json& e : sceneEvents()) shots.push_back(e.dump());
+        settle();
         return shots;
     };
     LoopbackServer answering;
-    const auto reference = record(answering.base(), "ok");
-    ASSERT_TRUE(answering.waitFor(2));
+    const auto reference = record(answering.base(), "ok", [&] { EXPECT_TRUE(answering.waitFor(2)); });
 
     LoopbackServer silent(LoopbackServer::Mode::NeverAnswer);
-    const auto hanging = record(silent.base(), "silent");
-    EXPECT_TRUE(silent.waitFor(1));
+    const auto hanging = record(silent.base(), "silent", [&] { EXPECT_TRUE(silent.waitFor(1)); });
     const auto refused =
-        record("http://127.0.0.1:" + std::to_string(LoopbackServer::refusedPort()) + "/", "refused");
+        record("http://127.0.0.1:" + std::to_string(LoopbackServer::refusedPort()) + "/", "refused", [] {});
 
     ASSERT_EQ(reference.size(), hanging.size());
+    ASSERT_EQ(reference.size(), refused.size());
     for (size_t i = 0; i < reference.size(); ++i) {
         EXPECT_EQ(reference[i], hanging[i]) << "step " << i;
         EXPECT_EQ(reference[i], refused[i]) << "step " << i;

@@ -43,6 +43,7 @@ int AudioPlayerBase::nextId() {
 }
 
 int AudioPlayerBase::play(const std::string& path, bool loop, float volume, bool music) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     const float v = clampVolume(volume);
     auto refuse = [&](const std::string& why) {
         Log::print("audio: cannot play %s: %s", path.c_str(), why.c_str());
@@ -69,6 +70,7 @@ int AudioPlayerBase::play(const std::string& path, bool loop, float volume, bool
 }
 
 void AudioPlayerBase::stop(int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = sounds_.find(id);
     if (it == sounds_.end()) return;
     // Forget the id before the backend halts it: a finish notice that the halt may trigger on
@@ -80,11 +82,13 @@ void AudioPlayerBase::stop(int id) {
 }
 
 void AudioPlayerBase::stopAll() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::vector<int> ids = playingIds();
     for (int id : ids) stop(id);
 }
 
 void AudioPlayerBase::pause(int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = sounds_.find(id);
     if (it == sounds_.end() || it->second.paused) return;
     it->second.paused = true;
@@ -93,6 +97,7 @@ void AudioPlayerBase::pause(int id) {
 }
 
 void AudioPlayerBase::resume(int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = sounds_.find(id);
     if (it == sounds_.end() || !it->second.paused) return;
     it->second.paused = false;
@@ -101,14 +106,17 @@ void AudioPlayerBase::resume(int id) {
 }
 
 void AudioPlayerBase::pauseAll() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (int id : playingIds()) pause(id);
 }
 
 void AudioPlayerBase::resumeAll() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (int id : playingIds()) resume(id);
 }
 
 void AudioPlayerBase::setVolume(int id, float volume) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = sounds_.find(id);
     if (it == sounds_.end()) return;
     it->second.volume = clampVolume(volume);
@@ -117,20 +125,24 @@ void AudioPlayerBase::setVolume(int id, float volume) {
 }
 
 float AudioPlayerBase::volume(int id) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     const Sound* s = find(id);
     return s ? s->volume : 0.0f;
 }
 
 bool AudioPlayerBase::isPlaying(int id) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return find(id) != nullptr;
 }
 
 bool AudioPlayerBase::isPaused(int id) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     const Sound* s = find(id);
     return s && s->paused;
 }
 
 std::vector<int> AudioPlayerBase::playingIds() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::vector<int> out;
     out.reserve(sounds_.size());
     for (const auto& [id, s] : sounds_) out.push_back(id);
@@ -138,11 +150,13 @@ std::vector<int> AudioPlayerBase::playingIds() const {
 }
 
 void AudioPlayerBase::setFinishCallback(int id, FinishCallback callback) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = sounds_.find(id);
     if (it != sounds_.end()) it->second.onFinish = std::move(callback);
 }
 
 bool AudioPlayerBase::preload(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::string error;
     const bool ok = !path.empty() && loadFile(Audio::resolve(path), error);
     if (!ok)
@@ -153,6 +167,7 @@ bool AudioPlayerBase::preload(const std::string& path) {
 }
 
 void AudioPlayerBase::uncache(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     const std::string file = Audio::resolve(path);
     // Releasing data a channel still reads would crash the mixer; such sounds end here.
     for (int id : playingIds()) {
@@ -164,28 +179,41 @@ void AudioPlayerBase::uncache(const std::string& path) {
 }
 
 void AudioPlayerBase::uncacheAll() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     stopAll();
     unloadAll();
 }
 
 void AudioPlayerBase::setMaxSounds(int count) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     assert(count >= 1 && "a limit below one sound refuses everything");
     max_ = count < 1 ? 1 : count;
     limitChanged(max_);
 }
 
 void AudioPlayerBase::end() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     stopAll();
     unloadAll();
     shutdown();
 }
 
+int AudioPlayerBase::maxSounds() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return max_;
+}
+
 void AudioPlayerBase::finished(int id) {
-    auto it = sounds_.find(id);
-    if (it == sounds_.end()) return;
-    Sound s = std::move(it->second);
-    sounds_.erase(it);
-    emit("finish", s.path, id, s.music);
+    Sound s;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        auto it = sounds_.find(id);
+        if (it == sounds_.end()) return;
+        s = std::move(it->second);
+        sounds_.erase(it);
+        emit("finish", s.path, id, s.music);
+    }
+    // Outside the lock: the notification is game code and may play the next sound.
     if (s.onFinish) s.onFinish(id, s.path);
 }
 

@@ -18,6 +18,7 @@ HeadlessAudioPlayer::HeadlessAudioPlayer() : alive_(std::make_shared<int>(0)) {}
 HeadlessAudioPlayer::~HeadlessAudioPlayer() = default;
 
 double HeadlessAudioPlayer::duration(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     double s = 0;
     std::string error;
     return length(Audio::resolve(path), s, error) ? s : 0.0;
@@ -70,6 +71,7 @@ void HeadlessAudioPlayer::unloadFile(const std::string& file) {
 }
 
 double HeadlessAudioPlayer::finishTime(int id) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     const Sound* s = find(id);
     auto it = timing_.find(id);
     if (!s || s->loop || s->paused || it == timing_.end()) return -1.0;
@@ -79,14 +81,15 @@ double HeadlessAudioPlayer::finishTime(int id) const {
 void HeadlessAudioPlayer::tick() {
     const double now = Clock::now();
     std::vector<int> due;
-    for (const auto& [id, t] : timing_) {
-        const Sound* s = find(id);
-        if (s && !s->loop && !s->paused && t.endAt <= now + kSlack) due.push_back(id);
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        for (const auto& [id, t] : timing_) {
+            const Sound* s = find(id);
+            if (s && !s->loop && !s->paused && t.endAt <= now + kSlack) due.push_back(id);
+        }
+        for (int id : due) timing_.erase(id);
     }
-    for (int id : due) {
-        timing_.erase(id);
-        finished(id);  // may play or stop other sounds; `due` is a snapshot
-    }
+    for (int id : due) finished(id);  // may play or stop other sounds; `due` is a snapshot
 }
 
 void HeadlessAudioPlayer::armTick() {
@@ -95,9 +98,13 @@ void HeadlessAudioPlayer::armTick() {
     std::weak_ptr<int> alive = alive_;
     MainQueue::post([this, alive] {
         if (alive.expired()) return;
-        tickQueued_ = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex_);
+            tickQueued_ = false;
+        }
         tick();
         // Keep ticking only while a timed sound is still running.
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
         for (const auto& [id, t] : timing_) {
             const Sound* s = find(id);
             if (s && !s->loop && !s->paused) {

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "engine/base/Log.h"
 #include "engine/core/AssetPaths.h"
@@ -27,74 +28,64 @@ State& st() {
     return s;
 }
 
-// Just enough of the XML property-list format for frame sheets: dictionaries of keys and
-// strings (other values are skipped). Returns, per frame name, its "frame" or "textureRect"
-// string and whether it is stored rotated.
-struct SheetEntry {
-    std::string rect;
+// The value element that follows <key>name</key> inside a <dict>.
+pugi::xml_node valueOf(pugi::xml_node dict, const char* key) {
+    for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
+        if (std::string(k.child_value()) == key) return k.next_sibling();
+    }
+    return {};
+}
+
+// "{{x,y},{w,h}}"
+bool parseRect(const char* text, Rect& out) {
+    float x, y, w, h;
+    if (std::sscanf(text, " { { %f , %f } , { %f , %f } }", &x, &y, &w, &h) != 4) return false;
+    if (w < 0 || h < 0) return false;
+    out = Rect(x, y, w, h);
+    return true;
+}
+
+struct SheetFrame {
+    std::string name;
+    Rect rect;
     bool rotated = false;
 };
 
-std::string nextTag(const std::string& s, size_t& pos, std::string& textBefore) {
-    const size_t open = s.find('<', pos);
-    if (open == std::string::npos) {
-        pos = s.size();
-        return "";
+// Frame sheets are XML property lists: a "frames" dictionary whose entries give a "frame" (or
+// "textureRect") rectangle and whether the frame is stored "rotated" (or "textureRotated").
+// A sheet with an unreadable entry is refused whole.
+bool parseSheet(const std::string& file, const std::string& xml, std::vector<SheetFrame>& out) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    if (!parsed) {
+        Log::print("SpriteFrameCache: %s is not a frame sheet (%s)", file.c_str(), parsed.description());
+        return false;
     }
-    textBefore = s.substr(pos, open - pos);
-    const size_t close = s.find('>', open);
-    if (close == std::string::npos) {
-        pos = s.size();
-        return "";
+    const pugi::xml_node frames = valueOf(doc.child("plist").child("dict"), "frames");
+    if (std::string(frames.name()) != "dict") {
+        Log::print("SpriteFrameCache: %s has no frames", file.c_str());
+        return false;
     }
-    pos = close + 1;
-    return s.substr(open + 1, close - open - 1);
-}
-
-bool parseSheet(const std::string& xml, std::map<std::string, SheetEntry>& out) {
-    // Walk tags with a depth count: frames live in the dict that follows <key>frames</key>.
-    size_t pos = 0;
-    std::string text, lastKey, frameName;
-    int depth = 0, framesDepth = -1;
-    bool expectFramesDict = false;
-    std::string pendingKey;
-    while (pos < xml.size()) {
-        std::string tag = nextTag(xml, pos, text);
-        if (tag.empty()) break;
-        if (tag == "dict") {
-            ++depth;
-            if (expectFramesDict) {
-                framesDepth = depth;
-                expectFramesDict = false;
-            } else if (framesDepth > 0 && depth == framesDepth + 1) {
-                frameName = lastKey;
-                out[frameName];
-            }
-        } else if (tag == "/dict") {
-            if (depth == framesDepth) framesDepth = -1;
-            --depth;
-        } else if (tag == "dict/") {
-            if (framesDepth > 0 && depth == framesDepth) out[lastKey];
-        } else if (tag == "/key") {
-            lastKey = text;
-            if (depth == 1 && text == "frames") expectFramesDict = true;
-        } else if (tag == "/string") {
-            if (framesDepth > 0 && depth == framesDepth + 1 &&
-                (lastKey == "frame" || lastKey == "textureRect"))
-                out[frameName].rect = text;
-        } else if (tag == "true/") {
-            if (framesDepth > 0 && depth == framesDepth + 1 &&
-                (lastKey == "rotated" || lastKey == "textureRotated"))
-                out[frameName].rotated = true;
+    for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
+        const pugi::xml_node info = k.next_sibling();
+        if (std::string(info.name()) != "dict") continue;
+        SheetFrame f;
+        f.name = k.child_value();
+        pugi::xml_node rect = valueOf(info, "frame");
+        if (!rect) rect = valueOf(info, "textureRect");
+        if (!parseRect(rect.child_value(), f.rect)) {
+            Log::print("SpriteFrameCache: %s: frame %s has no readable rectangle", file.c_str(), f.name.c_str());
+            return false;
         }
+        pugi::xml_node rotated = valueOf(info, "rotated");
+        if (!rotated) rotated = valueOf(info, "textureRotated");
+        f.rotated = std::string(rotated.name()) == "true";
+        out.push_back(std::move(f));
     }
-    return !out.empty();
-}
-
-bool parseRect(const std::string& s, Rect& r) {
-    float x, y, w, h;
-    if (std::sscanf(s.c_str(), " { { %f , %f } , { %f , %f } }", &x, &y, &w, &h) != 4) return false;
-    r = Rect(x, y, w, h);
+    if (out.empty()) {
+        Log::print("SpriteFrameCache: no frames in %s", file.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -113,25 +104,33 @@ bool SpriteFrameCache::addSheet(const std::string& sheetFile, const std::string&
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    std::map<std::string, SheetEntry> entries;
-    if (!parseSheet(buf.str(), entries)) {
-        Log::print("SpriteFrameCache: no frames in %s", sheetFile.c_str());
+    std::vector<SheetFrame> frames;
+    if (!parseSheet(sheetFile, buf.str(), frames)) return false;
+    Texture* texture = TextureCache::load(texturePath);
+    if (!texture) {
+        Log::print("SpriteFrameCache: no texture %s for %s", texturePath.c_str(), sheetFile.c_str());
         return false;
     }
-    Texture* texture = TextureCache::load(texturePath);
-    if (!texture) return false;
+    bool anyRotated = false;
     std::vector<std::string> names;
-    for (const auto& [name, e] : entries) {
-        Rect r;
-        if (!parseRect(e.rect, r)) continue;
+    for (SheetFrame& f : frames) {
         // A rotated frame is stored turned by 90 degrees: its rectangle in the texture has the
-        // width and height swapped. It is shown as stored.
-        if (e.rotated) std::swap(r.size.width, r.size.height);
-        st().frames[name] = SpriteFrame::create(texture, r);
-        names.push_back(name);
+        // width and height swapped. Frames have no rotation of their own, so it is shown as stored.
+        if (f.rotated) {
+            std::swap(f.rect.size.width, f.rect.size.height);
+            anyRotated = true;
+        }
+        st().frames[f.name] = SpriteFrame::create(texture, f.rect);
+        names.push_back(f.name);
     }
+    if (anyRotated) Log::print("SpriteFrameCache: %s holds rotated frames, shown as stored", sheetFile.c_str());
     st().sheets[sheetFile] = names;
     return true;
+}
+
+std::vector<std::string> SpriteFrameCache::sheetFrames(const std::string& sheetFile) {
+    auto it = st().sheets.find(sheetFile);
+    return it == st().sheets.end() ? std::vector<std::string>{} : it->second;
 }
 
 bool SpriteFrameCache::hasSheet(const std::string& sheetFile) {

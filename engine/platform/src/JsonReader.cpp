@@ -1,6 +1,7 @@
 #include "engine/platform/JsonReader.h"
 
 #include <cmath>
+#include <string>
 #include <limits>
 
 namespace eng {
@@ -16,6 +17,13 @@ const Json* member(const Json& object, std::string_view key) {
 
 JsonParseResult JsonReader::parse(std::string_view text) {
     JsonParseResult result;
+    // The parser takes a NUL byte for the end of the input and would accept "[1]\0anything";
+    // a NUL is never valid in JSON text (not even inside a string), so it is refused here.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        result.value = nullptr;
+        result.error = "at byte " + std::to_string(nul + 1) + ": NUL byte in the text";
+        return result;
+    }
     // A parse error is reported through the callback-free, exception-free path: the value comes
     // back "discarded" and a second, sax-based pass tells where it broke.
     result.value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);

@@ -49,6 +49,11 @@ bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string
     std::istringstream in(line);
     std::vector<std::string> t;
     for (std::string w; in >> w;) t.push_back(w);
+    // Other white space than the trimmed kinds (a vertical tab, a form feed) leaves no word.
+    if (t.empty()) {
+        skip = true;
+        return true;
+    }
     const std::string& op = t[0];
     auto argc = [&](size_t n) {
         if (t.size() == n + 1) return true;

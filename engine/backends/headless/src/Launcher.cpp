@@ -139,10 +139,8 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
         backend = std::move(h);
     } else {
         backend = s.desktop(o);
-        if (!backend) {
-            std::fprintf(stderr, "kipra-bendera: the desktop backend could not start; try --headless.\n");
-            return 1;
-        }
+        // The factory has said in one sentence why it could not start (and named --headless).
+        if (!backend) return 1;
     }
     Director::setBackend(backend.get());
 

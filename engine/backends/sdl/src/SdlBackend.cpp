@@ -9,9 +9,12 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/platform/AlertBox.h"
+#include "engine/platform/WebView.h"
 #include "engine/sdl/PixelMapping.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 
@@ -74,10 +77,34 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_);
     b->syncWindowSize();
     Audio::setPlayer(SdlAudioPlayer::create());
+    b->installPlatformHooks();
     return b;
 }
 
+void SdlBackend::installPlatformHooks() {
+    SDL_Window* window = window_;
+    // An alert may be raised on a host thread (a copied screenshot); the message box belongs to
+    // the main thread, so it is shown from there.
+    AlertBox::setPresenter([window](const std::string& title, const std::string& message) {
+        MainQueue::post([window, title, message] {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window);
+        });
+    });
+    // Native web views are separate top-level windows: place them over the game window, in
+    // screen coordinates, where the design rectangle is drawn.
+    WebView::setScreenMapping([window](const WebViewRect& d) {
+        int ww = 0, wh = 0, wx = 0, wy = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetWindowPosition(window, &wx, &wy);
+        const PixelMapping m = PixelMapping::fromView(ww, wh);
+        const Vec2 topLeft = m.toPixel(Vec2(d.x, d.y + d.height));
+        return WebViewRect{float(wx) + topLeft.x, float(wy) + topLeft.y, d.width * m.sx, d.height * m.sy};
+    });
+}
+
 SdlBackend::~SdlBackend() {
+    AlertBox::setPresenter(nullptr);
+    WebView::setScreenMapping(nullptr);
     // The mixer goes before SDL itself; the game keeps a player that only keeps time.
     Audio::reset();
     renderer_.reset();
@@ -167,6 +194,7 @@ bool SdlBackend::step(double dt) {
         SDL_SetWindowTitle(window_, title_.c_str());
     }
     Director::frame(std::clamp(dt, 0.0, kMaxStep));
+    WebView::pumpEvents();
     return !Director::hasEnded();
 }
 

@@ -2,8 +2,11 @@
 // What every real player shares: the id table, the limit, the finish notifications and the
 // "sound" events of the event stream. A backend only starts, stops, pauses and caches files
 // through the hooks below, and reports a sound that ended by itself with finished().
-// Main thread only.
+// The game plays from the main thread, but the host pauses and resumes from a thread of its own
+// (it acts at once, while the app goes to the background): every operation takes the player's
+// lock, and the hooks run under it. Notifications run after the lock is let go.
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,7 @@ class AudioPlayerBase : public AudioPlayer {
     void uncache(const std::string& path) final;
     void uncacheAll() final;
     void setMaxSounds(int count) final;
-    int maxSounds() const final { return max_; }
+    int maxSounds() const final;
     void end() final;
 
     static constexpr int kDefaultMaxSounds = 32;
@@ -66,6 +69,9 @@ class AudioPlayerBase : public AudioPlayer {
     // a stopped sound's late notice from the audio thread lands here too.
     void finished(int id);
     const Sound* find(int id) const;
+
+    // Recursive: stopAll and pauseAll go through stop and pause.
+    mutable std::recursive_mutex mutex_;
 
   private:
     static int nextId();

@@ -1,7 +1,8 @@
 #pragma once
 // Sprite frames by name, filled one by one or from a frame sheet (XML property list with a
-// "frames" dictionary whose entries have a "frame" rectangle "{{x,y},{w,h}}").
+// "frames" dictionary whose entries have a "frame" rectangle "{{x,y},{w,h}}"), read with pugixml.
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -13,6 +14,8 @@ class SpriteFrameCache {
     // Adds the frames of `sheetFile` cut from `texturePath`; false when either fails to load.
     static bool addSheet(const std::string& sheetFile, const std::string& texturePath);
     static bool hasSheet(const std::string& sheetFile);
+    // The frame names a loaded sheet added, in the sheet's order.
+    static std::vector<std::string> sheetFrames(const std::string& sheetFile);
     static void removeSheet(const std::string& sheetFile);
     static SpriteFrame* find(const std::string& name);
     static void remove(const std::string& name);

@@ -25,6 +25,8 @@ class Launcher {
     // --data-dir, --set, --seed ... here).
     using OptionsHook = std::function<void(const LaunchOptions&)>;
 
+    // The factory returns nullptr when it cannot start, after printing one sentence that says why
+    // and names --headless.
     static void setDesktopFactory(BackendFactory f);
     static void setScreenshotRenderer(ScreenshotRenderer r);
     static const ScreenshotRenderer& screenshotRenderer();

@@ -44,6 +44,7 @@ class SdlBackend : public Backend {
     SdlBackend() = default;
     void handle(const SDL_Event& e);
     void syncWindowSize();
+    void installPlatformHooks();
     void enterBackground();
     void enterForeground();
 

@@ -1,0 +1,135 @@
+// How one question of the quick flag quiz is made and shown.
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Actions.h"
+#include "engine/core/Label.h"
+#include "engine/core/Sprite.h"
+#include "games/GameNodes.h"
+#include "games/GameRandom.h"
+#include "games/SceneTebakCepat.h"
+
+namespace {
+
+struct Negara {
+    int benua, bagian, n;
+    bool operator==(const Negara&) const = default;
+};
+
+// Where the three flags stand, left to right.
+constexpr float kFlagX[3] = {164, 512, 860};
+constexpr float kFlagY = 450;
+
+}  // namespace
+
+int SceneTebakCepat::randomBagian(int benua) {
+    switch (benua) {
+        case 1:
+            return GameRandom::fromOne(2);
+        case 2:
+            return GameRandom::fromOne(3);
+        case 3:
+        case 4:
+        case 5:
+            return GameRandom::fromOne(5);
+        default:
+            return 0;
+    }
+}
+
+int SceneTebakCepat::randomNegara(int benua, int bagian) {
+    // Country counts of the regions as the quiz draws them. Asia's fifth region draws from 15 of
+    // its 16 countries, so its last country is never asked.
+    static constexpr int kRange[5][5] = {
+        {1, 13, 0, 0, 0}, {3, 18, 12, 0, 0}, {7, 11, 7, 6, 15}, {15, 8, 6, 15, 8}, {7, 6, 14, 10, 5},
+    };
+    if (benua < 1 || benua > 5 || bagian < 1 || bagian > 5) return 1;
+    const int n = kRange[benua - 1][bagian - 1];
+    if (n == 0) return 1;
+    return GameRandom::fromOne(n);
+}
+
+void SceneTebakCepat::inisialTxt(int benua, int bagian) {
+    CountryCatalogue::isiNamaKuis(benua, bagian, namaNegara);
+}
+
+void SceneTebakCepat::resetSoal() {
+    auto draw = [this] {
+        Negara c;
+        c.benua = GameRandom::fromOne(5);
+        c.bagian = randomBagian(c.benua);
+        c.n = randomNegara(c.benua, c.bagian);
+        return c;
+    };
+    const Negara a = draw();
+    // Only an equal triple is drawn again, and only its country: the region (1, 1) has a single
+    // country, so a fixed replacement takes its place there.
+    Negara b = draw();
+    while (b == a) {
+        if (b == Negara{1, 1, 1})
+            b = {1, 2, 1};
+        else
+            b.n = randomNegara(b.benua, b.bagian);
+    }
+    Negara c = draw();
+    while (c == a || c == b) {
+        if (c == Negara{1, 1, 1})
+            c = {2, 1, 1};
+        else
+            c.n = randomNegara(c.benua, c.bagian);
+    }
+    correctPosition = GameRandom::fromOne(3);
+
+    char path[3][40];
+    const Negara* by[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i)
+        std::snprintf(path[i], sizeof path[i], "gfx/Bendera/%d/%d/%d.png", by[i]->benua, by[i]->bagian,
+                      by[i]->n);
+    answerBenua = a.benua;
+    answerBagian = a.bagian;
+    answerNegara = a.n;
+
+    eng::Sprite* sa = GameNodes::spriteAt(path[0]);
+    eng::Sprite* sb = GameNodes::spriteAt(path[1]);
+    eng::Sprite* sc = GameNodes::spriteAt(path[2]);
+    // Left, middle, right for each place of the right answer.
+    eng::Sprite* order[3] = {sa, sb, sc};
+    if (correctPosition == 2) {
+        order[0] = sc;
+        order[1] = sa;
+        order[2] = sb;
+    } else if (correctPosition == 3) {
+        order[0] = sb;
+        order[1] = sc;
+        order[2] = sa;
+    }
+    for (int i = 0; i < 3; ++i) {
+        order[i]->setTag(i + 1);
+        order[i]->setPosition(kFlagX[i], kFlagY);
+        order[i]->setScale(0);
+    }
+
+    inisialTxt(a.benua, a.bagian);
+    const char* nama = a.n >= 1 && a.n <= CountryCatalogue::kMaxNegara ? namaNegara[a.n - 1] : nullptr;
+    const std::string question = std::string("Manakah bendera negara ") + (nama ? nama : "") + "?";
+
+    voiceBenua = a.benua;
+    voiceBagian = a.bagian;
+    voiceNegara = a.n;
+    runAction(
+        eng::Sequence::create({eng::Call::create([this](eng::Node*) { sQuest(); }), eng::Delay::create(2.8f),
+                               eng::Call::create([this](eng::Node*) { sBendera(); })}));
+    labelQuestion->setText(question);
+    if (!questionBox->isVisible()) questionBox->setVisible(true);
+
+    for (int tag = 1; tag <= 3; ++tag)
+        if (eng::Node* old = childByTag(tag)) removeChild(old);
+    for (eng::Sprite* s : order) addChild(s);
+
+    for (int i = 0; i < 2; ++i) order[i]->runAction(eng::ScaleTo::create(0.3f, 0.5f));
+    order[2]->runAction(eng::Sequence::create(
+        {eng::ScaleTo::create(0.3f, 0.5f), eng::Call::create([this](eng::Node*) { isBolehKlikFinish(); })}));
+
+    questionBox->setRotationSkewX(270);
+    questionBox->runAction(eng::Ease::sineOut(eng::RotateBy::create(0.3f, 90, 0)));
+}

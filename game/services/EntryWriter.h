@@ -1,0 +1,54 @@
+#pragma once
+// Writes extracted archive entries on a thread of its own, so that decrypting and inflating
+// the next chunk overlaps with the system writing the last one. The extraction hands over
+// files chunk by chunk through a small bounded ring (kSlots chunks of at most kChunk bytes), so
+// memory stays flat whatever the archive holds.
+//
+// Each file is replaced, never truncated or followed through a link: an old regular file or
+// link at the target is unlinked and the file created anew without following a final link.
+//
+// One extracting thread calls begin/write/end/finish; failures of the writing thread show as a
+// false from the next call and from finish().
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class EntryWriter {
+  public:
+    static constexpr size_t kChunk = 8192;
+    static constexpr size_t kSlots = 8;
+
+    EntryWriter();
+    ~EntryWriter();  // finishes what was handed over
+    EntryWriter(const EntryWriter&) = delete;
+    EntryWriter& operator=(const EntryWriter&) = delete;
+
+    bool begin(const std::string& target);
+    bool write(const char* data, size_t size);  // size <= kChunk
+    bool end();
+    // Waits until every file handed over is written and closed; true when all of them were.
+    bool finish();
+
+  private:
+    enum class Kind { Begin, Data, End, Stop };
+    struct Slot {
+        Kind kind = Kind::Data;
+        std::string target;
+        size_t size = 0;
+        std::array<char, kChunk> data{};
+    };
+
+    bool push(Kind kind, const std::string* target, const char* data, size_t size);
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::array<Slot, kSlots> ring_;
+    size_t head_ = 0, count_ = 0;
+    bool failed_ = false;
+    bool stopped_ = false;
+    std::thread thread_;
+};

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Plays the quick flag quiz through the game binary as a child would: from the menu to the game
+chooser, taps the start face, reads each question, picks the flag of the named country (now and
+then a wrong one first, as children do), keeps its own count of the points, and checks that the
+result scene shows that count."""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kbdriver  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CATALOGUE = os.path.join(HERE, "..", "..", "assets", "catalogue", "countries.tsv")
+FLAG = re.compile(r"gfx/Bendera/(\d+)/(\d+)/(\d+)\.png$")
+
+
+def squeeze(name):
+    # The question writes a few names a little differently from the learning scene
+    # ("PapuaNugini", "madagaskar"): compare them without case, spaces and dots.
+    return re.sub(r"[\s.]", "", name).lower()
+
+
+def known_flags():
+    """What the child knows: which country each flag belongs to."""
+    names = {}
+    with open(CATALOGUE, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            b, k, n, _iso, display = line.rstrip("\n").split("\t")[:5]
+            names[(int(b), int(k), int(n))] = squeeze(display)
+    return names
+
+
+def flags(screen):
+    """The three choices by place (tag 1 to 3), once they have grown to their size."""
+    out = {}
+    for n in screen.children():
+        m = FLAG.match(n.get("picture", ""))
+        if m and 1 <= n["tag"] <= 3 and abs(n["sx"] - 0.5) < 1e-3:
+            out[n["tag"]] = (tuple(int(v) for v in m.groups()), kbdriver.centre(n))
+    return out
+
+
+def play(binary, assets):
+    failures = []
+    names = known_flags()
+    d = kbdriver.Driver(binary, assets, "quiz_bot")
+    try:
+        menu = kbdriver.open_menu(d)
+        d.tap(menu.button("gfx/ButtonBermain1.png"))
+        d.wait(2)
+        chooser = d.dump()
+        if chooser.scene != "ScenePilihPermainan":
+            return ["the play button led to %s" % chooser.scene]
+        d.tap(chooser.button("gfx/ButtonTebakCepat1.png"))
+        d.wait(1.5)
+        quiz = d.dump()
+        start = quiz.sprite("gfx/Ekspresi1.png")
+        if quiz.scene != "SceneTebakCepat" or not start:
+            return ["no start face in %s" % quiz.scene]
+        d.tap(kbdriver.centre(start))
+        d.wait(1.0)
+
+        score = 0
+        right = wrong = 0
+        question = 0
+        while True:
+            screen = d.dump()
+            if screen.scene != "SceneTebakCepat":
+                break
+            clock = screen.text("00:") or "00:00"
+            text = screen.text("Manakah bendera negara ")
+            choices = flags(screen)
+            # In the last two seconds an answer's points could come after the bell: leave it.
+            if clock in ("00:01", "00:00") or not text or len(choices) != 3:
+                d.wait(0.25)
+                continue
+            asked = squeeze(text[len("Manakah bendera negara "):-1])
+            mine = [t for t, (triple, _) in choices.items() if names.get(triple) == asked]
+            if len(mine) != 1:
+                failures.append("question '%s': %d flags of that name among %s" % (text, len(mine), choices))
+                break
+            question += 1
+            if question % 4 == 0:
+                # A wrong guess first: it costs two points, never below zero, and the question stays.
+                other = next(t for t in choices if t != mine[0])
+                d.tap(choices[other][1])
+                score = max(0, score - 2)
+                wrong += 1
+                d.wait(1.5)
+                continue
+            d.tap(choices[mine[0]][1])
+            score += 10
+            right += 1
+            d.wait(1.9)
+
+        if screen.scene != "SceneResult":
+            return failures + ["the quiz ended in %s" % screen.scene]
+        d.wait(4)
+        result = d.dump()
+        shown = [n.get("text") for n in result.children() if n["class"] == "Label"]
+        if not shown or shown[0] != str(score):
+            failures.append("result shows %s, the bot counted %d" % (shown, score))
+        if right < 10:
+            failures.append("only %d right answers in a minute" % right)
+        if d.scenes()[-2:] != ["SceneTebakCepat", "SceneResult"]:
+            failures.append("scenes: %s" % d.scenes())
+        print("quiz bot: %d right, %d wrong, score %d, result %s" % (right, wrong, score, shown))
+    finally:
+        d.close()
+    return failures
+
+
+if __name__ == "__main__":
+    sys.exit(kbdriver.main(play))

@@ -1,0 +1,158 @@
+// The more-apps page with the desktop web view (WebKitGTK) under a virtual X server, against
+// pages served on 127.0.0.1: the page loads (the finish event arrives), a link the page follows
+// raises the navigation event and goes to the system opener, a link with the exit marker returns
+// to the menu, and a refused connection raises the failure event and the alert.
+// The scene runs on the headless engine backend; only the platform services are the desktop
+// ones, pumped once a frame as the desktop window backend does.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../menus/SceneHarness.h"
+#include "PageServer.h"
+#include "ParentsSupport.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/ScriptedWebView.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/WebView.h"
+#include "menus/SceneMenu.h"
+#include "menus/SceneMore.h"
+
+namespace {
+
+const char* kMarker = "kipra:exit";
+
+// The page follows a link by itself a moment after it has loaded, as a player's tap would.
+std::string pageFollowing(const std::string& href) {
+    return "<html><body><a id='go' href='" + href +
+           "'>go</a><script>window.addEventListener('load', function () {"
+           " setTimeout(function () { document.getElementById('go').click(); }, 700); });"
+           "</script></body></html>";
+}
+
+SceneMore* runningMore() {
+    eng::Scene* s = eng::Director::runningScene();
+    if (!s) return nullptr;
+    for (eng::Node* c : s->children())
+        if (auto* m = dynamic_cast<SceneMore*>(c)) return m;
+    return nullptr;
+}
+
+std::vector<std::string> webviewOps() {
+    std::vector<std::string> out;
+    for (const eng::Json& e : SceneHarness::events("webview")) out.push_back(e.value("op", ""));
+    return out;
+}
+
+int countOf(const std::vector<std::string>& v, const std::string& what) {
+    int n = 0;
+    for (const std::string& s : v) n += s == what;
+    return n;
+}
+
+class MoreDesktopTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        h = std::make_unique<SceneHarness>("more_desktop");
+        eng::Platform::setMode(eng::Platform::Mode::Desktop);
+        // The followed link must not start a real browser here.
+        eng::UrlOpener::setOpenerCommand("true");
+        eng::BuildSettings::set("page.exit_marker", kMarker);
+    }
+    void TearDown() override {
+        h.reset();
+        eng::WebView::pumpEvents();
+        eng::Platform::reset();
+        eng::UrlOpener::reset();
+    }
+    SceneMore* startMore(const std::string& address) {
+        eng::BuildSettings::set("page.more", address);
+        eng::EventStream::clearRecorded();
+        eng::Director::runFirstScene(SceneMore::scene());
+        return runningMore();
+    }
+    // Frames of the game with the native views pumped between them, in real time, until done()
+    // or 30 s.
+    bool pumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            eng::WebView::pumpEvents();
+            h->frames(1);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        return false;
+    }
+
+    PageServer server;
+    std::unique_ptr<SceneHarness> h;
+};
+
+TEST_F(MoreDesktopTest, RunsOnTheDesktopWebView) {
+    SceneMore* more = startMore(server.url("/blank"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_NE(more->pageView, nullptr);
+    ASSERT_EQ(dynamic_cast<eng::ScriptedWebView*>(more->pageView.get()), nullptr)
+        << "the desktop form is the native view";
+}
+
+// Load, follow a link, and leave through a link with the exit marker on the reloaded page.
+TEST_F(MoreDesktopTest, LoadsFollowsALinkAndLeavesThroughTheExitMarker) {
+    server.route("/more/", {pageFollowing("/app/flags?id=com.example.flags"), pageFollowing(kMarker)});
+    server.route("/app/flags", {"<html><body>store page</body></html>"});
+    SceneMore* first = startMore(server.url("/more/"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return first->pageLoaded; })) << "the finish event did not arrive";
+    EXPECT_TRUE(first->pageView->isVisible());
+    EXPECT_FALSE(first->loader->isVisible());
+    EXPECT_GE(countOf(webviewOps(), "finish"), 1);
+
+    // The page clicks its link: the navigation event opens it in the system, and a new page
+    // scene loads the catalogue again.
+    ASSERT_TRUE(pumpUntil([] { return !SceneHarness::events("url").empty(); }))
+        << "the followed link raised no navigation event";
+    const auto urls = SceneHarness::events("url");
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0]["url"], server.url("/app/flags?id=com.example.flags"));
+    const auto changes = sceneChanges();
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes[1].name, "SceneMore");
+    EXPECT_EQ(changes[1].transition, "none");
+
+    // The reloaded catalogue follows a link with the exit marker: back to the menu, once.
+    SceneHarness::clearEvents();
+    ASSERT_TRUE(pumpUntil([] { return SceneHarness::layer<SceneMenu>() != nullptr; }))
+        << "the exit marker did not lead back to the menu";
+    const auto back = sceneChanges();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].name, "SceneMenu");
+    EXPECT_EQ(back[0].transition, "fade");
+    EXPECT_DOUBLE_EQ(back[0].duration, 0.25);
+    EXPECT_EQ(SceneHarness::timesHeard("touch"), 1);
+    EXPECT_EQ(server.count("/more/"), 2);
+    EXPECT_TRUE(SceneHarness::events("url").empty()) << "the exit marker is not opened anywhere";
+}
+
+TEST_F(MoreDesktopTest, RefusedConnectionRaisesTheFailureAndTheAlert) {
+    SceneMore* more = startMore("http://127.0.0.1:" + std::to_string(PageServer::closedPort()) + "/more/");
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(pumpUntil([] { return !SceneHarness::events("alert").empty(); }))
+        << "no failure event for a refused connection";
+    EXPECT_GE(countOf(webviewOps(), "fail"), 1);
+    EXPECT_EQ(countOf(webviewOps(), "finish"), 0);
+    const auto alerts = SceneHarness::events("alert");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]["message"], "Connection Failed");
+    EXPECT_TRUE(more->loader->isVisible());
+    EXPECT_FALSE(more->pageView->isVisible());
+    // The back key still leaves.
+    h->backKey();
+    ASSERT_TRUE(pumpUntil([] { return SceneHarness::layer<SceneMenu>() != nullptr; }));
+}
+
+}  // namespace

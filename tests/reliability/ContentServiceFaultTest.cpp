@@ -1,0 +1,46 @@
+// The content service misbehaving in every way the fault server knows, while the game starts:
+// the start-up screens, their timing and the scene hand-overs are exactly those of a start
+// against a sound service, and frames keep coming while the requests hang.
+#include <gtest/gtest.h>
+
+#include "FaultServer.h"
+#include "ShellHarness.h"
+#include "engine/headless/SceneDump.h"
+
+namespace {
+
+std::vector<std::string> startUp(const std::string& base, const char* tag) {
+    ShellHarness h(tag);
+    h.start(base);
+    std::vector<std::string> shots;
+    long framesBefore = eng::Director::frameCount();
+    for (double t : {1.0, 2.0, 3.0, 4.7, 5.5, 6.2, 6.8, 8.0}) {
+        h.advance(t - eng::EventStream::time());
+        shots.push_back(eng::SceneDump::runningScene().dump());
+        // Every stretch of virtual time is drawn as frames, whatever the network does.
+        EXPECT_GT(eng::Director::frameCount(), framesBefore) << tag << " at " << t;
+        framesBefore = eng::Director::frameCount();
+    }
+    for (const eng::Json& e : eng::EventStream::recorded("scene")) shots.push_back(e.dump());
+    return shots;
+}
+
+TEST(ContentServiceFault, StartUpIsTheSameWhateverTheServiceAnswers) {
+    FaultServer sound;
+    sound.answerEveryPathAs("/ok");
+    const auto reference = startUp(sound.url("/"), "sound");
+    ASSERT_FALSE(sound.requests().empty()) << "the start-up asked the service nothing";
+    ASSERT_GE(reference.size(), 8u);
+
+    for (const char* fault : {"/garbage", "/big-length", "/big-stream", "/truncated", "/drip", "/stall",
+                              "/reset", "/to-file", "/loop", "/notpng"}) {
+        SCOPED_TRACE(fault);
+        FaultServer server;
+        server.answerEveryPathAs(fault);
+        const auto shots = startUp(server.url("/"), fault + 1);
+        ASSERT_EQ(shots.size(), reference.size());
+        for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(shots[i], reference[i]) << "step " << i;
+    }
+}
+
+}  // namespace

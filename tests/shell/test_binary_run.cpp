@@ -1,0 +1,90 @@
+// The game binary from a fresh writable folder, twice, with the content service on a loopback
+// address given by --set: what a user's first and second start send, store and show.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LoopbackServer.h"
+#include "engine/base/EventStream.h"
+
+namespace {
+
+std::vector<eng::Json> runGame(const std::string& dataDir, const std::string& base) {
+    const std::string cmd = std::string("'") + KB_BINARY + "' --headless --seed 11 --data-dir '" + dataDir +
+                            "' --set content.base=" + base + " -e 'wait 8' -e quit 2>/dev/null";
+    std::vector<eng::Json> events;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return events;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t nl = out.find('\n', at);
+        const std::string line = out.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? out.size() : nl + 1;
+        eng::Json j = eng::Json::parse(line, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << line;
+        if (!j.is_discarded()) events.push_back(j);
+    }
+    return events;
+}
+
+std::vector<std::string> pick(const std::vector<eng::Json>& events, const std::string& ev) {
+    std::vector<std::string> out;
+    for (const eng::Json& e : events) {
+        if (e["ev"] != ev) continue;
+        if (ev == "scene")
+            out.push_back(e["name"].get<std::string>() + " " + e["transition"].get<std::string>());
+        if (ev == "setting") out.push_back(e["store"].get<std::string>() + " " + e["key"].get<std::string>());
+        if (ev == "http") out.push_back(e["url"].get<std::string>());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(GameBinary, FirstAndSecondStartFromAFreshFolder) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kb_binary_run_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    LoopbackServer server;
+
+    const auto first = runGame(dir.string(), server.base());
+    ASSERT_TRUE(server.waitFor(2));
+    const auto targets = server.targets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0].rfind("/api/app_install?key=", 0), 0u) << targets[0];
+    EXPECT_EQ(targets[1].rfind("/api/app_open?key=", 0), 0u) << targets[1];
+    EXPECT_NE(targets[0].find("&platform=android&package="), std::string::npos);
+
+    EXPECT_EQ(pick(first, "scene"),
+              (std::vector<std::string>{"SceneSplash none", "SceneLoading fade", "SceneMenu fade"}));
+    const auto http = pick(first, "http");
+    ASSERT_EQ(http.size(), 2u);
+    for (const std::string& u : http) EXPECT_NE(u.find("key=<masked>"), std::string::npos) << u;
+    const auto settings = pick(first, "setting");
+    for (const char* s : {"plain f_st", "plain assetLoaded", "protected FORCE_UNZIP", "protected ZIP_SIZE"})
+        EXPECT_NE(std::find(settings.begin(), settings.end(), s), settings.end()) << s;
+
+    const auto second = runGame(dir.string(), server.base());
+    ASSERT_TRUE(server.waitFor(3));
+    server.stop();
+    const auto all = server.targets();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].rfind("/api/app_open?key=", 0), 0u) << all[2];
+    EXPECT_EQ(pick(second, "http").size(), 1u);
+    EXPECT_EQ(pick(second, "scene"), pick(first, "scene"));
+    const auto again = pick(second, "setting");
+    EXPECT_EQ(std::find(again.begin(), again.end(), "plain f_st"), again.end());
+    EXPECT_EQ(std::find(again.begin(), again.end(), "protected FORCE_UNZIP"), again.end());
+    std::filesystem::remove_all(dir);
+}
