@@ -1,10 +1,12 @@
 #include "advertising/NuvikCrossAdsTargets.h"
 
+#include "menus/SceneBye.h"
+#include "menus/SceneMore.h"
+
 namespace {
-// The targets built into the program, e.g.
-//   constexpr NuvikCrossAdsTargets::SceneFactory kMoreApps = &SceneMore::scene;
-constexpr NuvikCrossAdsTargets::SceneFactory kMoreApps = nullptr;
-constexpr NuvikCrossAdsTargets::SceneFactory kFarewell = nullptr;
+// The targets built into the program.
+constexpr NuvikCrossAdsTargets::SceneFactory kMoreApps = &SceneMore::scene;
+constexpr NuvikCrossAdsTargets::SceneFactory kFarewell = &SceneBye::scene;
 }  // namespace
 
 NuvikCrossAdsTargets::SceneFactory NuvikCrossAdsTargets::moreApps = kMoreApps;
