@@ -4,8 +4,7 @@
 #include "menus/SceneMore.h"
 
 namespace {
-// The targets built into the program, e.g.
-//   constexpr NuvikCrossAdsTargets::SceneFactory kMoreApps = &SceneMore::scene;
+// The targets built into the program.
 constexpr NuvikCrossAdsTargets::SceneFactory kMoreApps = &SceneMore::scene;
 constexpr NuvikCrossAdsTargets::SceneFactory kFarewell = &SceneBye::scene;
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The scenes the promotion presentations lead to: the more-apps page (the side panel's tab) and
-// the farewell scene (the exit dialog's exit button). They live in the parents' area folder; a
-// target left empty makes the button do everything but change the scene (one log line), so the
-// presentations can run before those scenes exist.
+// the farewell scene (the exit dialog's exit button), which live in the menus folder. A target
+// left empty (tests may empty one) makes the button do everything but change the scene (one log
+// line).
 //
 // Filling a target is one line in NuvikCrossAdsTargets.cpp. Tests may point a target at a probe
 // scene and call reset() afterwards.

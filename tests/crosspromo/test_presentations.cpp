@@ -582,3 +582,27 @@ TEST_F(PromoTest, ExactFitViewFillsTheWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PromoTest, BuiltInTargetsAreTheMoreAppsPageAndTheFarewellScene) {
+    start();
+    NuvikCrossAdsTargets::reset();
+    eng::Layer* layer = h->startEmpty();
+    NuvikCrossAdsSide::add(layer, NuvikCrossAdsSide::LEFT, 0);
+    h->run(0.5);
+    h->tap(centre(sideOf(layer).tab));
+    h->run(0.5);
+    EXPECT_EQ(eng::Director::runningScene()->name(), "SceneMore");
+
+    layer = h->startEmpty();
+    NuvikCrossAdsDialog::showExitAds(layer, "PanelExit.png", "ButtonClose1.png", nullptr, 0);
+    h->run(1.0);
+    Dialog d = dialogOf(layer, nullptr);
+    ASSERT_NE(d.exit, nullptr);
+    h->tap(centre(d.exit));
+    h->run(0.5);
+    EXPECT_EQ(eng::Director::runningScene()->name(), "SceneBye");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The whole start of the app in process: start-up hands the package name to the catalogue, whose
+// pictures arrive during the splash, so the menu opens with the full side panel.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CatalogueServer.h"
+#include "PromoHarness.h"
+#include "TestPng.h"
+#include "app/KipraApp.h"
+#include "engine/core/ButtonGroup.h"
+#include "engine/headless/Launcher.h"
+#include "menus/SceneMenu.h"
+
+namespace {
+
+TEST(StartUp, TheMenuOpensWithTheStripOfTheCatalogueDownloadedAtStart) {
+    CatalogueServer server;
+    PromoHarness h("startup");
+    eng::Launcher::reset();
+    eng::BuildSettings::set("catalogue.base", server.base());
+    eng::BuildSettings::set("content.base", "http://127.0.0.1:1/");
+    // Without the Java host the package name is the host call's soft default, empty.
+    const std::string request = "/cross/v2/ads_request//android";
+    std::string doc = R"({"ads":[)";
+    for (int i = 1; i <= 4; ++i) {
+        const std::string path = "/pics/" + std::to_string(i) + ".png";
+        server.route(path, 200, testpng::make(80, 80, {200, 50, 50}, {50, 50, 200}));
+        if (i > 1) doc += ",";
+        doc += R"({"id_unit":)";
+        doc += std::to_string(60 + i);
+        doc += R"(,"name_unit":"icon_ads)";
+        doc += std::to_string(i);
+        doc += R"(","url_image":")";
+        doc += server.base();
+        doc += path.substr(1);
+        doc += R"("})";
+    }
+    server.route(request, 200, doc + "]}");
+
+    std::unique_ptr<eng::Application> app = KipraApp::create();
+    ASSERT_TRUE(app->onStart());
+    ASSERT_TRUE(server.waitFor(request));
+    ASSERT_TRUE(h.pumpUntil(
+        [] { return NuvikCrossAds::isLoaded("icon_ads4") && NuvikCrossAds::adsVector.size() == 4; }));
+
+    SceneMenu* menu = nullptr;
+    ASSERT_TRUE(h.pumpUntil(
+        [&] {
+            eng::Scene* s = eng::Director::runningScene();
+            menu =
+                s && !eng::Director::isInTransition() ? dynamic_cast<SceneMenu*>(s->childByTag(1)) : nullptr;
+            return menu != nullptr;
+        },
+        std::chrono::seconds(30)));
+    eng::Node* panel = menu->childByName("SIDE_ADS");
+    ASSERT_NE(panel, nullptr);
+    eng::ButtonGroup* group = nullptr;
+    for (eng::Node* c : panel->children())
+        if (auto* g = dynamic_cast<eng::ButtonGroup*>(c)) group = g;
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->childCount(), 5);  // the tab and four icons
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(server.waitFor("/cross/v2/ads_view/" + std::to_string(60 + i) + "//android")) << i;
+    eng::Director::reset();
+    app.reset();
+}
+
+}  // namespace
