@@ -105,3 +105,17 @@ put("skeleton_json", "huge", '{"skeleton":{"width":1e300},"bones":[{"name":"r","
 put("driver_script", "all",
     "# comment\n\nwait 0.5\ntap 640 360\ndown 1 2\nup 1 2\nkey back\ndump\nscreenshot a.png\nquit\n")
 put("driver_script", "bad", "wait -1\nwait nan\ntap 1\nkey home\nfly 1 2\nwait 1e999\n  \t\r\n")
+
+# Promotion catalogue documents.
+put("catalogue", "two_units",
+    '{"ads":[{"id_unit":4,"name_unit":"icon_ads1","url_image":"http://127.0.0.1:1/a.png"},'
+    '{"id_unit":5,"name_unit":"exit_ads_id","url_image":"https://x.example/b.png"}]}')
+put("catalogue", "same_name", '{"ads":[{"id_unit":1,"name_unit":"icon_ads2"},{"id_unit":2,"name_unit":"icon_ads2"}]}')
+put("catalogue", "hostile",
+    '{"ads":[{"id_unit":9,"name_unit":"../../x","url_image":"http://a/b"},{"id_unit":1e30,"name_unit":"a/b",'
+    '"url_image":"file:///etc/passwd"},{"name_unit":""}]}')
+put("catalogue", "wrong_types", '{"ads":{"id_unit":1},"x":[1,2]}')
+put("catalogue", "not_object", '[{"ads":[]}]')
+put("catalogue", "big_ids",
+    '{"ads":[{"id_unit":9223372036854775807,"name_unit":"a"},{"id_unit":-9223372036854775808,"name_unit":"b"},'
+    '{"id_unit":18446744073709551615,"name_unit":"c"}]}')

@@ -109,7 +109,7 @@ void NuvikCrossAdsDialog::showExitAds(eng::Node* layer, eng::Node* panel, eng::B
     dialog->setPosition(-layer->position().x, 0);
     layer->addChild(dialog, z);
 
-    eng::ColorLayer* backdrop = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 255), W, H);
+    eng::ColorLayer* backdrop = eng::ColorLayer::create(eng::Color4B{0, 0, 0, 255}, W, H);
     backdrop->setOpacity(0);
     backdrop->setTag(kBackdropTag);
     dialog->addChild(backdrop);
@@ -156,7 +156,7 @@ void NuvikCrossAdsDialog::showExitAds(eng::Node* layer, eng::Node* panel, eng::B
     picture->runAction(growAfter(0.25f, 0.25f, imageScale));
 
     eng::Sprite* shadow = NuvikCrossAds::getSprite(unit);
-    shadow->setColor(eng::Color3B(0, 0, 0));
+    shadow->setColor(eng::Color3B{0, 0, 0});
     shadow->setScale(1.025f, 1.05f);
     shadow->setOpacity(155);
     GlobalVar::addChildFromParent(shadow, picture, -1);

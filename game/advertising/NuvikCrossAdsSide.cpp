@@ -85,7 +85,7 @@ void NuvikCrossAdsSide::add(eng::Node* layer, int position, int z) {
     layer->addChild(panel, z);
 
     eng::GradientLayer* backdrop = eng::GradientLayer::create(
-        eng::Color4B(0, 0, 0, 255), eng::Color4B(102, 51, 51, 255), eng::Vec2(1, 0));
+        eng::Color4B{0, 0, 0, 255}, eng::Color4B{102, 51, 51, 255}, eng::Vec2(1, 0));
     backdrop->setContentSize(eng::Size(kStripWidth, H));
     backdrop->setOpacity(0);
     panel->addChild(backdrop);
@@ -169,8 +169,8 @@ void NuvikCrossAdsSide::add(eng::Node* layer, int position, int z) {
         plate->setPosition(kStripWidth / 2, (kStripWidth - ps.width) / 2 + ps.height / 2);
         panel->addChild(plate);
     } else if (position == TOP || position == BOTTOM) {
-        eng::GradientLayer* edge = eng::GradientLayer::create(eng::Color4B(102, 51, 51, 155),
-                                                              eng::Color4B(102, 51, 51, 0), eng::Vec2(1, 0));
+        eng::GradientLayer* edge = eng::GradientLayer::create(eng::Color4B{102, 51, 51, 155},
+                                                              eng::Color4B{102, 51, 51, 0}, eng::Vec2(1, 0));
         edge->setContentSize(eng::Size(40 * K, bh));
         edge->setPosition(bw, 0);
         backdrop->addChild(edge);

@@ -97,13 +97,13 @@ TEST_F(MoreTest, BuildsAWhitePageWithATurningLoaderAndStartsLoading) {
     for (eng::Node* c : more->children())
         if (auto* l = dynamic_cast<eng::ColorLayer*>(c)) white = l;
     ASSERT_NE(white, nullptr);
-    EXPECT_EQ(white->color(), eng::Color3B(255, 255, 255));
+    EXPECT_EQ(white->color(), (eng::Color3B{255, 255, 255}));
     EXPECT_EQ(white->opacity(), 255);
     EXPECT_EQ(white->contentSize(), eng::Size(1024, 768));
 
     ASSERT_NE(more->loader, nullptr);
     EXPECT_NE(more->loader->file().find("internal/Loader.png"), std::string::npos);
-    EXPECT_EQ(more->loader->color(), eng::Color3B(255, 102, 0));
+    EXPECT_EQ(more->loader->color(), (eng::Color3B{255, 102, 0}));
     EXPECT_FLOAT_EQ(more->loader->scaleX(), 0.75f);
     EXPECT_EQ(more->loader->position(), Vec2(512, 384));
     EXPECT_EQ(more->loader->localZOrder(), 10);

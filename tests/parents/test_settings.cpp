@@ -84,7 +84,7 @@ TEST_F(SettingsTest, BuildsThePageWithCaptionedLinks) {
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->text(), l.caption);
             EXPECT_FLOAT_EQ(label->outlineWidth(), 2);
-            EXPECT_EQ(label->outlineColor(), eng::Color4B(0, 0, 0, 255));
+            EXPECT_EQ(label->outlineColor(), (eng::Color4B{0, 0, 0, 255}));
             EXPECT_NE(label->fontFile().find("fonts/Dimbo.ttf"), std::string::npos);
             EXPECT_FLOAT_EQ(label->fontSize(), 20);
         }
