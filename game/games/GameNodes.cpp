@@ -1,6 +1,14 @@
 #include "games/GameNodes.h"
 
+#include "app/GlobalVar.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Transition.h"
+#include "engine/platform/SettingsStore.h"
+#include "games/ScenePilihPermainan.h"
+#include "games/SceneResult.h"
+#include "games/StarRule.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -33,4 +41,19 @@ eng::Label* GameNodes::label(const std::string& text, float size, float width, f
 
 int GameNodes::play(const std::string& sound) {
     return NuvikAudio::playEffect(sound, NuvikAudio::_effectVol, false, false);
+}
+
+void GameNodes::leaveGame(eng::Layer* scene, int nextScene, int game, int score, const char* highKey) {
+    GlobalVar::layerCleanup(scene);
+    NuvikAudio::stopAllEffects();
+    NuvikAudio::stopBackgroundMusic();
+    NuvikAudio::playMainTheme();
+    if (nextScene == 0) {
+        eng::Director::replaceScene(ScenePilihPermainan::scene(), eng::Transition::tilesBottomLeft(0.5f));
+    } else if (nextScene == 1) {
+        GlobalVar::resultsGame = game;
+        GlobalVar::resultsScore = score;
+        GlobalVar::resultsStar = StarRule::stars(score, eng::SettingsStore::getInt(highKey, 0));
+        eng::Director::replaceScene(SceneResult::scene());
+    }
 }

@@ -8,6 +8,7 @@
 
 namespace eng {
 class Action;
+class Layer;
 class ImageButton;
 class Label;
 class Sprite;
@@ -25,4 +26,11 @@ class GameNodes {
     static eng::Label* label(const std::string& text, float size, float width, float height, bool middle);
     // An effect at the effect volume.
     static int play(const std::string& sound);
+
+    // The end of a game's closing. Everything of the scene stops, its children's actions and
+    // timers too: the scene stays on screen during the transition, and a tick or a judgement
+    // left running must not lead anywhere a second time. The menus' theme comes back; then
+    // nextScene 0 opens the game chooser, 1 the result scene with this game's result (`game` as
+    // in GlobalVar::resultsGame, its stars from `score` and the stored best under `highKey`).
+    static void leaveGame(eng::Layer* scene, int nextScene, int game, int score, const char* highKey);
 };

@@ -456,21 +456,7 @@ void SceneGameTebakGambar::playClosing() {
 }
 
 void SceneGameTebakGambar::afterClosing() {
-    // The cards' actions and the repeating timer go too: the scene stays on screen during the
-    // transition, and a judgement or a tick left running must not lead anywhere a second time.
-    GlobalVar::layerCleanup(this);
-    NuvikAudio::stopAllEffects();
-    NuvikAudio::stopBackgroundMusic();
-    NuvikAudio::playMainTheme();
-    if (nextScene == 0) {
-        eng::Director::replaceScene(ScenePilihPermainan::scene(), eng::Transition::tilesBottomLeft(0.5f));
-    } else if (nextScene == 1) {
-        GlobalVar::resultsGame = 1;
-        GlobalVar::resultsScore = score;
-        const int best = eng::SettingsStore::getInt("HighTebakGambar", 0);
-        GlobalVar::resultsStar = StarRule::stars(score, best);
-        eng::Director::replaceScene(SceneResult::scene());
-    }
+    GameNodes::leaveGame(this, nextScene, 1, score, "HighTebakGambar");
 }
 
 void SceneGameTebakGambar::sQuest() {

@@ -305,21 +305,7 @@ void SceneTebakCepat::playClosing() {
 }
 
 void SceneTebakCepat::afterClosing() {
-    // The children's actions and the repeating timer go too: the scene stays on screen during the
-    // transition, and nothing of it may call back into the closing a second time.
-    GlobalVar::layerCleanup(this);
-    NuvikAudio::stopAllEffects();
-    NuvikAudio::stopBackgroundMusic();
-    NuvikAudio::playMainTheme();
-    if (nextScene == 0) {
-        eng::Director::replaceScene(ScenePilihPermainan::scene(), eng::Transition::tilesBottomLeft(0.5f));
-    } else if (nextScene == 1) {
-        GlobalVar::resultsGame = 2;
-        GlobalVar::resultsScore = score;
-        const int best = eng::SettingsStore::getInt("HighTebakCepat", 0);
-        GlobalVar::resultsStar = StarRule::stars(score, best);
-        eng::Director::replaceScene(SceneResult::scene());
-    }
+    GameNodes::leaveGame(this, nextScene, 2, score, "HighTebakCepat");
 }
 
 void SceneTebakCepat::sTouch() {
