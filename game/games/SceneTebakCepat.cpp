@@ -11,11 +11,7 @@
 #include "engine/core/ImageButton.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
-#include "engine/platform/SettingsStore.h"
 #include "games/GameNodes.h"
-#include "games/ScenePilihPermainan.h"
-#include "games/SceneResult.h"
-#include "games/StarRule.h"
 #include "learning/CustomVar.h"
 #include "services/NuvikAudio.h"
 
