@@ -43,11 +43,9 @@ inline std::string make(int w, int h, Rgb a, Rgb b) {
             const float t = (float(x) / (w > 1 ? w - 1 : 1) + float(h - 1 - y) / (h > 1 ? h - 1 : 1)) / 2;
             const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
             const float k = rim ? 0.5f : 1.0f;
-            // Through an unsigned byte: a float above 127 does not fit a (signed) char.
-            auto byte = [](float v) { return static_cast<char>(static_cast<uint8_t>(v)); };
-            raw.push_back(byte((a.r + (b.r - a.r) * t) * k));
-            raw.push_back(byte((a.g + (b.g - a.g) * t) * k));
-            raw.push_back(byte((a.b + (b.b - a.b) * t) * k));
+            raw.push_back(static_cast<char>(static_cast<uint8_t>((a.r + (b.r - a.r) * t) * k)));
+            raw.push_back(static_cast<char>(static_cast<uint8_t>((a.g + (b.g - a.g) * t) * k)));
+            raw.push_back(static_cast<char>(static_cast<uint8_t>((a.b + (b.b - a.b) * t) * k)));
             raw.push_back(static_cast<char>(255));
         }
     }
