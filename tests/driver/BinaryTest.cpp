@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/base/EventStream.h"
@@ -128,5 +129,78 @@ TEST(Binary, BadOptionAndMissingScriptFail) {
     r = run({"--headless", "--script", "/nonexistent/script.txt"});
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("/nonexistent/script.txt"), std::string::npos);
+}
+// The game's own handlers: going away pauses every sound that plays, music included, and nothing
+// sounds or ends meanwhile; coming back (both switches on, as on a first start) resumes the same
+// sounds.
+TEST(Binary, BackgroundPausesTheSoundsAndForegroundResumesThem) {
+    const auto data = std::filesystem::temp_directory_path() / ("kb_lifecycle_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    // Services on a loopback port where nothing listens: the run needs no network.
+    const Result r = run({"--headless",
+                          "--seed",
+                          "1",
+                          "--data-dir",
+                          data.string(),
+                          "--set",
+                          "content.base=http://127.0.0.1:9/",
+                          "--set",
+                          "catalogue.base=http://127.0.0.1:9/",
+                          "-e",
+                          "wait 12",
+                          "-e",
+                          "background",
+                          "-e",
+                          "wait 3",
+                          "-e",
+                          "foreground",
+                          "-e",
+                          "wait 0.5",
+                          "-e",
+                          "quit"});
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const auto ev = parsed(r);
+    auto indexOfOk = [&](const std::string& cmd) {
+        for (size_t i = 0; i < ev.size(); ++i)
+            if (ev[i]["ev"] == "ok" && ev[i]["cmd"] == cmd) return i;
+        return ev.size();
+    };
+    const size_t waited = indexOfOk("wait 12"), away = indexOfOk("background"),
+                 back = indexOfOk("foreground");
+    ASSERT_LT(waited, away);
+    ASSERT_LT(away, back);
+
+    // What plays when the app leaves: started and neither finished nor stopped.
+    std::set<int> playing;
+    bool musicPlaying = false;
+    for (size_t i = 0; i < waited; ++i) {
+        const eng::Json& e = ev[i];
+        if (e["ev"] != "sound" || !e.contains("id")) continue;
+        if (e["op"] == "play") playing.insert(e["id"].get<int>());
+        if (e["op"] == "finish" || e["op"] == "stop") playing.erase(e["id"].get<int>());
+    }
+    for (size_t i = 0; i < waited; ++i)
+        if (ev[i]["ev"] == "sound" && ev[i]["op"] == "play" && playing.count(ev[i]["id"].get<int>()))
+            musicPlaying = musicPlaying || ev[i].value("music", false);
+    ASSERT_FALSE(playing.empty());
+    ASSERT_TRUE(musicPlaying) << "the menu's theme plays by twelve seconds";
+
+    auto soundsBetween = [&](size_t from, size_t to, const char* op) {
+        std::set<int> ids;
+        for (size_t i = from + 1; i < to; ++i)
+            if (ev[i]["ev"] == "sound" && ev[i]["op"] == op) ids.insert(ev[i]["id"].get<int>());
+        return ids;
+    };
+    EXPECT_EQ(soundsBetween(waited, away, "pause"), playing);
+    // Three seconds away: not one sound event (no finish, no new sound).
+    size_t firstAfterAway = away + 1;
+    while (firstAfterAway < back && ev[firstAfterAway]["ev"] != "sound") ++firstAfterAway;
+    ASSERT_LT(firstAfterAway, back) << "no resume came";
+    EXPECT_EQ(ev[firstAfterAway]["op"], "resume");
+    EXPECT_GE(ev[firstAfterAway]["t"].get<double>(), 15.0 - 1e-9);  // only once back
+    EXPECT_EQ(soundsBetween(away, back, "resume"), playing);
+    EXPECT_TRUE(soundsBetween(away, back, "finish").empty());
+    EXPECT_TRUE(soundsBetween(away, back, "play").empty());
 }
 #endif

@@ -29,6 +29,8 @@ TEST(DriverParse, GoodAndBadLines) {
         {"dump", true, false},
         {"quit", true, false},
         {"screenshot out.png", true, false},
+        {"background", true, false},
+        {" foreground ", true, false},
         {"", true, true},
         {"# a comment", true, true},
         {"wiat 1", false, false},
@@ -43,6 +45,9 @@ TEST(DriverParse, GoodAndBadLines) {
         {"dump now", false, false},
         {"screenshot", false, false},
         {"wait 1e9", false, false},
+        {"background now", false, false},
+        {"foreground 1", false, false},
+        {"backgrounds", false, false},
     };
     for (const Case& c : cases) {
         Driver::Command cmd;
@@ -62,6 +67,12 @@ TEST(DriverParse, GoodAndBadLines) {
     EXPECT_EQ(cmd.op, Driver::Command::Op::Tap);
     EXPECT_FLOAT_EQ(cmd.x, 100.5f);
     EXPECT_FLOAT_EQ(cmd.y, -3);
+    ASSERT_TRUE(Driver::parse("background", cmd, skip, error));
+    EXPECT_EQ(cmd.op, Driver::Command::Op::Background);
+    ASSERT_TRUE(Driver::parse("foreground", cmd, skip, error));
+    EXPECT_EQ(cmd.op, Driver::Command::Op::Foreground);
+    EXPECT_FALSE(Driver::parse("background now", cmd, skip, error));
+    EXPECT_EQ(error, "\"background\" takes 0 arguments");
 }
 
 TEST(LaunchOptionsParse, CommonOptions) {

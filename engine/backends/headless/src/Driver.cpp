@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/base/EventStream.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/KeyCode.h"
@@ -96,6 +97,11 @@ bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string
         out.op = op == "dump" ? Command::Op::Dump : Command::Op::Quit;
         return true;
     }
+    if (op == "background" || op == "foreground") {
+        if (!argc(0)) return false;
+        out.op = op == "background" ? Command::Op::Background : Command::Op::Foreground;
+        return true;
+    }
     if (op == "screenshot") {
         if (!argc(1)) return false;
         out.file = t[1];
@@ -109,6 +115,21 @@ bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string
 Driver::Driver(HeadlessBackend& backend) : backend_(backend) {}
 
 bool Driver::run(const Command& c) {
+    const bool input = c.op == Command::Op::Tap || c.op == Command::Op::Down || c.op == Command::Op::Up ||
+                       c.op == Command::Op::Key;
+    // An app in the background gets no touches or keys: queued now, they would all arrive at once
+    // when it comes back.
+    const std::string failure =
+        input && background_ ? "the app is in the background (send foreground first)" : execute(c);
+    if (!failure.empty()) {
+        EventStream::emit("error", Json{{"cmd", c.text}, {"message", failure}});
+        return false;
+    }
+    EventStream::emit("ok", Json{{"cmd", c.text}});
+    return true;
+}
+
+std::string Driver::execute(const Command& c) {
     std::string failure;
     switch (c.op) {
         case Command::Op::Wait:
@@ -123,16 +144,33 @@ bool Driver::run(const Command& c) {
         }
         case Command::Op::Down:
             EventDispatcher::queueTouch(Touch::Phase::Began, ++touchId_, {c.x, c.y});
+            touchHeld_ = true;
+            heldAt_ = {c.x, c.y};
             backend_.frames(1);
             break;
         case Command::Op::Up:
             EventDispatcher::queueTouch(Touch::Phase::Ended, touchId_, {c.x, c.y});
+            touchHeld_ = false;
             backend_.frames(1);
             break;
         case Command::Op::Key:
             EventDispatcher::queueKey(c.key, true);
             EventDispatcher::queueKey(c.key, false);
             backend_.frames(1);
+            break;
+        case Command::Op::Background:
+            // Like the desktop backend: a second notice without a return in between is none, and
+            // a finger that was down is cancelled (delivered with the first frame that runs).
+            if (background_) break;
+            background_ = true;
+            if (touchHeld_) EventDispatcher::queueTouch(Touch::Phase::Cancelled, touchId_, heldAt_);
+            touchHeld_ = false;
+            Application::notifyBackground();
+            break;
+        case Command::Op::Foreground:
+            if (!background_) break;
+            background_ = false;
+            Application::notifyForeground();
             break;
         case Command::Op::Dump:
             EventStream::emit("dump", SceneDump::runningScene());
@@ -155,12 +193,7 @@ bool Driver::run(const Command& c) {
             quit_ = true;
             break;
     }
-    if (!failure.empty()) {
-        EventStream::emit("error", Json{{"cmd", c.text}, {"message", failure}});
-        return false;
-    }
-    EventStream::emit("ok", Json{{"cmd", c.text}});
-    return true;
+    return failure;
 }
 
 int Driver::runAll(const std::vector<Command>& commands) {

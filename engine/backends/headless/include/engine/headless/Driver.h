@@ -1,12 +1,18 @@
 #pragma once
 // The scripted driver: one command a line (wait SECONDS, tap X Y, down X Y, up X Y, key back,
-// dump, screenshot FILE, quit; blank lines and lines starting with # are skipped). Each command
-// ends with an "ok" or "error" event naming it.
+// background, foreground, dump, screenshot FILE, quit; blank lines and lines starting with # are
+// skipped). Each command ends with an "ok" or "error" event naming it.
+//
+// background / foreground are the host leaving and coming back, as the application sees them
+// (Application::notifyBackground / notifyForeground), the same notices the desktop backend sends
+// when its window is minimised and restored. What stops meanwhile is the application's choice;
+// the virtual clock goes on with `wait` either way, so threads sleeping on it still wake.
 #include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "engine/core/Vec2.h"
 #include "engine/headless/HeadlessBackend.h"
 
 namespace eng {
@@ -14,7 +20,7 @@ namespace eng {
 class Driver {
   public:
     struct Command {
-        enum class Op { Wait, Tap, Down, Up, Key, Dump, Screenshot, Quit };
+        enum class Op { Wait, Tap, Down, Up, Key, Background, Foreground, Dump, Screenshot, Quit };
         Op op = Op::Wait;
         double seconds = 0;
         float x = 0, y = 0;
@@ -35,11 +41,20 @@ class Driver {
     // Reads and runs one line at a time (pipe mode). A malformed line ends with code 2.
     int runStream(std::istream& in);
     bool quitRequested() const { return quit_; }
+    // Between a background and the next foreground.
+    bool inBackground() const { return background_; }
 
   private:
+    // Carries out a command; the failure message, or "" when it went well.
+    std::string execute(const Command& c);
+
     HeadlessBackend& backend_;
     bool quit_ = false;
     int touchId_ = 1;
+    bool background_ = false;
+    // A touch put down with `down` and not yet lifted: going to the background cancels it.
+    bool touchHeld_ = false;
+    Vec2 heldAt_;
 };
 
 }  // namespace eng
