@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../menus/SceneHarness.h"
+#include "SceneHarness.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/Sprite.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../menus/SceneHarness.h"
 #include "ParentsSupport.h"
+#include "SceneHarness.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture.h"
 #include "menus/SceneBye.h"

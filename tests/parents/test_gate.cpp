@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../menus/SceneHarness.h"
 #include "ParentsSupport.h"
+#include "SceneHarness.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/Ref.h"

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "../menus/SceneHarness.h"
 #include "PageServer.h"
 #include "ParentsSupport.h"
+#include "SceneHarness.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
 #include "engine/core/ImageButton.h"

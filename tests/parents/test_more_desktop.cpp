@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "../menus/SceneHarness.h"
 #include "PageServer.h"
 #include "ParentsSupport.h"
+#include "SceneHarness.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedWebView.h"
 #include "engine/platform/UrlOpener.h"

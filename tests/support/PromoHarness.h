@@ -4,110 +4,35 @@
 // catalogue service pointed at a loopback server. Downloads and reports go over real sockets
 // on the HTTP worker; the catalogue's retry thread sleeps on the virtual clock, and the helpers
 // below let it catch up before each frame so that its wake-ups fall on known frames.
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "advertising/NuvikAds.h"
+#include "GameHarness.h"
 #include "advertising/NuvikCrossAds.h"
-#include "advertising/NuvikCrossAdsDialog.h"
-#include "advertising/NuvikCrossAdsInterstitial.h"
-#include "advertising/NuvikCrossAdsTargets.h"
 #include "app/GlobalVar.h"
-#include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
-#include "engine/base/EventStream.h"
-#include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
-#include "engine/core/AssetPaths.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/KeyCode.h"
 #include "engine/core/Layer.h"
-#include "engine/core/Scene.h"
-#include "engine/core/TextureCache.h"
 #include "engine/core/View.h"
-#include "engine/headless/HeadlessBackend.h"
-#include "engine/platform/BuildSettings.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/SettingsStore.h"
-#include "engine/platform/SharedRandom.h"
-#include "engine/platform/UrlOpener.h"
-#include "learning/CustomVar.h"
-#include "menus/SceneMenuTargets.h"
-#include "services/NuvikAudio.h"
-#include "services/NuvikRes.h"
 #include "services/NuvikUserData.h"
 
 namespace fs = std::filesystem;
 
-class PromoHarness {
+class PromoHarness : public GameHarness {
   public:
-    static constexpr double kFrame = eng::HeadlessBackend::kFrame;
-
     explicit PromoHarness(const std::string& tag, eng::Size window = {1024, 768})
-        : root_(fs::temp_directory_path() / ("kb_promo_" + tag + "_" + std::to_string(::getpid()))),
-          dir_(root_ / "data") {
-        // First: ending a retry thread of an earlier test resets the clock.
-        NuvikCrossAds::reset();
-        fs::remove_all(root_);
-        fs::create_directories(dir_);
-        eng::Log::setEchoToStderr(false);
-        eng::Log::clear();
-        eng::EventStream::reset();
-        eng::EventStream::startRecording();
-        eng::MainQueue::reset();
-        eng::Clock::reset();
-        eng::Director::reset();
-        eng::EventDispatcher::reset();
-        eng::View::reset();
-        eng::Audio::reset();
-        eng::SettingsStore::reset();
-        eng::BuildSettings::reset();
-        eng::UrlOpener::reset();
-        eng::TextureCache::reset();
-        eng::Files::setWritablePath(dir_.string());
-        eng::Files::setAssetRoot(KB_ASSET_DIR);
-        eng::AssetPaths::setRoot(KB_ASSET_DIR);
-        eng::SharedRandom::seed(1);
-        NuvikUserData::reset();
+        : GameHarness(tempFolder("kb_promo_" + tag), tempFolder("kb_promo_" + tag) / "data") {
+        resetWorld(1);
         NuvikUserData::init();
-        NuvikAudio::reset();
-        NuvikRes::reset();
-        NuvikAds::reset();
-        NuvikCrossAdsDialog::reset();
-        NuvikCrossAdsInterstitial::reset();
-        NuvikCrossAdsTargets::reset();
-        GlobalVar::reset();
-        CustomVar::reset();
-        SceneMenuTargets::reset();
-
         eng::View::setWindowSize(window);
         eng::View::setDesignResolution({1024, 768}, eng::View::Policy::FixedHeight);
         GlobalVar::winSize = eng::View::visibleSize();
-        backend_ = std::make_unique<eng::HeadlessBackend>(window);
-        eng::Director::setBackend(backend_.get());
-    }
-
-    ~PromoHarness() {
-        NuvikCrossAds::reset();
-        eng::HttpClient::reset();
-        eng::Director::reset();
-        eng::Director::setBackend(nullptr);
-        backend_.reset();
-        NuvikCrossAdsTargets::reset();
-        SceneMenuTargets::reset();
-        eng::SettingsStore::reset();
-        eng::Files::reset();
-        eng::BuildSettings::reset();
-        fs::remove_all(root_);
+        makeBackend(window);
     }
 
     const fs::path& root() const { return root_; }
@@ -115,8 +40,8 @@ class PromoHarness {
 
     // A unit's picture file in the writable folder, as a finished download leaves it.
     void putPicture(const std::string& unit, const std::string& bytes) {
-        fs::create_directories(dir_ / "internal");
-        std::ofstream(dir_ / "internal" / ("unit_" + unit + "_ads.png"), std::ios::binary) << bytes;
+        fs::create_directories(writable_ / "internal");
+        std::ofstream(writable_ / "internal" / ("unit_" + unit + "_ads.png"), std::ios::binary) << bytes;
     }
 
     // An empty scene with one layer (tag 1), run as the first scene; returns the layer.
@@ -134,11 +59,9 @@ class PromoHarness {
     T* start(eng::Scene* (*factory)()) {
         eng::EventStream::clearRecorded();
         eng::Director::runFirstScene(factory());
-        eng::Scene* s = eng::Director::runningScene();
-        return s ? dynamic_cast<T*>(s->childByTag(1)) : nullptr;
+        return layer<T>();
     }
 
-    void frames(int n) { backend_->frames(n); }
     // Frames up to `seconds` of virtual time from now.
     void run(double seconds) {
         const double end = eng::Clock::now() + seconds;
@@ -175,18 +98,6 @@ class PromoHarness {
             std::this_thread::yield();
     }
 
-    void tap(eng::Vec2 p) {
-        eng::EventDispatcher::queueTouch(eng::Touch::Phase::Began, ++touchId_, p);
-        eng::EventDispatcher::queueTouch(eng::Touch::Phase::Ended, touchId_, p);
-        frames(1);
-    }
-    void backKey() {
-        eng::EventDispatcher::queueKey(eng::kKeyBack, true);
-        eng::EventDispatcher::queueKey(eng::kKeyBack, false);
-        frames(1);
-    }
-
-    static std::vector<eng::Json> events(const char* ev) { return eng::EventStream::recorded(ev); }
     // Addresses of the view reports and opened addresses since the last clear.
     static std::vector<std::string> httpUrls() {
         std::vector<std::string> out;
@@ -203,10 +114,4 @@ class PromoHarness {
         for (const eng::Json& e : events("sound")) n += e["op"] == "play" && e.value("path", "") == path;
         return n;
     }
-
-  private:
-    fs::path root_;
-    fs::path dir_;
-    std::unique_ptr<eng::HeadlessBackend> backend_;
-    int touchId_ = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // A misbehaving HTTP server on 127.0.0.1 (plain, or TLS with the given certificate chain and
-// key), one thread per connection. Routes by request path:
+// key). Routes by request path:
 //   /ok                 200 "fine"
 //   /garbage            bytes that are no HTTP response, then close
 //   /big-length         200 announcing and sending far more than any cap (until the peer leaves)
@@ -12,11 +12,12 @@
 //   /to-file            302 to file:///etc/passwd
 //   /loop               302 to /loop
 //   /notpng             200, Content-Type image/png, an HTML body
-#include <atomic>
+//   anything else       404
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "HttpTestServer.h"
 
 class FaultServer {
   public:
@@ -27,29 +28,17 @@ class FaultServer {
         std::lock_guard<std::mutex> lock(mutex_);
         everyPath_ = route;
     }
-    ~FaultServer();
-    FaultServer(const FaultServer&) = delete;
-    FaultServer& operator=(const FaultServer&) = delete;
 
-    std::string url(const std::string& path) const;
-    int connections() const { return connections_.load(); }
+    std::string url(const std::string& path) const { return server_.url(path); }
+    int connections() const { return server_.connections(); }
     // Request paths in arrival order.
-    std::vector<std::string> requests();
-    void stop();
+    std::vector<std::string> requests() { return server_.requests(); }
+    void stop() { server_.stop(); }
 
   private:
-    void start();
-    void serve(int fd);
+    void answer(HttpTestServer::Connection& c, const HttpTestServer::Request& r);
 
-    void* tls_ = nullptr;  // SSL_CTX*
-    int listenFd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> connections_{0};
-    std::thread acceptThread_;
     std::mutex mutex_;
-    std::vector<std::string> requests_;
     std::string everyPath_;
-    std::vector<std::thread> handlers_;
-    std::vector<int> fds_;
+    HttpTestServer server_;  // last: its threads use the members above
 };
