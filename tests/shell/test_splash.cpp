@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackServer.h"
@@ -45,6 +47,20 @@ Timeline watchSplash(ShellHarness& h, double seconds) {
 
 std::vector<Json> sceneEvents() {
     return ShellHarness::events("scene");
+}
+
+// Real time: the HTTP worker logs a failed transfer from its own thread. Whether `times` log
+// lines starting with `prefix` and containing `fragment` came within 20 s.
+bool waitForLog(const std::string& prefix, const std::string& fragment, int times) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        int n = 0;
+        for (const std::string& l : eng::Log::lines())
+            n += l.rfind(prefix, 0) == 0 && l.find(fragment) != std::string::npos;
+        if (n >= times) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 std::vector<std::string> settingWrites(const std::string& store, const std::string& key) {
@@ -239,10 +255,13 @@ TEST(Splash, UnreachableServiceChangesNothingOnScreen) {
     LoopbackServer answering;
     const auto reference = record(answering.base(), "ok", [&] { EXPECT_TRUE(answering.waitFor(2)); });
 
+    // Both reports reach the silent service too (each connection is read on its own), and
+    // both refused ones end as failures: the runs did the same work, only the answers differ.
     LoopbackServer silent(LoopbackServer::Mode::NeverAnswer);
-    const auto hanging = record(silent.base(), "silent", [&] { EXPECT_TRUE(silent.waitFor(1)); });
-    const auto refused =
-        record("http://127.0.0.1:" + std::to_string(LoopbackServer::refusedPort()) + "/", "refused", [] {});
+    const auto hanging = record(silent.base(), "silent", [&] { EXPECT_TRUE(silent.waitFor(2)); });
+    const auto refused = record(
+        "http://127.0.0.1:" + std::to_string(LoopbackServer::refusedPort()) + "/", "refused",
+        [] { EXPECT_TRUE(waitForLog("HttpClient: GET http://127.0.0.1:", "failed: cannot connect", 2)); });
 
     ASSERT_EQ(reference.size(), hanging.size());
     ASSERT_EQ(reference.size(), refused.size());
