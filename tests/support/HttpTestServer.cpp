@@ -113,21 +113,28 @@ std::string HttpTestServer::url(const std::string& path) const {
     return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::vector<std::string> HttpTestServer::filled(const std::vector<std::string>& slots) {
+    std::vector<std::string> out;
+    for (const std::string& s : slots)
+        if (!s.empty()) out.push_back(s);
+    return out;
+}
+
 std::vector<std::string> HttpTestServer::requests() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return requests_;
+    return filled(readSlots_);
 }
 
 std::vector<std::string> HttpTestServer::handled() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return handled_;
+    return filled(handledSlots_);
 }
 
 bool HttpTestServer::waitUntil(const std::function<bool(const std::vector<std::string>& read,
                                                         const std::vector<std::string>& handled)>& done,
                                std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return done(requests_, handled_); });
+    return changed_.wait_for(lock, limit, [&] { return done(filled(readSlots_), filled(handledSlots_)); });
 }
 
 void HttpTestServer::markHandled(Connection& c) {
@@ -135,7 +142,7 @@ void HttpTestServer::markHandled(Connection& c) {
     c.handled_ = true;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        handled_.push_back(c.target_);
+        handledSlots_[c.slot_] = c.target_;
     }
     changed_.notify_all();
 }
@@ -156,11 +163,14 @@ void HttpTestServer::acceptLoop() {
         }
         ++connections_;
         openFds_.push_back(fd);
-        handlers_.emplace_back([this, fd] { serve(fd); });
+        const size_t slot = readSlots_.size();
+        readSlots_.emplace_back();
+        handledSlots_.emplace_back();
+        handlers_.emplace_back([this, fd, slot] { serve(fd, slot); });
     }
 }
 
-void HttpTestServer::serve(int fd) {
+void HttpTestServer::serve(int fd, size_t slot) {
     blockSigpipe();
     SSL* ssl = nullptr;
     bool talking = true;
@@ -171,6 +181,7 @@ void HttpTestServer::serve(int fd) {
         talking = SSL_accept(ssl) == 1;
     }
     Connection conn(*this, fd, talking ? ssl : nullptr);
+    conn.slot_ = slot;
     if (talking) {
         Request request;
         char buf[4096];
@@ -186,7 +197,7 @@ void HttpTestServer::serve(int fd) {
             conn.target_ = request.target;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                requests_.push_back(request.target);
+                readSlots_[slot] = request.target;
             }
             changed_.notify_all();
             handler_(conn, request);

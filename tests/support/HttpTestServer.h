@@ -7,7 +7,8 @@
 //
 // A request is "read" once its head has arrived and "handled" once the handler has answered it
 // (or said it never will): tests that check what a client received wait for handled requests,
-// tests that check what a client sent look at the read ones.
+// tests that check what a client sent look at the read ones. Both lists keep the order in which
+// the connections were accepted (the order the client opened them), whichever thread is first.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -47,6 +48,7 @@ class HttpTestServer {
         void* ssl_;  // SSL*
         bool reset_ = false;
         bool handled_ = false;
+        size_t slot_ = 0;  // the connection's place in arrival order
         std::string target_;
     };
 
@@ -64,7 +66,7 @@ class HttpTestServer {
     std::string url(const std::string& path) const;
 
     std::vector<std::string> requests();  // read, in arrival order
-    std::vector<std::string> handled();   // handled, in the order they were
+    std::vector<std::string> handled();   // handled, in arrival order
     int connections() const { return connections_.load(); }
 
     // Real time: the clients are real threads. Whether `done(read, handled)` held within `limit`.
@@ -78,8 +80,10 @@ class HttpTestServer {
   private:
     void start();
     void acceptLoop();
-    void serve(int fd);
+    void serve(int fd, size_t slot);
     void markHandled(Connection& c);
+    // The filled slots, in order (the caller holds the lock).
+    static std::vector<std::string> filled(const std::vector<std::string>& slots);
 
     Handler handler_;
     void* tls_ = nullptr;  // SSL_CTX*
@@ -90,8 +94,10 @@ class HttpTestServer {
     std::thread acceptThread_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::string> requests_;
-    std::vector<std::string> handled_;
+    // One slot per accepted connection: its target once read / once handled, "" until then
+    // (and for good when nothing usable was asked).
+    std::vector<std::string> readSlots_;
+    std::vector<std::string> handledSlots_;
     std::vector<std::thread> handlers_;
     std::vector<int> openFds_;
 };
