@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "DriverFixture.h"
 #include "ProbeScenes.h"
 #include "engine/base/Clock.h"
 #include "engine/base/EventStream.h"
@@ -113,33 +114,12 @@ TEST(LaunchOptionsParse, CommonOptions) {
     }
 }
 
-class DriverTest : public ::testing::Test {
+class DriverTest : public DriverFixture {
   protected:
     void SetUp() override {
-        Director::reset();
-        View::reset();
-        Clock::reset();
-        EventStream::reset();
-        Launcher::reset();
-        Log::setEchoToStderr(false);
-        EventStream::startRecording();
+        DriverFixture::SetUp();
         Director::runFirstScene(SceneProbe::scene());
     }
-    void TearDown() override {
-        Director::reset();
-        EventStream::reset();
-        Launcher::reset();
-        Clock::reset();
-    }
-    bool run(const std::string& line) {
-        Driver::Command c;
-        bool skip = false;
-        std::string error;
-        EXPECT_TRUE(Driver::parse(line, c, skip, error)) << error;
-        return driver.run(c);
-    }
-    HeadlessBackend backend;
-    Driver driver{backend};
 };
 
 TEST_F(DriverTest, EveryCommandEndsWithOkNamingIt) {

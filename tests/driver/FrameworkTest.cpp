@@ -1,40 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "ProbeScenes.h"
-#include "engine/base/Clock.h"
-#include "engine/base/EventStream.h"
-#include "engine/base/Log.h"
-#include "engine/headless/Driver.h"
+#include "DriverFixture.h"
 
 using namespace eng;
 
-class FrameworkTest : public ::testing::Test {
+class FrameworkTest : public DriverFixture {
   protected:
     void SetUp() override {
-        Director::reset();
-        View::reset();
-        Clock::reset();
-        EventStream::reset();
-        Log::setEchoToStderr(false);
-        EventStream::startRecording();
+        DriverFixture::SetUp();
         View::setDesignResolution({1024, 768}, View::Policy::FixedHeight);
         Director::runFirstScene(SceneProbe::scene());
         probe = static_cast<SceneProbe*>(Director::runningScene()->childByTag(1));
     }
-    void TearDown() override {
-        Director::reset();
-        EventStream::reset();
-        Clock::reset();
-    }
-    void run(const std::string& line) {
-        Driver::Command c;
-        bool skip = false;
-        std::string error;
-        ASSERT_TRUE(Driver::parse(line, c, skip, error)) << error;
-        ASSERT_TRUE(driver.run(c));
-    }
-    HeadlessBackend backend;
-    Driver driver{backend};
+    // Every line of these scripts must be well formed and succeed.
+    void run(const std::string& line) { ASSERT_TRUE(DriverFixture::run(line)); }
     SceneProbe* probe = nullptr;
 };
 

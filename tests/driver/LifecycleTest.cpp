@@ -6,13 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ProbeScenes.h"
-#include "engine/base/Clock.h"
-#include "engine/base/EventStream.h"
-#include "engine/base/Log.h"
+#include "DriverFixture.h"
 #include "engine/core/Application.h"
-#include "engine/headless/Driver.h"
-#include "engine/headless/Launcher.h"
 
 using namespace eng;
 
@@ -34,30 +29,11 @@ class LifecycleApp : public Application {
     int foregrounds = 0;
 };
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public DriverFixture {
   protected:
     void SetUp() override {
-        Director::reset();
-        View::reset();
-        Clock::reset();
-        EventStream::reset();
-        Launcher::reset();
-        Log::setEchoToStderr(false);
-        EventStream::startRecording();
+        DriverFixture::SetUp();
         Director::runFirstScene(SceneProbe::scene());
-    }
-    void TearDown() override {
-        Director::reset();
-        EventStream::reset();
-        Launcher::reset();
-        Clock::reset();
-    }
-    bool run(const std::string& line) {
-        Driver::Command c;
-        bool skip = false;
-        std::string error;
-        EXPECT_TRUE(Driver::parse(line, c, skip, error)) << error;
-        return driver.run(c);
     }
     static std::vector<std::string> acknowledged() {
         std::vector<std::string> out;
@@ -66,8 +42,6 @@ class LifecycleTest : public ::testing::Test {
     }
 
     LifecycleApp app;
-    HeadlessBackend backend;
-    Driver driver{backend};
 };
 
 }  // namespace
