@@ -22,6 +22,7 @@ import re
 import shutil
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,6 +47,8 @@ ICON_PICTURE = re.compile(r"internal/unit_(icon_ads\d)_ads\.png$")
 MAX_EFFECTS = 12
 # Share of the steps in which the monkey looks at the screen before it acts.
 SIGHT = 0.12
+# A program that answers no command for this long (real seconds) is taken as hung.
+HANG_SECONDS = 120
 
 
 def count_nodes(nodes):
@@ -91,7 +94,8 @@ class Process:
 
 
 class Soak:
-    def __init__(self, binary, assets, minutes, seed, allowance_mb, sanitized, log=print):
+    def __init__(self, binary, assets, minutes, seed, allowance_mb, sanitized, log=print, keep=False):
+        self.keep = keep
         self.binary, self.assets = binary, assets
         self.limit = minutes * 60.0
         self.seed = seed
@@ -114,6 +118,9 @@ class Soak:
         self.proc = None
         self.screen = None
         self.focus_until = 0.0
+        self.progress = time.monotonic()
+        self.hung = False
+        self.done = threading.Event()
 
     # --- processes
 
@@ -157,14 +164,27 @@ class Soak:
         if ended_by_itself and self.last_scene != "SceneBye":
             self.fail("%s ended by itself in %s, not through the farewell" % (where, self.last_scene))
 
+    def watch(self):
+        """Kills a program that stops answering, so that the run fails with a reason instead of
+        hanging until the test's time-out."""
+        while not self.done.wait(5):
+            if time.monotonic() - self.progress > HANG_SECONDS and self.driver and self.driver.proc.poll() is None:
+                self.hung = True
+                self.driver.proc.kill()
+
     def command(self, line):
         """Runs one driver command and takes in its events; a process that ends by itself during
         it is checked and replaced by a fresh one."""
+        self.progress = time.monotonic()
+        if self.hung:
+            raise RuntimeError("the program gave no answer for %d s (killed)" % HANG_SECONDS)
         try:
             events = self.driver.send(line)
             self.take(events)
             return events
         except kbdriver.GameEnded as e:
+            if self.hung:
+                raise RuntimeError("the program gave no answer to '%s' for %d s (killed)" % (line, HANG_SECONDS))
             self.take(e.events)
             self.counts["restarts"] += 1
             self.finish(ended_by_itself=True)
@@ -398,6 +418,8 @@ class Soak:
     def run(self):
         began = time.monotonic()
         self.last_scene = None
+        watchdog = threading.Thread(target=self.watch, daemon=True)
+        watchdog.start()
         try:
             self.start()
             while self.virtual() < self.limit:
@@ -408,11 +430,12 @@ class Soak:
             if self.driver and self.driver.proc.poll() is None:
                 self.driver.proc.kill()
         finally:
+            self.done.set()
             self.service.stop()
         self.real = time.monotonic() - began
         self.judge()
         self.report()
-        if not self.failures:
+        if not self.failures and not self.keep:
             shutil.rmtree(self.data, ignore_errors=True)
         else:
             self.log("soak: data and standard error kept in %s" % self.data)
@@ -421,8 +444,10 @@ class Soak:
     def fail(self, message):
         self.failures.append(message)
 
-    def judge(self, need_everything=None):
-        need_everything = self.limit >= 60 * 60 if need_everything is None else need_everything
+    def judge(self):
+        # A long run must see everything; a short one everything but the farewell (which random
+        # taps reach only now and then).
+        long_run = self.limit >= 60 * 60
         for name, first in self.first_nodes.items():
             if self.peak_nodes[name] > 3 * first + 300:
                 self.fail("%s grew from %d to %d nodes" % (name, first, self.peak_nodes[name]))
@@ -430,16 +455,15 @@ class Soak:
             self.fail("%d effects played at once (at most %d expected)" % (self.peak_effects, MAX_EFFECTS))
         if self.peak_music > 1:
             self.fail("%d music tracks played at once" % self.peak_music)
-        missing = [s for s in SCENES if not self.visits[s]]
-        if need_everything:
-            if missing:
-                self.fail("scenes never visited: %s" % ", ".join(missing))
-            if not self.counts["promo_strips"] or not self.promo_clicks or not self.service.views:
-                self.fail("the promotions did not get through: %d strips, %d clicks, views %s" %
-                          (self.counts["promo_strips"], self.promo_clicks, dict(self.service.views)))
+        missing = [s for s in SCENES if not self.visits[s] and (long_run or s != "SceneBye")]
+        if missing:
+            self.fail("scenes never visited: %s" % ", ".join(missing))
+        if not self.counts["promo_strips"] or not self.promo_clicks or not self.service.views:
+            self.fail("the promotions did not get through: %d strips, %d clicks, views %s" %
+                      (self.counts["promo_strips"], self.promo_clicks, dict(self.service.views)))
         settled = [p for p in self.processes if p.settled and p.rss_peak_after is not None]
         if not self.sanitized:
-            if not settled and need_everything:
+            if not settled:
                 self.fail("no process lived long enough to visit every scene: memory not judged")
             for p in settled:
                 if p.rss_peak_after - p.rss_settle > self.allowance_kb:
@@ -481,6 +505,7 @@ def main():
     ap.add_argument("--minutes", type=float, default=20)
     ap.add_argument("--seed", type=int, default=20261222)
     ap.add_argument("--allowance-mb", type=float, default=16)
+    ap.add_argument("--keep", action="store_true", help="keep the data folder and standard error files")
     ap.add_argument("--skip-unless-env", metavar="VAR",
                     help="exit with code 77 (skipped) unless the environment variable VAR is 1")
     a = ap.parse_args()
@@ -489,7 +514,7 @@ def main():
         return 77
     sanitized = os.environ.get("KB_SANITIZED") == "1"
     soak = Soak(a.binary, a.assets, a.minutes, a.seed, a.allowance_mb, sanitized,
-                log=lambda line: print(line, flush=True))
+                log=lambda line: print(line, flush=True), keep=a.keep)
     return 1 if soak.run() else 0
 
 
