@@ -118,6 +118,7 @@ class Soak:
         self.proc = None
         self.screen = None
         self.focus_until = 0.0
+        self.strip_counted = None
         self.progress = time.monotonic()
         self.hung = False
         self.done = threading.Event()
@@ -238,10 +239,12 @@ class Soak:
             name, n = ev["scene"], count_nodes(ev["nodes"])
             self.first_nodes.setdefault(name, n)
             self.peak_nodes[name] = max(self.peak_nodes.get(name, 0), n)
-            if name == "SceneMenu" and not self.proc.promo_seen:
+            if name == "SceneMenu" and self.strip_counted != (self.proc.index, self.visits["SceneMenu"]):
                 icons = {ICON_PICTURE.search(x.get("picture", "")).group(1) for x in self.screen.nodes()
                          if ICON_PICTURE.search(x.get("picture", "")) and self.screen.shown(x)}
                 if len(icons) == 4:
+                    # Once per visit of the menu.
+                    self.strip_counted = (self.proc.index, self.visits["SceneMenu"])
                     self.proc.promo_seen = True
                     self.counts["promo_strips"] += 1
         p = self.proc
@@ -424,7 +427,8 @@ class Soak:
             self.start()
             while self.virtual() < self.limit:
                 self.step()
-            self.finish(ended_by_itself=False)
+            if not self.proc.finished:  # (the last one may have ended itself right at the end)
+                self.finish(ended_by_itself=False)
         except Exception as e:  # the run's own trouble is a failure with its reason
             self.fail("%s: %s" % (type(e).__name__, e))
             if self.driver and self.driver.proc.poll() is None:
@@ -483,7 +487,7 @@ class Soak:
         self.log("soak: peak %d nodes, peak %d playing effects, peak %d music" %
                  (max(self.peak_nodes.values() or [0]), self.peak_effects, self.peak_music))
         self.log("soak: games started with sight %d" % c["games_started"])
-        self.log("soak: gate answered %d times (%d solved), promotion strips seen %d, icon taps %d, clicks %d, "
+        self.log("soak: gate answered %d times (%d solved), menus with the full promotion strip %d, icon taps %d, clicks %d, "
                  "more-games tab taps %d, views %s, web view %s, alerts %d, addresses opened %d" %
                  (c["gate_answers"], c["gate_solved"], c["promo_strips"], c["promo_taps"], self.promo_clicks,
                   c["more_tab_taps"], dict(sorted(self.service.views.items())), dict(self.webview), c["alerts"],
