@@ -81,6 +81,7 @@ class Process:
         self.effects = set()  # ids of playing effects
         self.music = set()
         self.rss_start = None
+        self.rss_high = 0  # the most so far
         self.rss_settle = None
         self.rss_peak_after = None
         self.rss_end = None
@@ -252,8 +253,11 @@ class Soak:
         if rss is None:
             return
         p.rss_end = rss
+        p.rss_high = max(p.rss_high, rss)
         if not p.settled and p.promo_seen and p.scenes >= SETTLE_SCENES:
-            p.rss_settle = rss
+            # The settle value is the most the process needed while it saw each scene once: a
+            # sample taken in a small scene would make the next big one look like growth.
+            p.rss_settle = p.rss_high
             p.settle_t = self.virtual()
         elif p.settled:
             p.rss_peak_after = max(p.rss_peak_after or 0, rss)
