@@ -8,28 +8,57 @@ import sys
 import tempfile
 
 
+class GameEnded(RuntimeError):
+    """The program ended (by itself or by a crash) while a command ran; `events` holds what it
+    printed for that command, the closing "exit" event included when there was one."""
+
+    def __init__(self, command, events):
+        super().__init__("the game ended during '%s'" % command)
+        self.events = events
+
+
 class Driver:
-    def __init__(self, binary, assets, name):
-        self.data = tempfile.mkdtemp(prefix="kb_%s_" % name)
-        self.proc = subprocess.Popen(
-            [binary, "--headless", "--script", "-", "--assets", assets, "--data-dir", self.data],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+    """One run of the binary. `args` are added to its command line; `data` is its writable folder
+    (a fresh temporary one by default, removed by close(); a given one is left alone); `stderr` is
+    a file name that receives the program's standard error (discarded by default); `keep_events`
+    false stops the driver from keeping every event (long runs)."""
+
+    def __init__(self, binary, assets, name, args=(), data=None, stderr=None, keep_events=True):
+        self.own_data = data is None
+        self.data = tempfile.mkdtemp(prefix="kb_%s_" % name) if data is None else data
+        self.stderr_path = stderr
+        err = open(stderr, "w") if stderr else subprocess.DEVNULL
+        try:
+            self.proc = subprocess.Popen(
+                [binary, "--headless", "--script", "-", "--assets", assets, "--data-dir", self.data] + list(args),
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err, text=True, bufsize=1)
+        finally:
+            if stderr:
+                err.close()
         self.events = []
+        self.keep_events = keep_events
+        self.returncode = None
 
     def send(self, command):
         """Runs one command; returns the events it printed (without its closing 'ok')."""
-        self.proc.stdin.write(command + "\n")
-        self.proc.stdin.flush()
         out = []
+        try:
+            self.proc.stdin.write(command + "\n")
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            raise GameEnded(command, out)
         while True:
             line = self.proc.stdout.readline()
             if not line:
-                raise RuntimeError("the game ended during '%s'" % command)
+                if self.keep_events:
+                    self.events.extend(out)
+                raise GameEnded(command, out)
             ev = json.loads(line)
             if ev.get("ev") == "error":
                 raise RuntimeError("'%s' failed: %s" % (command, line.strip()))
             if ev.get("ev") == "ok" and ev.get("cmd") == command:
-                self.events.extend(out)
+                if self.keep_events:
+                    self.events.extend(out)
                 return out
             out.append(ev)
 
@@ -39,20 +68,33 @@ class Driver:
     def tap(self, point):
         return self.send("tap %g %g" % (point[0], point[1]))
 
+    def key_back(self):
+        return self.send("key back")
+
     def dump(self):
         for ev in self.send("dump"):
             if ev.get("ev") == "dump":
                 return Screen(ev)
         raise RuntimeError("dump printed no screen")
 
-    def close(self):
+    def close(self, timeout=30):
+        """Sends quit (when the program still reads) and returns its exit code."""
         try:
             self.proc.stdin.write("quit\n")
             self.proc.stdin.close()
         except BrokenPipeError:
             pass
-        self.proc.wait(timeout=30)
-        shutil.rmtree(self.data, ignore_errors=True)
+        # Whatever it still prints (its closing events) is read so that it never blocks on a full pipe.
+        for line in self.proc.stdout:
+            if self.keep_events:
+                try:
+                    self.events.append(json.loads(line))
+                except ValueError:
+                    pass
+        self.returncode = self.proc.wait(timeout=timeout)
+        if self.own_data:
+            shutil.rmtree(self.data, ignore_errors=True)
+        return self.returncode
 
     def scenes(self):
         return [e["name"] for e in self.events if e.get("ev") == "scene"]

@@ -89,6 +89,79 @@ TEST_F(PictureTest, TextureCacheLoadsOnceFindsAndRemoves) {
     EXPECT_EQ(TextureCache::count(), 0);
 }
 
+// Leaving a scene lets go of the pictures only it showed; pictures the next scene shows, frames
+// of a loaded sheet and the scene below a pushed one keep theirs.
+TEST_F(PictureTest, SceneChangeDropsPicturesOnlyTheOldSceneHeld) {
+    enum class Leave { Replace, Fade, Pop };
+    for (Leave how : {Leave::Replace, Leave::Fade, Leave::Pop}) {
+        SCOPED_TRACE(int(how));
+        resetAll();
+        View::setWindowSize({1024, 768});
+        View::setDesignResolution({1024, 768}, View::Policy::ShowAll);
+        AssetPaths::setRoot(dir.string());
+        for (const char* name :
+             {"gfx/old.png", "gfx/shared.png", "gfx/below.png", "gfx/sheet.png", "gfx/ahead.png"})
+            writePng(name, 8, 6);
+        writeFile("gfx/sheet.plist", R"(<plist version="1.0"><dict><key>frames</key><dict>
+  <key>one.png</key><dict><key>frame</key><string>{{0,0},{4,3}}</string></dict>
+</dict></dict></plist>)");
+        ASSERT_TRUE(SpriteFrameCache::addSheet("gfx/sheet.plist", "gfx/sheet.png"));
+
+        Scene* below = Scene::create();
+        below->addChild(Sprite::create("gfx/below.png"));
+        Director::runFirstScene(below);
+        Scene* old = Scene::create();
+        old->addChild(Sprite::create("gfx/old.png"));
+        old->addChild(Sprite::create("gfx/shared.png"));
+        if (how == Leave::Pop) {
+            Director::pushScene(old);
+        } else {
+            Director::replaceScene(old);
+        }
+        frames(1);
+        ASSERT_EQ(Director::runningScene(), old);
+        // A push keeps the scene below alive, and its picture with it; a replacement drops it.
+        EXPECT_EQ(TextureCache::find("gfx/below.png") != nullptr, how == Leave::Pop);
+        // Loaded without a holder while no scene changes: kept (a picture read ahead of its use).
+        ASSERT_NE(TextureCache::load("gfx/ahead.png"), nullptr);
+        frames(3);
+        EXPECT_NE(TextureCache::find("gfx/ahead.png"), nullptr);
+        Texture* shared = TextureCache::find("gfx/shared.png");
+        ASSERT_NE(shared, nullptr);
+
+        if (how == Leave::Pop) {
+            Director::popScene();
+        } else {
+            Scene* next = Scene::create();
+            next->addChild(Sprite::create("gfx/shared.png"));
+            Director::replaceScene(next, how == Leave::Fade ? Transition::fade(0.5f) : Transition{});
+        }
+        frames(1);
+        if (how == Leave::Fade) {
+            // Both scenes are drawn while the fade runs: the old one's picture must still be there.
+            EXPECT_NE(TextureCache::find("gfx/old.png"), nullptr);
+            seconds(0.5);
+            ASSERT_FALSE(Director::isInTransition());
+        }
+        EXPECT_EQ(TextureCache::find("gfx/old.png"), nullptr);
+        EXPECT_EQ(TextureCache::find("gfx/ahead.png"), nullptr);
+        EXPECT_EQ(TextureCache::find("gfx/below.png") != nullptr, how == Leave::Pop);
+        EXPECT_NE(TextureCache::find("gfx/sheet.png"), nullptr);
+        ASSERT_NE(SpriteFrameCache::find("one.png"), nullptr);
+        EXPECT_EQ(SpriteFrameCache::find("one.png")->texture()->width(), 8);
+        if (how != Leave::Pop) {
+            EXPECT_EQ(TextureCache::find("gfx/shared.png"), shared);
+        } else {
+            EXPECT_EQ(TextureCache::find("gfx/shared.png"), nullptr);
+        }
+        // A later request reads the dropped picture again.
+        Sprite* again = Sprite::create("gfx/old.png");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->contentSize(), Size(8, 6));
+        EXPECT_NE(TextureCache::find("gfx/old.png"), nullptr);
+    }
+}
+
 TEST_F(PictureTest, EmptySpriteAndSpriteFromAFrame) {
     Sprite* empty = Sprite::create();
     EXPECT_EQ(empty->contentSize(), Size(0, 0));

@@ -13,6 +13,7 @@
 #include "engine/core/Backend.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/TextureCache.h"
 #include "engine/core/View.h"
 
 namespace eng {
@@ -47,6 +48,9 @@ struct State {
     DrawList list;
     Backend* backend = nullptr;
     long frames = 0;
+    // A scene left during this frame: once the pool has let go of what it held, the pictures
+    // nobody shows any more leave the texture cache.
+    bool sceneLeft = false;
 };
 
 State& st() {
@@ -94,6 +98,7 @@ void finishTransition() {
     Running r = *s.transition;
     s.transition.reset();
     leave(r.outgoing.get());
+    s.sceneLeft = true;
     // r goes out of scope here and releases the outgoing scene.
 }
 
@@ -118,6 +123,7 @@ void perform(Pending p) {
                 p.scene->onEnter();
             } else {
                 leave(old.get());
+                s.sceneLeft = true;
                 p.scene->onEnter();
             }
             return;
@@ -132,6 +138,7 @@ void perform(Pending p) {
             Ref<Scene> top = s.stack.back();
             s.stack.pop_back();
             leave(top.get());
+            s.sceneLeft = true;
             if (s.stack.empty()) {
                 s.ended = true;
                 return;
@@ -357,6 +364,10 @@ void Director::frame(double dt) {
     buildDrawList(s.list);                    // 5
     if (s.backend) s.backend->present(s.list);
     AutoreleasePool::drain();  // 6
+    if (s.sceneLeft) {
+        s.sceneLeft = false;
+        TextureCache::removeUnused();
+    }
 }
 
 const DrawList& Director::drawList() {
@@ -402,6 +413,7 @@ void Director::reset() {
     s.list.clear();
     s.backend = nullptr;
     s.frames = 0;
+    s.sceneLeft = false;
     AutoreleasePool::drain();
     ActionManager::reset();
     Scheduler::reset();

@@ -45,6 +45,19 @@ void TextureCache::remove(Texture* texture) {
         }
 }
 
+int TextureCache::removeUnused() {
+    int removed = 0;
+    for (auto it = cache().begin(); it != cache().end();) {
+        if (it->second->referenceCount() == 1) {
+            it = cache().erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
 int TextureCache::count() {
     return static_cast<int>(cache().size());
 }

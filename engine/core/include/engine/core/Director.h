@@ -5,7 +5,8 @@
 //   3. timers and per-frame updates, then actions;
 //   4. a pending scene switch, or the next step of a running transition;
 //   5. the draw list;
-//   6. AutoreleasePool::drain().
+//   6. AutoreleasePool::drain(); then, in a frame in which a scene left (replaced, popped or
+//      at the end of a transition), TextureCache::removeUnused().
 // The clock and the event stream's time move at the start of the frame.
 //
 // Scene switches: runFirstScene takes effect at once; replace/push/pop at step 4 of the frame
