@@ -75,8 +75,8 @@ class GameHarness {
 
     // A fresh process: every holder reset, the event stream recorded, the writable folder and
     // the built asset tree in place, the shared random engine seeded.
-    void resetWorld(uint32_t seed, bool keepTextureCache = false) {
-        GameStatics::reset(keepTextureCache);
+    void resetWorld(uint32_t seed) {
+        GameStatics::reset();
         eng::Log::setEchoToStderr(false);
         eng::EventStream::startRecording();
         eng::Files::setWritablePath(writable_.string());

@@ -47,8 +47,7 @@ class GameStatics {
   public:
     GameStatics() = delete;
 
-    // `keepTextureCache` is for ShellHarness's restarts only (see there).
-    static void reset(bool keepTextureCache = false) {
+    static void reset() {
         // Threads first: the catalogue's retry thread (ending it resets the clock) and every
         // HTTP transfer, so that nothing of the last run reaches the next one.
         NuvikCrossAds::reset();
@@ -78,7 +77,7 @@ class GameStatics {
 
         // The engine's.
         eng::Audio::reset();
-        if (!keepTextureCache) eng::TextureCache::reset();
+        eng::TextureCache::reset();
         eng::SpriteFrameCache::reset();
         eng::FontMetrics::reset();
         eng::AssetPaths::reset();

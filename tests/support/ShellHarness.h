@@ -27,13 +27,8 @@ class ShellHarness : public GameHarness {
 
     // A fresh process on the same writable folder.
     void start(const std::string& contentBase, eng::Size window = {1024, 768}, uint32_t seed = 1) {
-        // TODO(soak): a real restart has an empty texture cache, but the soak's memory allowance
-        // counts the cache across its restarts (it would go negative); until the soak's rewrite
-        // lands, a restart on the same harness keeps the cache. The first start has none.
-        const bool restart = started_;
-        started_ = true;
         stop();
-        resetWorld(seed, restart);
+        resetWorld(seed);
         eng::BuildSettings::set("content.base", contentBase);
         eng::BuildSettings::set("catalogue.base", ClosedPort::base());
         eng::View::setWindowSize(window);
@@ -59,5 +54,4 @@ class ShellHarness : public GameHarness {
 
   private:
     std::unique_ptr<eng::Application> app_;
-    bool started_ = false;
 };
