@@ -1,67 +1,25 @@
 // The game binary as a user runs it: command line in, JSON lines out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
+#include "BinaryRun.h"
 #include "engine/base/EventStream.h"
 
 #ifdef KB_BINARY
 namespace {
 
-struct Result {
-    int code = -1;
-    std::vector<std::string> lines;
-    std::string err;
-};
+using Result = BinaryRun;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs the binary with arguments (and optional standard input); stdout split into lines.
+// Runs the binary with arguments (and optional standard input).
 Result run(const std::vector<std::string>& args, const std::string& input = "") {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string errFile = (dir / ("kb_err_" + std::to_string(::getpid()))).string();
-    const std::string inFile = (dir / ("kb_in_" + std::to_string(::getpid()))).string();
-    std::ofstream(inFile) << input;
-    std::string cmd = quote(KB_BINARY);
-    for (const auto& a : args) cmd.append(" ").append(quote(a));
-    cmd.append(" <").append(quote(inFile)).append(" 2>").append(quote(errFile));
-    Result r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) r.lines.push_back(l);
-    std::ifstream e(errFile);
-    std::stringstream es;
-    es << e.rdbuf();
-    r.err = es.str();
-    std::filesystem::remove(errFile);
-    std::filesystem::remove(inFile);
-    return r;
+    return BinaryRun::of(KB_BINARY, args, input);
 }
 
 std::vector<eng::Json> parsed(const Result& r) {
-    std::vector<eng::Json> out;
-    for (const auto& l : r.lines) {
-        eng::Json j = eng::Json::parse(l, nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << "not JSON: " << l;
-        if (!j.is_discarded()) out.push_back(j);
-    }
-    return out;
+    return r.events();
 }
 
 }  // namespace

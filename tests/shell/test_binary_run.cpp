@@ -1,42 +1,27 @@
 // The game binary from a fresh writable folder, twice, with the content service on a loopback
 // address given by --set: what a user's first and second start send, store and show.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BinaryRun.h"
+#include "ClosedPort.h"
 #include "LoopbackServer.h"
 #include "engine/base/EventStream.h"
 
 namespace {
 
+// The promotion catalogue goes to a loopback port where nothing listens: no name lookup.
 std::vector<eng::Json> runGame(const std::string& dataDir, const std::string& base) {
-    const std::string cmd = std::string("'") + KB_BINARY + "' --headless --seed 11 --data-dir '" + dataDir +
-                            "' --set content.base=" + base + " -e 'wait 8' -e quit 2>/dev/null";
-    std::vector<eng::Json> events;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return events;
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    size_t at = 0;
-    while (at < out.size()) {
-        const size_t nl = out.find('\n', at);
-        const std::string line = out.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-        at = nl == std::string::npos ? out.size() : nl + 1;
-        eng::Json j = eng::Json::parse(line, nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << line;
-        if (!j.is_discarded()) events.push_back(j);
-    }
-    return events;
+    const BinaryRun r = BinaryRun::of(
+        KB_BINARY, {"--headless", "--seed", "11", "--data-dir", dataDir, "--set", "content.base=" + base,
+                    "--set", "catalogue.base=" + ClosedPort::base(), "-e", "wait 8", "-e", "quit"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    return r.events();
 }
 
 std::vector<std::string> pick(const std::vector<eng::Json>& events, const std::string& ev) {
