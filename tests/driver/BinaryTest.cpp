@@ -6,6 +6,7 @@
 #include <set>
 
 #include "BinaryRun.h"
+#include "ClosedPort.h"
 #include "engine/base/EventStream.h"
 
 #ifdef KB_BINARY
@@ -94,28 +95,19 @@ TEST(Binary, BadOptionAndMissingScriptFail) {
 TEST(Binary, BackgroundPausesTheSoundsAndForegroundResumesThem) {
     const auto data = std::filesystem::temp_directory_path() / ("kb_lifecycle_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    // Services on a loopback port where nothing listens: the run needs no network.
-    const Result r = run({"--headless",
-                          "--seed",
-                          "1",
-                          "--data-dir",
-                          data.string(),
-                          "--set",
-                          "content.base=http://127.0.0.1:9/",
-                          "--set",
-                          "catalogue.base=http://127.0.0.1:9/",
-                          "-e",
-                          "wait 12",
-                          "-e",
-                          "background",
-                          "-e",
-                          "wait 3",
-                          "-e",
-                          "foreground",
-                          "-e",
-                          "wait 0.5",
-                          "-e",
-                          "quit"});
+    // Services on loopback ports where nothing listens: the run needs no network.
+    std::vector<std::string> args = {"--headless",
+                                     "--seed",
+                                     "1",
+                                     "--data-dir",
+                                     data.string(),
+                                     "--set",
+                                     "content.base=" + ClosedPort::base(),
+                                     "--set",
+                                     "catalogue.base=" + ClosedPort::base()};
+    for (const char* c : {"wait 12", "background", "wait 3", "foreground", "wait 0.5", "quit"})
+        args.insert(args.end(), {"-e", c});
+    const Result r = run(args);
     std::filesystem::remove_all(data);
     EXPECT_EQ(r.code, 0) << r.err;
     const auto ev = parsed(r);
