@@ -89,68 +89,94 @@ TEST(Binary, BadOptionAndMissingScriptFail) {
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.err.find("/nonexistent/script.txt"), std::string::npos);
 }
-// The game's own handlers: going away pauses every sound that plays, music included, and nothing
-// sounds or ends meanwhile; coming back (both switches on, as on a first start) resumes the same
-// sounds.
-TEST(Binary, BackgroundPausesTheSoundsAndForegroundResumesThem) {
-    const auto data = std::filesystem::temp_directory_path() / ("kb_lifecycle_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    // Services on loopback ports where nothing listens: the run needs no network.
-    std::vector<std::string> args = {"--headless",
-                                     "--seed",
-                                     "1",
-                                     "--data-dir",
-                                     data.string(),
-                                     "--set",
-                                     "content.base=" + ClosedPort::base(),
-                                     "--set",
-                                     "catalogue.base=" + ClosedPort::base()};
-    for (const char* c : {"wait 12", "background", "wait 3", "foreground", "wait 0.5", "quit"})
-        args.insert(args.end(), {"-e", c});
-    const Result r = run(args);
-    std::filesystem::remove_all(data);
-    EXPECT_EQ(r.code, 0) << r.err;
-    const auto ev = parsed(r);
-    auto indexOfOk = [&](const std::string& cmd) {
-        for (size_t i = 0; i < ev.size(); ++i)
-            if (ev[i]["ev"] == "ok" && ev[i]["cmd"] == cmd) return i;
-        return ev.size();
+// The game's own handlers: going away pauses every sound that plays and nothing sounds or ends
+// meanwhile; coming back resumes the effects (the effects switch is on) and the music only while
+// its switch is on. The menu's music button switches the music off (and stops it).
+TEST(Binary, BackgroundPausesTheSoundsAndForegroundResumesThemAsTheSwitchesSay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> beforeLeaving;  // after 12 s, once the menu's theme plays
+        bool musicOn;
     };
-    const size_t waited = indexOfOk("wait 12"), away = indexOfOk("background"),
-                 back = indexOfOk("foreground");
-    ASSERT_LT(waited, away);
-    ASSERT_LT(away, back);
+    const Case cases[] = {
+        {"both switches on", {}, true},
+        {"music switched off", {"tap 969 50", "wait 0.5"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto data =
+            std::filesystem::temp_directory_path() / ("kb_lifecycle_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        // Services on loopback ports where nothing listens: the run needs no network.
+        std::vector<std::string> args = {"--headless",
+                                         "--seed",
+                                         "1",
+                                         "--data-dir",
+                                         data.string(),
+                                         "--set",
+                                         "content.base=" + ClosedPort::base(),
+                                         "--set",
+                                         "catalogue.base=" + ClosedPort::base(),
+                                         "-e",
+                                         "wait 12"};
+        for (const std::string& cmd : c.beforeLeaving) args.insert(args.end(), {"-e", cmd});
+        for (const char* cmd : {"background", "wait 3", "foreground", "wait 0.5", "quit"})
+            args.insert(args.end(), {"-e", cmd});
+        const Result r = run(args);
+        std::filesystem::remove_all(data);
+        EXPECT_EQ(r.code, 0) << r.err;
+        const auto ev = parsed(r);
+        auto indexOfOk = [&](const std::string& cmd) {
+            for (size_t i = 0; i < ev.size(); ++i)
+                if (ev[i]["ev"] == "ok" && ev[i]["cmd"] == cmd) return i;
+            return ev.size();
+        };
+        const size_t away = indexOfOk("background"), back = indexOfOk("foreground");
+        ASSERT_LT(away, back);
 
-    // What plays when the app leaves: started and neither finished nor stopped.
-    std::set<int> playing;
-    bool musicPlaying = false;
-    for (size_t i = 0; i < waited; ++i) {
-        const eng::Json& e = ev[i];
-        if (e["ev"] != "sound" || !e.contains("id")) continue;
-        if (e["op"] == "play") playing.insert(e["id"].get<int>());
-        if (e["op"] == "finish" || e["op"] == "stop") playing.erase(e["id"].get<int>());
+        // What plays when the app leaves: started and neither finished nor stopped.
+        std::set<int> playing;
+        std::set<int> music;
+        for (size_t i = 0; i < away; ++i) {
+            const eng::Json& e = ev[i];
+            if (e["ev"] != "sound" || !e.contains("id")) continue;
+            const int id = e["id"].get<int>();
+            if (e["op"] == "play") {
+                playing.insert(id);
+                if (e.value("music", false)) music.insert(id);
+            }
+            if (e["op"] == "finish" || e["op"] == "stop") {
+                playing.erase(id);
+                music.erase(id);
+            }
+        }
+        ASSERT_FALSE(playing.empty());
+        EXPECT_EQ(music.empty(), !c.musicOn);
+
+        auto soundsBetween = [&](size_t from, size_t to, const char* op) {
+            std::set<int> ids;
+            for (size_t i = from + 1; i < to; ++i)
+                if (ev[i]["ev"] == "sound" && ev[i]["op"] == op) ids.insert(ev[i]["id"].get<int>());
+            return ids;
+        };
+        // The pauses come with the background command (after the command before it ended).
+        size_t previousOk = away - 1;
+        while (previousOk > 0 && ev[previousOk]["ev"] != "ok") --previousOk;
+        EXPECT_EQ(soundsBetween(previousOk, away, "pause"), playing);
+        // Three seconds away: not one sound event (no finish, no new sound).
+        size_t firstAfterAway = away + 1;
+        while (firstAfterAway < back && ev[firstAfterAway]["ev"] != "sound") ++firstAfterAway;
+        ASSERT_LT(firstAfterAway, back) << "no resume came";
+        EXPECT_EQ(ev[firstAfterAway]["op"], "resume");
+        EXPECT_GE(ev[firstAfterAway]["t"].get<double>(), ev[away]["t"].get<double>() + 3.0 - 1e-9);
+        EXPECT_EQ(soundsBetween(away, back, "resume"), playing);
+        EXPECT_TRUE(soundsBetween(away, back, "finish").empty());
+        EXPECT_TRUE(soundsBetween(away, back, "play").empty());
+        // Switched off, the music stays silent after the return as well.
+        if (!c.musicOn) {
+            for (size_t i = away; i < ev.size(); ++i)
+                EXPECT_FALSE(ev[i]["ev"] == "sound" && ev[i].value("music", false)) << ev[i].dump();
+        }
     }
-    for (size_t i = 0; i < waited; ++i)
-        if (ev[i]["ev"] == "sound" && ev[i]["op"] == "play" && playing.count(ev[i]["id"].get<int>()))
-            musicPlaying = musicPlaying || ev[i].value("music", false);
-    ASSERT_FALSE(playing.empty());
-    ASSERT_TRUE(musicPlaying) << "the menu's theme plays by twelve seconds";
-
-    auto soundsBetween = [&](size_t from, size_t to, const char* op) {
-        std::set<int> ids;
-        for (size_t i = from + 1; i < to; ++i)
-            if (ev[i]["ev"] == "sound" && ev[i]["op"] == op) ids.insert(ev[i]["id"].get<int>());
-        return ids;
-    };
-    EXPECT_EQ(soundsBetween(waited, away, "pause"), playing);
-    // Three seconds away: not one sound event (no finish, no new sound).
-    size_t firstAfterAway = away + 1;
-    while (firstAfterAway < back && ev[firstAfterAway]["ev"] != "sound") ++firstAfterAway;
-    ASSERT_LT(firstAfterAway, back) << "no resume came";
-    EXPECT_EQ(ev[firstAfterAway]["op"], "resume");
-    EXPECT_GE(ev[firstAfterAway]["t"].get<double>(), 15.0 - 1e-9);  // only once back
-    EXPECT_EQ(soundsBetween(away, back, "resume"), playing);
-    EXPECT_TRUE(soundsBetween(away, back, "finish").empty());
-    EXPECT_TRUE(soundsBetween(away, back, "play").empty());
 }
 #endif
