@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "NodeProbes.h"
 #include "PromoHarness.h"
 #include "TestPng.h"
 #include "advertising/NuvikCrossAdsSide.h"
@@ -24,28 +25,11 @@ namespace {
 const std::string kPackage = "com.nuvikworks.kipra";
 const char* kIcons[4] = {"icon_ads1", "icon_ads2", "icon_ads3", "icon_ads4"};
 
-std::string fileOf(const eng::Node* n) {
-    auto* s = dynamic_cast<const eng::Sprite*>(n);
-    if (!s) return "";
-    return s->file().substr(s->file().rfind('/') + 1);
-}
-Vec2 centre(const eng::Node* n) {
-    const eng::Rect r = n->worldBoundingBox();
-    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
-}
-eng::Scene* probe(const char* name) {
-    eng::Scene* s = eng::Scene::create();
-    s->setName(name);
-    eng::Layer* l = eng::Layer::create();
-    l->setTag(1);
-    s->addChild(l);
-    return s;
-}
 eng::Scene* probeMore() {
-    return probe("SceneMore");
+    return standInScene("SceneMore");
 }
 eng::Scene* probeBye() {
-    return probe("SceneBye");
+    return standInScene("SceneBye");
 }
 std::string viewUrl(int id) {
     return "http://127.0.0.1:1/cross/v2/ads_view/" + std::to_string(id) + "/" + kPackage + "/android";
@@ -122,12 +106,12 @@ TEST_F(PromoTest, MenuWithThreeOfFourPicturesShowsTheTabAloneAndReportsNothing) 
     EXPECT_FLOAT_EQ(s.tab->position().y, 768 - 75);
     // Animated picture and the small marker on the tab's image, the big marker on the tab.
     ASSERT_EQ(s.tab->normalImage()->childCount(), 2);
-    EXPECT_EQ(fileOf(s.tab->normalImage()->children()[0]), "IconMore1.png");
-    EXPECT_EQ(fileOf(s.tab->normalImage()->children()[1]), "AdColor.png");
+    EXPECT_EQ(pictureOf(s.tab->normalImage()->children()[0]), "IconMore1.png");
+    EXPECT_EQ(pictureOf(s.tab->normalImage()->children()[1]), "AdColor.png");
     EXPECT_FLOAT_EQ(s.tab->normalImage()->children()[1]->scaleX(), 0.65f);
     int bigMarkers = 0;
     for (eng::Node* c : s.tab->children())
-        if (fileOf(c) == "AdColor.png") {
+        if (pictureOf(c) == "AdColor.png") {
             ++bigMarkers;
             EXPECT_FLOAT_EQ(c->scaleX(), 0.75f);
             // Its top-left corner on the tab's top-left corner.
@@ -152,7 +136,7 @@ TEST_F(PromoTest, TabPictureCyclesOncePerSecond) {
                               "IconMore2.png"};
     h->run(0.5);
     for (const char* name : expected) {
-        EXPECT_EQ(fileOf(picture), name);
+        EXPECT_EQ(pictureOf(picture), name);
         EXPECT_FLOAT_EQ(picture->scaleX(), scale);
         h->run(1.0);
     }
@@ -181,7 +165,7 @@ TEST_F(PromoTest, MenuWithAllFourPicturesHangsTheIconsBelowTheTabOneGapApart) {
         // The unit's picture on the frame's images, at its centre.
         eng::Node* image = s.icons[i]->normalImage();
         ASSERT_EQ(image->childCount(), 1);
-        EXPECT_EQ(fileOf(image->children()[0]), std::string("unit_") + kIcons[i] + "_ads.png");
+        EXPECT_EQ(pictureOf(image->children()[0]), std::string("unit_") + kIcons[i] + "_ads.png");
         EXPECT_NEAR(centre(image->children()[0]).y, s.icons[i]->position().y, 1e-3);
     }
     // The plate: not a button of the group, its bottom margin equal to its side margin.
@@ -189,7 +173,7 @@ TEST_F(PromoTest, MenuWithAllFourPicturesHangsTheIconsBelowTheTabOneGapApart) {
     for (eng::Node* c : s.panel->children())
         if (auto* b = dynamic_cast<eng::ImageButton*>(c)) plate = b;
     ASSERT_NE(plate, nullptr);
-    EXPECT_EQ(fileOf(plate->normalImage()), "PanelGameAd.png");
+    EXPECT_EQ(pictureOf(plate->normalImage()), "PanelGameAd.png");
     EXPECT_FLOAT_EQ(plate->position().x, 65);
     EXPECT_FLOAT_EQ(plate->position().y, 10 + 28);
     // One view report per icon.
@@ -246,7 +230,7 @@ TEST_F(PromoTest, HorizontalStripsLieAlongTheirEdge) {
         ASSERT_EQ(s.icons.size(), 4u);
         EXPECT_NEAR(s.panel->position().y, 0, 1e-3) << c.position;
         EXPECT_FLOAT_EQ(s.tab->position().y, c.tabY);
-        EXPECT_EQ(fileOf(s.tab->normalImage()), c.tabPicture);
+        EXPECT_EQ(pictureOf(s.tab->normalImage()), c.tabPicture);
         EXPECT_FLOAT_EQ(s.backdrop->contentSize().width, (100 + 20) * 4 + 130);
         EXPECT_FLOAT_EQ(s.backdrop->contentSize().height, 130);
         for (int i = 0; i < 4; ++i) {
@@ -337,9 +321,9 @@ TEST_F(DialogTest, FitScaleCoversTheDialogAreaAndTheButtonsSettleInPlace) {
     EXPECT_NE(dynamic_cast<eng::ColorLayer*>(d.node->childByTag(5)), nullptr);
     // Three pictures of the unit for one showing, three view reports.
     EXPECT_EQ(countOf(PromoHarness::httpUrls(), viewUrl(41)), 3);
-    EXPECT_EQ(fileOf(d.picture->normalImage()), "unit_exit_ads_id_ads.png");
-    EXPECT_EQ(fileOf(d.exit->normalImage()), "ButtonExit.png");
-    EXPECT_EQ(fileOf(d.install->normalImage()), "ButtonInstall.png");
+    EXPECT_EQ(pictureOf(d.picture->normalImage()), "unit_exit_ads_id_ads.png");
+    EXPECT_EQ(pictureOf(d.exit->normalImage()), "ButtonExit.png");
+    EXPECT_EQ(pictureOf(d.install->normalImage()), "ButtonInstall.png");
     // The shadow behind the picture.
     ASSERT_GE(d.picture->childCount(), 3);
     eng::Node* shadow = nullptr;
@@ -420,9 +404,9 @@ TEST_F(DialogTest, EnglishDialogPromotesItsOwnUnitAndStaysUpWhenTouched) {
     NuvikCrossAdsDialog::showExitAds(layer, panel(), closeButton(), nullptr, 0);
     Dialog d = dialogOf(layer, nullptr);
     ASSERT_NE(d.install, nullptr);
-    EXPECT_EQ(fileOf(d.picture->normalImage()), "unit_exit_ads_en_ads.png");
-    EXPECT_EQ(fileOf(d.exit->normalImage()), "EN_ButtonExit.png");
-    EXPECT_EQ(fileOf(d.install->normalImage()), "EN_ButtonInstall.png");
+    EXPECT_EQ(pictureOf(d.picture->normalImage()), "unit_exit_ads_en_ads.png");
+    EXPECT_EQ(pictureOf(d.exit->normalImage()), "EN_ButtonExit.png");
+    EXPECT_EQ(pictureOf(d.install->normalImage()), "EN_ButtonInstall.png");
     EXPECT_EQ(countOf(PromoHarness::httpUrls(), viewUrl(42)), 3);
     h->run(1.0);
     eng::EventStream::clearRecorded();
@@ -516,8 +500,8 @@ TEST_F(InterstitialTest, EnglishPromotionIsPushedOverTheRunningScene) {
     EXPECT_EQ(eng::Director::sceneStackSize(), 2);
     EXPECT_FLOAT_EQ(promo->position().y, 0);
     ASSERT_EQ(promo->childCount(), 2);
-    EXPECT_EQ(fileOf(promo->children()[0]), "unit_exit_ads_en_ads.png");
-    EXPECT_EQ(fileOf(promo->installButton->normalImage()), "EN_ButtonInstall.png");
+    EXPECT_EQ(pictureOf(promo->children()[0]), "unit_exit_ads_en_ads.png");
+    EXPECT_EQ(pictureOf(promo->installButton->normalImage()), "EN_ButtonInstall.png");
     EXPECT_FLOAT_EQ(promo->installButton->position().x, 512);
     EXPECT_FLOAT_EQ(promo->closeButton->position().x, 1024 - 60);
     EXPECT_FLOAT_EQ(promo->closeButton->position().y, 768 - 40);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "NodeProbes.h"
 #include "SceneHarness.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ImageButton.h"
@@ -18,16 +19,6 @@ using eng::Json;
 using eng::Vec2;
 
 namespace {
-
-std::string pictureOf(const eng::Node* n) {
-    auto* s = dynamic_cast<const eng::Sprite*>(n);
-    return s ? s->file().substr(s->file().rfind('/') + 1) : "";
-}
-
-Vec2 centre(const eng::Node* n) {
-    const eng::Rect r = n->worldBoundingBox();
-    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
-}
 
 class BelajarTest : public testing::Test {
   protected:

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "NodeProbes.h"
 #include "SceneHarness.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
@@ -18,39 +19,14 @@ using eng::Vec2;
 
 namespace {
 
-std::string pictureOf(const eng::Node* n) {
-    auto* s = dynamic_cast<const eng::Sprite*>(n);
-    if (!s) return "";
-    return s->file().substr(s->file().rfind('/') + 1);
-}
-
-std::string buttonPicture(const eng::ImageButton* b) {
-    return pictureOf(b->normalImage());
-}
-
-Vec2 centre(const eng::Node* n) {
-    const eng::Rect r = n->worldBoundingBox();
-    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
-}
-
-// A stand-in for a scene of another folder, named like it so the scene events say where the
-// menu went.
-eng::Scene* probeScene(const char* name) {
-    eng::Scene* s = eng::Scene::create();
-    s->setName(name);
-    eng::Layer* l = eng::Layer::create();
-    l->setTag(1);
-    s->addChild(l);
-    return s;
-}
 eng::Scene* probeGate() {
-    return probeScene("ScenePersetujuan");
+    return standInScene("ScenePersetujuan");
 }
 eng::Scene* probeGames() {
-    return probeScene("ScenePilihPermainan");
+    return standInScene("ScenePilihPermainan");
 }
 eng::Scene* probeBye() {
-    return probeScene("SceneBye");
+    return standInScene("SceneBye");
 }
 
 class MenuTest : public testing::Test {

@@ -3,19 +3,18 @@
 // plays its voice, and the program ends by itself 2.0 s later with exit code 0 although it was
 // tapped and given the back key all along.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BinaryRun.h"
 #include "engine/base/EventStream.h"
 
 namespace {
 
+// The exit code and the event stream of one run of the script.
 struct ScriptRun {
     int code = -1;
     std::vector<eng::Json> events;
@@ -25,23 +24,10 @@ ScriptRun play(const std::string& script) {
     const auto data =
         std::filesystem::temp_directory_path() / ("kb_parents_bye_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    const std::string cmd = std::string("'") + KB_BINARY + "' --headless --seed 3 --assets '" + KB_ASSET_DIR +
-                            "' --data-dir '" + data.string() + "' --script '" + script + "' 2>/dev/null";
-    ScriptRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        eng::Json j = eng::Json::parse(line, nullptr, false);
-        if (!j.is_discarded()) r.events.push_back(std::move(j));
-    }
+    const BinaryRun run = BinaryRun::of(KB_BINARY, {"--headless", "--seed", "3", "--assets", KB_ASSET_DIR,
+                                                    "--data-dir", data.string(), "--script", script});
     std::filesystem::remove_all(data);
-    return r;
+    return ScriptRun{run.code, run.events()};
 }
 
 TEST(FarewellScript, EndsTheProgram2SecondsAfterTheFarewellStarts) {
