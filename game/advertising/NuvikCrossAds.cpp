@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "engine/base/Clock.h"
@@ -34,6 +36,16 @@ namespace {
 
 constexpr const char* kCatalogueFile = "internal/NUVAds.json";
 constexpr const char* kCatalogueId = "NUVAds.json";
+
+// Unit pictures are shown only as PNG: bytes of anything else (an error page, a truncated
+// answer sent as 200) never take the picture's name, so a unit is never counted as loaded
+// without a picture to show.
+bool startsLikePng(const std::string& path) {
+    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    char head[8] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(head, sizeof head) && std::memcmp(head, kSignature, sizeof head) == 0;
+}
 
 std::string formatWithId(const char* pattern, int id, const std::string& text) {
     char buf[64];
@@ -175,6 +187,7 @@ void NuvikCrossAds::downloadImage(const std::string& name, const std::string& ur
     d->setOnError([i](const eng::DownloadTask&, eng::FileDownloader::ErrorCode, const std::string&) {
         _isDownloading[i] = false;
     });
+    d->setContentCheck(startsLikePng);
     const std::string file = "unit_" + name + "_ads.png";
     d->createDownloadFileTask(url, eng::Files::writablePath() + "internal/" + file, file);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The native side of the Java recorder (host/test/com/nuvikworks/testing/Recorder.java): what
 // the test doubles saw and what they answer, and callbacks fired from Java.
+#include <atomic>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,12 +29,28 @@ inline void clear() {
     eng::Jni::callVoid(kRecorder, "clear", "()V");
 }
 
+// A callback fired on a Java thread ends with Recorder.handOver(): a release here, matched by an
+// acquire in fire(), so everything the callback did is ordered before what the test reads next
+// in a way the thread sanitizer can see (the VM's own join is invisible to it).
+inline std::atomic<unsigned> handOvers{0};
+inline void JNICALL handOver(JNIEnv*, jclass) {
+    handOvers.fetch_add(1, std::memory_order_release);
+}
+
 // Calls the static native `method` of `cls` from Java; "" or the Java exception's text.
 inline std::string fire(const char* cls, const char* method, const char* arg = nullptr,
                         bool onThread = false) {
-    return eng::Jni::callString(kRecorder, onThread ? "fireOnThread" : "fire",
-                                "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
-                                cls, method, arg);
+    static const bool registered = [] {
+        const JNINativeMethod m[] = {
+            {const_cast<char*>("handOver"), const_cast<char*>("()V"), reinterpret_cast<void*>(&handOver)}};
+        return eng::Jni::registerNatives(kRecorder, m, 1);
+    }();
+    (void)registered;
+    std::string r = eng::Jni::callString(
+        kRecorder, onThread ? "fireOnThread" : "fire",
+        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", cls, method, arg);
+    (void)handOvers.load(std::memory_order_acquire);
+    return r;
 }
 
 }  // namespace rec

@@ -197,6 +197,37 @@ TEST_F(NetworkTest, DownloadOutcomesLeaveOnlyCompleteFiles) {
     }
 }
 
+TEST_F(NetworkTest, ContentCheckSeesTheWholeFileBeforeItTakesTheName) {
+    using E = FileDownloader::ErrorCode;
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepted" : "refused");
+        const std::string target = dir / "internal/unit_icon_ads1_ads.png";
+        ASSERT_TRUE(eng::Files::write(target, "old picture"));
+        FileDownloader d;
+        Outcome o;
+        watch(d, o, mainThread);
+        std::string seen;
+        bool targetWasOld = false;
+        d.setContentCheck([&](const std::string& path) {
+            seen = eng::Files::readByteString(path);
+            targetWasOld = eng::Files::readByteString(target) == "old picture";
+            return accept;
+        });
+        eng::Log::clear();
+        d.createDownloadFileTask(server.url("/bytes/300000"), target, "unit_icon_ads1_ads.png");
+        ASSERT_TRUE(pumpUntil([&] { return o.done; }));
+        // The check ran on the complete data while the old file still had the name.
+        EXPECT_EQ(seen, std::string(300000, 'x'));
+        EXPECT_TRUE(targetWasOld);
+        EXPECT_TRUE(o.onMain);
+        EXPECT_EQ(o.success, accept);
+        EXPECT_EQ(o.code, accept ? E::None : E::Content);
+        EXPECT_EQ(eng::Log::lines().size(), accept ? 0u : 1u);
+        EXPECT_EQ(eng::Files::readByteString(target), accept ? std::string(300000, 'x') : "old picture");
+        EXPECT_EQ(listDir(dir / "internal"), std::vector<std::string>{"unit_icon_ads1_ads.png"});
+    }
+}
+
 TEST_F(NetworkTest, TargetIsAbsentUntilTheWholeFileIsThere) {
     const std::string target = dir / "internal/NUVAds.json";  // the folder does not exist yet
     const size_t size = 3 << 20;

@@ -1,5 +1,6 @@
-// The JSON readers against a table of accepted (y_) and refused (n_) documents, and against
-// nesting far deeper than any real document.
+// The JSON readers against tables of accepted (y_) and refused (n_) documents — the
+// JSONTestSuite parsing cases and our own — and against nesting far deeper than any real
+// document.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "advertising/NuvikCrossAds.h"
 #include "engine/base/Log.h"
 #include "engine/core/TextureCache.h"
 #include "engine/platform/JsonReader.h"
@@ -26,8 +28,9 @@ std::string readFile(const fs::path& p) {
 
 std::vector<fs::path> cases(const std::string& prefix) {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(KB_JSON_CASES))
-        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+    for (const char* folder : {KB_JSON_CASES, KB_JSON_TEST_SUITE})
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -41,7 +44,24 @@ class JsonSuiteTest : public ::testing::Test {
     }
     void TearDown() override {
         NuvikAudio::_arrMelody.clear();
+        NuvikCrossAds::reset();
         eng::Log::setEchoToStderr(true);
+    }
+    // The promotion catalogue reader on a downloaded document: the units it keeps, and whether
+    // it refused the document as a whole.
+    struct Catalogue {
+        std::vector<int32_t> ids;
+        bool refused = false;
+    };
+    Catalogue catalogueOf(const std::string& text) {
+        NuvikCrossAds::reset();
+        eng::Log::clear();
+        NuvikCrossAds::_jsonData = text;
+        NuvikCrossAds::parseAds();
+        Catalogue c;
+        for (const auto& unit : NuvikCrossAds::adsVector) c.ids.push_back(unit.idUnit);
+        c.refused = eng::Log::contains("catalogue is not JSON");
+        return c;
     }
     // The melody reader on a document given as a file, as the game reads it.
     std::vector<int32_t> melodyOf(const std::string& text) {
@@ -56,18 +76,27 @@ class JsonSuiteTest : public ::testing::Test {
 
 TEST_F(JsonSuiteTest, AcceptsEveryValidDocument) {
     const auto files = cases("y_");
-    ASSERT_GE(files.size(), 30u);
+    ASSERT_GE(files.size(), 95u + 30u);
     for (const fs::path& f : files) {
         SCOPED_TRACE(f.filename().string());
-        const eng::JsonParseResult r = eng::JsonReader::parse(readFile(f));
+        const std::string text = readFile(f);
+        const eng::JsonParseResult r = eng::JsonReader::parse(text);
         EXPECT_TRUE(r.ok) << r.error;
         EXPECT_TRUE(r.error.empty());
+        // The readers built on it take the document as a member beside what they look for.
+        EXPECT_EQ(melodyOf("{\"x\":" + text + ",\"song\":[1,2]}"), (std::vector<int32_t>{1, 2}));
+        const Catalogue alone = catalogueOf(text);
+        EXPECT_FALSE(alone.refused);
+        const Catalogue beside =
+            catalogueOf("{\"x\":" + text + ",\"ads\":[{\"id_unit\":7,\"name_unit\":\"a\"}]}");
+        EXPECT_FALSE(beside.refused);
+        EXPECT_EQ(beside.ids, std::vector<int32_t>{7});
     }
 }
 
 TEST_F(JsonSuiteTest, RefusesEveryInvalidDocumentWithAReason) {
     const auto files = cases("n_");
-    ASSERT_GE(files.size(), 50u);
+    ASSERT_GE(files.size(), 188u + 50u);
     for (const fs::path& f : files) {
         SCOPED_TRACE(f.filename().string());
         const std::string text = readFile(f);
@@ -79,13 +108,21 @@ TEST_F(JsonSuiteTest, RefusesEveryInvalidDocumentWithAReason) {
         // valid melody is glued in front of the fault.
         EXPECT_TRUE(melodyOf(text).empty());
         EXPECT_TRUE(melodyOf("{\"song\":[1,2]," + text + "}").empty());
+        // So does the catalogue reader, and says so.
+        for (const std::string& doc :
+             {text, "{\"ads\":[{\"id_unit\":7,\"name_unit\":\"a\"}],\"x\":" + text + "}"}) {
+            const Catalogue c = catalogueOf(doc);
+            EXPECT_TRUE(c.refused);
+            EXPECT_TRUE(c.ids.empty());
+        }
     }
 }
 
 TEST_F(JsonSuiteTest, DocumentsLeftToTheReaderGiveOneClearOutcome) {
-    // Numbers beyond a double's range: either outcome is allowed, but never both or neither.
+    // What the grammar leaves to the reader (numbers beyond a double's range, lone surrogates,
+    // bytes that are not UTF-8, other encodings): either outcome is allowed, never both or neither.
     const auto files = cases("i_");
-    ASSERT_GE(files.size(), 2u);
+    ASSERT_GE(files.size(), 35u + 2u);
     for (const fs::path& f : files) {
         SCOPED_TRACE(f.filename().string());
         const eng::JsonParseResult r = eng::JsonReader::parse(readFile(f));

@@ -10,9 +10,9 @@
 #include "FaultServer.h"
 #include "TestCertificates.h"
 #include "TestSupport.h"
+#include "advertising/NuvikCrossAds.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
-#include "engine/core/TextureCache.h"
 #include "engine/platform/FileDownloader.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
@@ -142,20 +142,27 @@ TEST_P(NetworkFaultTest, DownloadsOfFaultsLeaveNoFileUnderTheFinalName) {
     EXPECT_EQ(listDir(dir / "internal"), std::vector<std::string>{});
 }
 
-TEST_P(NetworkFaultTest, PictureThatIsNoPictureIsRefusedWhenLoaded) {
-    FileDownloader d;
-    bool done = false, success = false;
-    d.setOnSuccess([&](const eng::DownloadTask&) { done = success = true; });
-    d.setOnError(
-        [&](const eng::DownloadTask&, FileDownloader::ErrorCode, const std::string&) { done = true; });
-    const std::string target = dir / "internal/unit_icon.png";
-    d.createDownloadFileTask(server->url("/notpng"), target, "unit_icon.png");
-    ASSERT_TRUE(pumpUntil([&] { return done; }));
-    // The transfer itself is sound; the bytes are not a picture, and loading them gives nothing.
-    ASSERT_TRUE(success);
-    EXPECT_EQ(eng::TextureCache::load(target), nullptr);
-    EXPECT_EQ(eng::TextureCache::count(), 0);
-    eng::TextureCache::reset();
+TEST_P(NetworkFaultTest, PictureThatIsNoPictureNeverTakesItsName) {
+    // A promotion unit whose picture address answers 200 with a page instead of a PNG.
+    NuvikCrossAds::reset();
+    eng::EventStream::startRecording();
+    NuvikCrossAds::_jsonData =
+        R"({"ads":[{"id_unit":4,"name_unit":"icon","url_image":")" + server->url("/notpng") + R"("}]})";
+    NuvikCrossAds::parseAds();
+    ASSERT_EQ(NuvikCrossAds::adsVector.size(), 1u);
+    ASSERT_TRUE(pumpUntil([] {
+        for (bool busy : NuvikCrossAds::_isDownloading)
+            if (busy) return false;
+        return eng::EventStream::recorded("download").size() >= 2;
+    }));
+    EXPECT_EQ(server->requests(), std::vector<std::string>{"/notpng"});
+    const auto events = eng::EventStream::recorded("download");
+    EXPECT_EQ(events.back()["result"], "error");
+    // Neither the final name nor a temporary file; the unit counts as not loaded.
+    EXPECT_EQ(listDir(dir / "internal"), std::vector<std::string>{});
+    EXPECT_FALSE(NuvikCrossAds::isLoaded("icon"));
+    EXPECT_TRUE(eng::Log::contains("content refused"));
+    NuvikCrossAds::reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, NetworkFaultTest, ::testing::Values(false, true), [](const auto& info) {

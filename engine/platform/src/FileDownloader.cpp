@@ -27,6 +27,7 @@ struct FileDownloader::Shared {
     // Callbacks are set and called on the main thread only.
     SuccessCallback onSuccess;
     ErrorCallback onError;
+    ContentCheck contentCheck;  // copied into each task when it starts
 };
 
 namespace {
@@ -49,6 +50,8 @@ const char* codeName(FileDownloader::ErrorCode code) {
             return "file";
         case FileDownloader::ErrorCode::Abandoned:
             return "abandoned";
+        case FileDownloader::ErrorCode::Content:
+            return "content refused";
     }
     return "?";
 }
@@ -124,6 +127,9 @@ void FileDownloader::setOnSuccess(SuccessCallback callback) {
 void FileDownloader::setOnError(ErrorCallback callback) {
     shared_->onError = std::move(callback);
 }
+void FileDownloader::setContentCheck(ContentCheck check) {
+    shared_->contentCheck = std::move(check);
+}
 int FileDownloader::runningTasks() const {
     return shared_->running.load();
 }
@@ -170,7 +176,8 @@ void FileDownloader::createDownloadFileTask(std::string_view url, std::string_vi
     transfer.owner = shared_->owner;
     transfer.onData = [fd](const char* data, size_t size) { return writeAll(fd, data, size); };
     auto shared = shared_;
-    transfer.onDone = [fd, temp, task, shown, shared](const HttpTransferResult& result) {
+    transfer.onDone = [fd, temp, task, shown, shared,
+                       check = shared_->contentCheck](const HttpTransferResult& result) {
         bool ok = result.ok();
         ok = (::fsync(fd) == 0) && ok;
         ::close(fd);
@@ -193,6 +200,10 @@ void FileDownloader::createDownloadFileTask(std::string_view url, std::string_vi
                 code = ErrorCode::Network;
             }
             message = result.error.empty() ? codeName(code) : result.error;
+            ::unlink(temp.c_str());
+        } else if (check && !check(temp)) {
+            code = ErrorCode::Content;
+            message = codeName(code);
             ::unlink(temp.c_str());
         } else if (::rename(temp.c_str(), task.storagePath.c_str()) != 0) {
             code = ErrorCode::File;

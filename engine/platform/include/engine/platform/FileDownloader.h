@@ -3,7 +3,8 @@
 // beside the target and is renamed onto it only when complete, so the target is either the old
 // file, absent, or the whole new download. A download larger than the cap
 // (HttpLimits::maxDownloadBytes) fails. Missing folders of the target are created. A target
-// outside the writable folder is refused.
+// outside the writable folder is refused. A content check, when set, sees the complete
+// temporary file before the rename: data it refuses never takes the target's name.
 // Success and error callbacks run on the main thread. Destroying the downloader abandons its
 // running tasks: their callbacks never run and their temporary files are removed.
 // Each task appears in the event stream as {"ev":"download","id":...,"url":<masked>} and its
@@ -23,11 +24,14 @@ struct DownloadTask {
 
 class FileDownloader {
   public:
-    enum class ErrorCode { None, BadRequest, Network, HttpStatus, TooLarge, File, Abandoned };
+    enum class ErrorCode { None, BadRequest, Network, HttpStatus, TooLarge, File, Abandoned, Content };
 
     using SuccessCallback = std::function<void(const DownloadTask&)>;
     using ErrorCallback =
         std::function<void(const DownloadTask&, ErrorCode code, const std::string& message)>;
+    // Runs on the download worker with the path of the complete temporary file; false refuses
+    // the data (ErrorCode::Content). Tasks keep the check that was set when they were created.
+    using ContentCheck = std::function<bool(const std::string& path)>;
 
     FileDownloader();
     ~FileDownloader();
@@ -40,6 +44,7 @@ class FileDownloader {
 
     void setOnSuccess(SuccessCallback callback);
     void setOnError(ErrorCallback callback);
+    void setContentCheck(ContentCheck check);
 
     // Tasks of this downloader still running.
     int runningTasks() const;

@@ -78,12 +78,24 @@ public final class Recorder {
         }
     }
 
-    // The same on a new Java thread (the host's own threads), waiting for it to finish.
+    // The same on a new Java thread (the host's own threads), waiting for it to finish. The
+    // thread ends by handing over to the native side, so that native code sees the end of the
+    // callback through its own synchronisation too, not only through this join (which happens
+    // inside the VM, where a native race checker cannot see it).
     public static String fireOnThread(String cls, String method, String arg) throws InterruptedException {
         final String[] result = {"not run"};
-        Thread t = new Thread(() -> result[0] = fire(cls, method, arg), "host-callback");
+        Thread t = new Thread(() -> {
+            result[0] = fire(cls, method, arg);
+            try {
+                handOver();
+            } catch (UnsatisfiedLinkError e) {
+                // No native side registered it: the join alone orders the callback.
+            }
+        }, "host-callback");
         t.start();
         t.join();
         return result[0];
     }
+
+    private static native void handOver();
 }
