@@ -1,5 +1,6 @@
-// The promotion catalogue document. Picture downloads it asks for go through a proxy address
-// where nothing listens, so no input reaches another host; each run abandons them again.
+// The promotion catalogue document. Picture downloads it asks for are refused when their file
+// cannot be made (and would go through a proxy address where nothing listens), so no input
+// reaches another host.
 // Checks: a unit whose name is not fit for a file gets no picture path; every picture path lies
 // in the pictures' folder; every name gives the id of its newest unit.
 #include <cstdint>
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ::unsetenv("NO_PROXY");
         ::unsetenv("no_proxy");
         eng::Files::setWritablePath(fuzz::scratch() + "data/");
+        // A plain file where the pictures' folder would go: every picture download is refused
+        // when its file cannot be made, before any transfer starts. A transfer would cost a
+        // connection attempt on the HTTP worker thread per picture, on another core, which no
+        // check here looks at.
+        fuzz::writeFile(fuzz::scratch() + "data/internal", "", 0);
         return true;
     }();
     (void)prepared;

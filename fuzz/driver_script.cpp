@@ -1,15 +1,19 @@
 // The headless driver's script: every line either parses, is skipped, or fails with a reason.
 #include <cstdint>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "FuzzSupport.h"
 #include "engine/headless/Driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    std::string line;
-    while (std::getline(in, line)) {
+    // Cut into lines as the driver reads its script (getline on '\n'), without a stream per input.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line(text.substr(start, end - start));
+        start = end + 1;
         eng::Driver::Command c;
         bool skip = false;
         std::string error;

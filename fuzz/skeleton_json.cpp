@@ -32,10 +32,17 @@ const char* const kAtlas =
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool made = fuzz::writePng(fuzz::scratch() + "hero.png", 64, 64);
-    if (!made) fuzz::fail("cannot write the texture");
-    // Read each time and dropped with its texture, so nothing of the engine outlives the run.
-    const std::unique_ptr<SkeletonAtlas> atlas = SkeletonAtlas::read(kAtlas, fuzz::scratch());
+    // The atlas is read once: it is never changed by reading a skeleton, and it holds its own
+    // reference to the page texture, which the per-input cache reset below leaves alone.
+    static const std::unique_ptr<SkeletonAtlas> atlas = [] {
+        if (!fuzz::writePng(fuzz::scratch() + "hero.png", 64, 64)) fuzz::fail("cannot write the texture");
+        auto read = SkeletonAtlas::read(kAtlas, fuzz::scratch());
+        if (!read || read->regions().size() != 2 || !read->pages()[0].texture)
+            fuzz::fail("fixed atlas unreadable");
+        eng::TextureCache::reset();
+        eng::AutoreleasePool::drain();
+        return read;
+    }();
     const SkeletonAttachmentLoader loader(atlas.get());
     SkeletonJson reader(&loader);
     reader.setScale(size > 0 && (data[0] & 1) ? 0.5f : 1.0f);

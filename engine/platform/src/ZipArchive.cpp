@@ -128,6 +128,18 @@ ZipEntryReader ZipArchive::openEntry(int64_t index, std::string_view password) {
         Log::print("ZipArchive: no entry %lld in %s", static_cast<long long>(index), impl_->label.c_str());
         return {};
     }
+    // An entry whose flags name an encryption this reader cannot undo is refused here: opening
+    // it anyway fails inside the zip library after it has allocated the entry's reading chain,
+    // which it then never frees.
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(impl_->archive, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
+        !zip_encryption_method_supported(st.encryption_method, 0)) {
+        Log::print("ZipArchive: entry %s of %s uses an unsupported encryption", entryName(index).c_str(),
+                   impl_->label.c_str());
+        return {};
+    }
     const std::string pw(password);
     zip_file_t* file = zip_fopen_index_encrypted(impl_->archive, static_cast<zip_uint64_t>(index), 0,
                                                  pw.empty() ? nullptr : pw.c_str());
