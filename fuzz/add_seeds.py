@@ -47,10 +47,17 @@ def main() -> int:
                 parts = line.split()
                 edges[int(parts[1])] = set(map(int, parts[2:]))
 
+    def digest(path):
+        with open(path, "rb") as f:
+            return hashlib.sha1(f.read()).hexdigest()
+
+    # The merge lists an input once however many folders hold it: a committed input may appear
+    # under the work corpus's path.
+    committed_digests = {digest(os.path.join(committed, n)) for n in os.listdir(committed)}
     known = set()
     candidates = []
     for i, path in enumerate(paths):
-        if os.path.dirname(path) == committed:
+        if os.path.dirname(path) == committed or digest(path) in committed_digests:
             known |= edges.get(i, set())
         else:
             candidates.append(i)
