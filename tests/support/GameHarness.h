@@ -5,10 +5,13 @@
 // ShellHarness and PromoHarness add what their suites need.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameStatics.h"
@@ -21,6 +24,7 @@
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/SharedRandom.h"
 
 class GameHarness {
@@ -66,7 +70,15 @@ class GameHarness {
     ~GameHarness() {
         GameStatics::reset();
         backend_.reset();
-        std::filesystem::remove_all(root_);
+        // A cancelled download removes its temporary file on the HTTP worker a moment later; a
+        // folder removed under it would lose an entry between listing and removing it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (eng::HttpClient::activeTransfers() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+        if (ec)
+            std::fprintf(stderr, "GameHarness: cannot remove %s: %s\n", root_.c_str(), ec.message().c_str());
     }
 
     static std::filesystem::path tempFolder(const std::string& name) {
