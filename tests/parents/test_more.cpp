@@ -148,6 +148,7 @@ TEST_F(MoreTest, FollowedLinkOpensInTheBrowserAndRebuildsThePage) {
     SceneMore* first = more;
     SceneHarness::clearEvents();
     const std::string link = server.url("/app/1?id=com.example.flags");
+    server.holdAnswers("/more/");
     EXPECT_TRUE(scripted(first)->navigate(link));
     const auto urls = SceneHarness::events("url");
     ASSERT_EQ(urls.size(), 1u);
@@ -166,6 +167,7 @@ TEST_F(MoreTest, FollowedLinkOpensInTheBrowserAndRebuildsThePage) {
     EXPECT_TRUE(more->loader->isVisible());
     EXPECT_FALSE(more->pageView->isVisible());
     EXPECT_FALSE(more->pageLoaded);
+    server.releaseAnswers();
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(server.count("/more/"), 2) << "the catalogue is loaded again from its start";
 }
@@ -205,11 +207,10 @@ TEST_F(MoreTest, ExitMarkerAndBackKeyReturnToTheMenuOnce) {
         h = std::make_unique<SceneHarness>("more");
         eng::BuildSettings::set("page.more", server.url("/more/"));
         eng::BuildSettings::set("page.exit_marker", kMarker);
+        if (!c.loaded) server.holdAnswers("/more/");
         startMore();
         if (c.loaded) {
             ASSERT_TRUE(waitLoaded());
-        } else {
-            scripted(more)->setFetchPages(false);
         }
         SceneMore* page = more;
         SceneHarness::clearEvents();
@@ -225,6 +226,7 @@ TEST_F(MoreTest, ExitMarkerAndBackKeyReturnToTheMenuOnce) {
                 h->backKey();
                 break;
         }
+        EXPECT_EQ(page->pageLoaded, c.loaded) << "a case \"while loading\" leaves before the page came";
         EXPECT_TRUE(page->leaving);
         EXPECT_EQ(page->pageView, nullptr);
         // A second leave (the back key again) is ignored.
@@ -238,6 +240,7 @@ TEST_F(MoreTest, ExitMarkerAndBackKeyReturnToTheMenuOnce) {
         EXPECT_EQ(SceneHarness::timesHeard("touch"), 1);
         EXPECT_TRUE(SceneHarness::events("url").empty());
         EXPECT_NE(SceneHarness::layer<SceneMenu>(), nullptr);
+        server.releaseAnswers();
     }
 }
 

@@ -7,6 +7,20 @@
 PageServer::PageServer()
     : server_([this](HttpTestServer::Connection& c, const HttpTestServer::Request& r) { answer(c, r); }) {}
 
+PageServer::~PageServer() {
+    releaseAnswers();
+}
+
+void PageServer::holdAnswers(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = path;
+}
+
+void PageServer::releaseAnswers() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.clear();
+}
+
 int PageServer::closedPort() {
     return ClosedPort::take();
 }
@@ -25,6 +39,12 @@ int PageServer::count(const std::string& path) {
 
 void PageServer::answer(HttpTestServer::Connection& c, const HttpTestServer::Request& r) {
     const std::string path = r.path();
+    const auto held = [&] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !held_.empty() && held_ == path;
+    };
+    while (held())
+        if (!c.pause(2)) return;
     std::string body;
     bool found = false;
     {

@@ -12,6 +12,7 @@
 class PageServer {
   public:
     PageServer();
+    ~PageServer();
 
     // Bodies for a path (without the query), served in turn.
     void route(const std::string& path, std::vector<std::string> pages);
@@ -19,6 +20,12 @@ class PageServer {
     int port() const { return server_.port(); }
     std::vector<std::string> requests() { return server_.requests(); }
     int count(const std::string& path);
+
+    // Requests for a path are read at once but answered only after releaseAnswers(): a test that
+    // looks at a page while it loads must not race the loopback, which can answer before the
+    // test's next frame on a busy machine.
+    void holdAnswers(const std::string& path);
+    void releaseAnswers();
 
     // A port on 127.0.0.1 where nothing listens (see ClosedPort).
     static int closedPort();
@@ -29,5 +36,6 @@ class PageServer {
     std::mutex mutex_;
     std::map<std::string, std::vector<std::string>> routes_;
     std::map<std::string, size_t> served_;
+    std::string held_;  // empty: nothing held
     HttpTestServer server_;  // last: its threads use the members above
 };
