@@ -36,6 +36,6 @@ class PageServer {
     std::mutex mutex_;
     std::map<std::string, std::vector<std::string>> routes_;
     std::map<std::string, size_t> served_;
-    std::string held_;  // empty: nothing held
+    std::string held_;       // empty: nothing held
     HttpTestServer server_;  // last: its threads use the members above
 };
