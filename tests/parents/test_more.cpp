@@ -81,6 +81,7 @@ class MoreTest : public testing::Test {
 };
 
 TEST_F(MoreTest, BuildsAWhitePageWithATurningLoaderAndStartsLoading) {
+    server.holdAnswers("/more/");
     startMore();
     ASSERT_NE(more, nullptr);
     EXPECT_NE(more->tag(), 1) << "the page scene carries no tag";
@@ -121,13 +122,14 @@ TEST_F(MoreTest, BuildsAWhitePageWithATurningLoaderAndStartsLoading) {
     EXPECT_EQ(view->currentUrl(), server.url("/more/"));
 
     // A step of 30 degrees every 0.075 s, for as long as the page loads.
-    view->setFetchPages(false);
     h->advance(0.3);
     const float turned = more->loader->rotation();
     EXPECT_GE(turned, 90.0f);
     EXPECT_EQ(std::fmod(turned, 30.0f), 0.0f);
     h->advance(0.3);
     EXPECT_GT(more->loader->rotation(), turned);
+    EXPECT_FALSE(more->pageLoaded);
+    EXPECT_TRUE(more->loader->isVisible());
 }
 
 TEST_F(MoreTest, FinishedLoadShowsThePageAndHidesTheLoader) {
