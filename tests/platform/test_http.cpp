@@ -234,17 +234,26 @@ TEST_F(NetworkTest, TargetIsAbsentUntilTheWholeFileIsThere) {
     FileDownloader d;
     Outcome o;
     watch(d, o, mainThread);
+    server.holdStreams();  // half the file arrives, then the server waits
     d.createDownloadFileTask(server.url("/stream/" + std::to_string(size)), target, "NUVAds.json");
-    int looks = 0;
+    const auto partSize = [&] {
+        for (const std::string& f : listDir(dir / "internal"))
+            if (f.rfind(".NUVAds.json.part-", 0) == 0) return eng::Files::size(dir / ("internal/" + f));
+        return int64_t{-1};
+    };
+    // Mid-download: the data grows under a temporary name, never under the target's.
+    ASSERT_TRUE(pumpUntil([&] { return partSize() >= static_cast<int64_t>(size / 2); }));
+    EXPECT_FALSE(o.done);
+    EXPECT_FALSE(eng::Files::exists(target));
+    server.releaseStreams();
+    // From then on the target, if there, is whole: the rename happens on the worker and the
+    // success reaches the main thread a little later.
     ASSERT_TRUE(pumpUntil([&] {
-        // Seen from the main thread before the success callback, the target never exists.
-        if (!o.done) {
-            ++looks;
-            EXPECT_FALSE(eng::Files::exists(target));
+        if (!o.done && eng::Files::exists(target)) {
+            EXPECT_EQ(eng::Files::size(target), static_cast<int64_t>(size));
         }
         return o.done;
     }));
-    EXPECT_GT(looks, 0);
     ASSERT_TRUE(o.success);
     EXPECT_EQ(eng::Files::size(target), static_cast<int64_t>(size));
     EXPECT_EQ(listDir(dir / "internal"), std::vector<std::string>{"NUVAds.json"});

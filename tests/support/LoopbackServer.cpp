@@ -55,6 +55,8 @@ void LoopbackServer::answer(HttpTestServer::Connection& c, const HttpTestServer:
             const size_t k = std::min(chunk.size(), n - sent);
             if (!c.send(chunk.substr(0, k))) break;
             sent += k;
+            while (sent >= n / 2 && streamsHeld_.load())
+                if (!c.pause(2)) return;
         }
     } else if (startsWith("/redirect/")) {
         const int n = std::atoi(target.c_str() + 10);

@@ -4,13 +4,15 @@
 //   /page/<name>           200, text/html, body "page <name>"
 //   /status/<code>         that status, a short body
 //   /bytes/<n>             200 with n bytes ('x'), announced in Content-Length
-//   /stream/<n>            200 with n bytes and no Content-Length (connection close)
+//   /stream/<n>            200 with n bytes and no Content-Length (connection close); while
+//                          streams are held, the first half is sent and the rest waits
 //   /hang                  reads the request and never answers
 //   /redirect/<n>          302 to /redirect/<n-1>; /redirect/0 is /page/end
 //   /to-ftp                302 to an ftp:// address
 //   anything else          200, text/plain, "ok" (the content service's reports)
 // Mode::NeverAnswer makes every path /hang: a service that accepts and then stays silent, to
 // show the caller does not wait on it.
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -34,6 +36,12 @@ class LoopbackServer {
     bool waitFor(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
     void stop() { server_.stop(); }
 
+    // Streams stop halfway until releaseStreams() (or the server's end): a test can look at a
+    // download in progress without racing the loopback, which can finish 3 MB before the test's
+    // next look on a busy machine.
+    void holdStreams() { streamsHeld_.store(true); }
+    void releaseStreams() { streamsHeld_.store(false); }
+
     // A port on 127.0.0.1 where nothing listens (see ClosedPort); both names are in use.
     static int closedPort();
     static int refusedPort() { return closedPort(); }
@@ -42,5 +50,6 @@ class LoopbackServer {
     void answer(HttpTestServer::Connection& c, const HttpTestServer::Request& r);
 
     Mode mode_;
+    std::atomic<bool> streamsHeld_{false};
     HttpTestServer server_;  // last: its threads use the members above
 };
