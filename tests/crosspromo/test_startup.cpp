@@ -2,8 +2,10 @@
 // pictures arrive during the splash, so the menu opens with the full side panel.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "CatalogueServer.h"
 #include "PromoHarness.h"
@@ -41,9 +43,18 @@ TEST(StartUp, TheMenuOpensWithTheStripOfTheCatalogueDownloadedAtStart) {
 
     std::unique_ptr<eng::Application> app = KipraApp::create();
     ASSERT_TRUE(app->onStart());
+    const long framesAtStart = eng::Director::frameCount();
     ASSERT_TRUE(server.waitFor(request));
-    ASSERT_TRUE(h.pumpUntil(
-        [] { return NuvikCrossAds::isLoaded("icon_ads4") && NuvikCrossAds::adsVector.size() == 4; }));
+    // The catalogue and its pictures arrive while the splash is up: the virtual clock stands
+    // (only the main-thread queue is drained) until they are in, however slow the machine.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(NuvikCrossAds::isLoaded("icon_ads4") && NuvikCrossAds::adsVector.size() == 4) &&
+           std::chrono::steady_clock::now() < until) {
+        eng::MainQueue::drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(NuvikCrossAds::isLoaded("icon_ads4") && NuvikCrossAds::adsVector.size() == 4);
+    ASSERT_EQ(eng::Director::frameCount(), framesAtStart) << "no frame has run yet";
 
     SceneMenu* menu = nullptr;
     ASSERT_TRUE(h.pumpUntil(

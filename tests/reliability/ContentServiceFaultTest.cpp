@@ -9,9 +9,9 @@
 
 namespace {
 
-std::vector<std::string> startUp(const std::string& base, const char* tag) {
+std::vector<std::string> startUp(FaultServer& server, const char* tag) {
     ShellHarness h(tag);
-    h.start(base);
+    h.start(server.url("/"));
     std::vector<std::string> shots;
     long framesBefore = eng::Director::frameCount();
     for (double t : {1.0, 2.0, 3.0, 4.7, 5.5, 6.2, 6.8, 8.0}) {
@@ -21,6 +21,9 @@ std::vector<std::string> startUp(const std::string& base, const char* tag) {
         EXPECT_GT(eng::Director::frameCount(), framesBefore) << tag << " at " << t;
         framesBefore = eng::Director::frameCount();
     }
+    // The first start's two reports reached the server before the process goes (real time: the
+    // start-up runs its virtual seconds faster than the worker may connect on a busy machine).
+    EXPECT_TRUE(server.waitFor(2)) << tag << ": the start-up asked the service too little";
     for (const eng::Json& e : eng::EventStream::recorded("scene")) shots.push_back(e.dump());
     return shots;
 }
@@ -28,8 +31,7 @@ std::vector<std::string> startUp(const std::string& base, const char* tag) {
 TEST(ContentServiceFault, StartUpIsTheSameWhateverTheServiceAnswers) {
     FaultServer sound;
     sound.answerEveryPathAs("/ok");
-    const auto reference = startUp(sound.url("/"), "sound");
-    ASSERT_FALSE(sound.requests().empty()) << "the start-up asked the service nothing";
+    const auto reference = startUp(sound, "sound");
     ASSERT_GE(reference.size(), 8u);
 
     for (const char* fault : {"/garbage", "/big-length", "/big-stream", "/truncated", "/drip", "/stall",
@@ -37,7 +39,7 @@ TEST(ContentServiceFault, StartUpIsTheSameWhateverTheServiceAnswers) {
         SCOPED_TRACE(fault);
         FaultServer server;
         server.answerEveryPathAs(fault);
-        const auto shots = startUp(server.url("/"), fault + 1);
+        const auto shots = startUp(server, fault + 1);
         ASSERT_EQ(shots.size(), reference.size());
         for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(shots[i], reference[i]) << "step " << i;
     }

@@ -16,10 +16,19 @@
 namespace {
 
 // The promotion catalogue goes to a loopback port where nothing listens: no name lookup.
-std::vector<eng::Json> runGame(const std::string& dataDir, const std::string& base) {
-    const BinaryRun r = BinaryRun::of(
-        KB_BINARY, {"--headless", "--seed", "11", "--data-dir", dataDir, "--set", "content.base=" + base,
-                    "--set", "catalogue.base=" + ClosedPort::base(), "-e", "wait 8", "-e", "quit"});
+// The quit waits (real time) until the server has read `reports` requests: the eight virtual
+// seconds run in a fraction of a real one, and the worker may not have connected by then on a
+// busy machine.
+std::vector<eng::Json> runGame(const std::string& dataDir, LoopbackServer& server, size_t reports) {
+    const BinaryRun r = BinaryRun::fed(
+        KB_BINARY,
+        {"--headless", "--seed", "11", "--data-dir", dataDir, "--set", "content.base=" + server.base(),
+         "--set", "catalogue.base=" + ClosedPort::base(), "--script", "-"},
+        [&](const auto& send) {
+            send("wait 8");
+            EXPECT_TRUE(server.waitFor(reports));
+            send("quit");
+        });
     EXPECT_EQ(r.code, 0) << r.err;
     return r.events();
 }
@@ -43,8 +52,7 @@ TEST(GameBinary, FirstAndSecondStartFromAFreshFolder) {
     std::filesystem::remove_all(dir);
     LoopbackServer server;
 
-    const auto first = runGame(dir.string(), server.base());
-    ASSERT_TRUE(server.waitFor(2));
+    const auto first = runGame(dir.string(), server, 2);
     const auto targets = server.targets();
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_EQ(targets[0].rfind("/api/app_install?key=", 0), 0u) << targets[0];
@@ -60,8 +68,7 @@ TEST(GameBinary, FirstAndSecondStartFromAFreshFolder) {
     for (const char* s : {"plain f_st", "plain assetLoaded", "protected FORCE_UNZIP", "protected ZIP_SIZE"})
         EXPECT_NE(std::find(settings.begin(), settings.end(), s), settings.end()) << s;
 
-    const auto second = runGame(dir.string(), server.base());
-    ASSERT_TRUE(server.waitFor(3));
+    const auto second = runGame(dir.string(), server, 3);
     server.stop();
     const auto all = server.targets();
     ASSERT_EQ(all.size(), 3u);

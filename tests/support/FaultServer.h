@@ -13,6 +13,7 @@
 //   /loop               302 to /loop
 //   /notpng             200, Content-Type image/png, an HTML body
 //   anything else       404
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ class FaultServer {
     int connections() const { return server_.connections(); }
     // Request paths in arrival order.
     std::vector<std::string> requests() { return server_.requests(); }
+    // Waits (real time, the HTTP worker is a real thread) until `count` requests were read.
+    bool waitFor(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(20000)) {
+        return server_.waitUntil([count](const std::vector<std::string>& read,
+                                         const std::vector<std::string>&) { return read.size() >= count; },
+                                 limit);
+    }
     void stop() { server_.stop(); }
 
   private:
