@@ -374,17 +374,19 @@ class TlsTest : public ::testing::Test {
 };
 
 TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
+    // The server lives here, so that the child holds no thread but its own worker's: it keeps
+    // streaming until the child has gone.
+    LoopbackServer server(dir / "good.pem", dir / "good.key");
     // Several runs: the moment of exit relative to the worker's reads varies.
     for (int run = 0; run < 5; ++run) {
-        // The child leaves its test server running on purpose (so it is mid-transfer at exit):
-        // sanitizer builds are told not to count that server as leaked.
-        const std::string cmd =
-            std::string("ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=report_thread_leaks=0 ") +
-            KB_HTTP_EXIT_CHILD + " '" + (dir / "good.pem") + "' '" + (dir / "good.key") + "' '" + dir.path() +
-            "'";
+        // The child leaves its downloader on purpose (so it is mid-transfer at exit): sanitizer
+        // builds are told not to count it as leaked.
+        const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + KB_HTTP_EXIT_CHILD + " '" +
+                                (dir / "good.pem") + "' '" + server.base() + "' '" + dir.path() + "'";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+        EXPECT_TRUE(server.waitFor(5 * (run + 1))) << "run " << run;
     }
     // The abandoned download left nothing behind.
     for (const std::string& f : listDir(dir.path())) EXPECT_EQ(f.find("big.bin"), std::string::npos) << f;
