@@ -55,10 +55,6 @@ std::string formatWithId(const char* pattern, int id, const std::string& text) {
 
 // The retry thread sleeps on the engine's clock; a process that ends while it waits must wake
 // it before the clock's state is destroyed, or the exit would wait on a dying condition.
-void shutDownClockAtExit() {
-    eng::Clock::shutdown();
-}
-
 }  // namespace
 
 std::string NuvikCrossAds::baseAddress() {
@@ -116,9 +112,11 @@ void NuvikCrossAds::downloadFailScheduler(std::function<void()> task, int millis
     if (!exitHookInstalled) {
         exitHookInstalled = true;
         // Exit handlers run in the reverse order of registration and of the construction of
-        // function statics: touching the clock first makes its state outlive the handler.
+        // function statics: touching the clock and the main queue first makes their states
+        // outlive the handler.
         (void)eng::Clock::now();
-        std::atexit(shutDownClockAtExit);
+        (void)eng::MainQueue::pending();
+        std::atexit(endRetryThreadsAtExit);
     }
     const int generation = _retryGeneration.load();
     // Tasks of a thread from before a reset must not run in the next test's world.
@@ -242,13 +240,20 @@ bool NuvikCrossAds::isRetryThreadWaiting() {
     return _retryThreads.load() > 0 && _retryWaiting.load() && eng::Clock::sleepers() > 0;
 }
 
+void NuvikCrossAds::endRetryThreads(std::chrono::milliseconds limit) {
+    eng::Clock::shutdown();
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (_retryThreads.load() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
+void NuvikCrossAds::endRetryThreadsAtExit() {
+    endRetryThreads(std::chrono::seconds(1));
+}
+
 void NuvikCrossAds::reset() {
     ++_retryGeneration;
     if (_retryThreads.load() > 0) {
-        eng::Clock::shutdown();
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (_retryThreads.load() > 0 && std::chrono::steady_clock::now() < limit)
-            std::this_thread::yield();
+        endRetryThreads(std::chrono::seconds(5));
         eng::Clock::reset();
     }
     _retryWakeups = 0;

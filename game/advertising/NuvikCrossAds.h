@@ -16,6 +16,7 @@
 // https.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,11 @@ class NuvikCrossAds {
 
   private:
     static std::string baseAddress();
+    // Shuts the clock down and waits (real time, at most `limit`) until no retry thread runs.
+    static void endRetryThreads(std::chrono::milliseconds limit);
+    // At exit: a thread caught between its wake-up and its post must be done before the main
+    // queue it posts to is destroyed.
+    static void endRetryThreadsAtExit();
     static std::atomic<int> _retryGeneration;
     static std::atomic<int> _retryThreads;
     static std::atomic<int> _retryWakeups;

@@ -1,6 +1,9 @@
 // The promotion catalogue against a catalogue service on 127.0.0.1: the request, the document,
 // the unit pictures, view reports, clicks and the retries of a failing download.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <cmath>
 #include <filesystem>
@@ -294,6 +297,16 @@ TEST_F(CatalogueTest, AnUnreachableServiceIsRetriedAndViewsStillGoOut) {
     for (const eng::Json& e : PromoHarness::events("download")) downloads += e.contains("url");
     EXPECT_EQ(downloads, 2);
     EXPECT_TRUE(NuvikCrossAds::_isFailedDownload);
+}
+
+// At exit the retry thread may be between a wake-up and its post: the process must wait for it
+// before the main queue goes (the thread sanitizer saw the queue destroyed under a post).
+TEST(CatalogueExit, AProcessEndingWhileTheRetryThreadPostsEndsCleanly) {
+    for (int run = 0; run < 5; ++run) {
+        const int status = std::system(KB_RETRY_EXIT_CHILD);
+        ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+    }
 }
 
 }  // namespace
