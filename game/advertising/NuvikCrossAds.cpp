@@ -53,8 +53,6 @@ std::string formatWithId(const char* pattern, int id, const std::string& text) {
     return buf + text + "/android";
 }
 
-// The retry thread sleeps on the engine's clock; a process that ends while it waits must wake
-// it before the clock's state is destroyed, or the exit would wait on a dying condition.
 }  // namespace
 
 std::string NuvikCrossAds::baseAddress() {
@@ -246,6 +244,8 @@ void NuvikCrossAds::endRetryThreads(std::chrono::milliseconds limit) {
     while (_retryThreads.load() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
 }
 
+// The retry thread sleeps on the engine's clock; a process that ends while it waits must wake
+// it before the clock's state is destroyed, or the exit would wait on a dying condition.
 void NuvikCrossAds::endRetryThreadsAtExit() {
     endRetryThreads(std::chrono::seconds(1));
 }
