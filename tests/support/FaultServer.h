@@ -36,9 +36,7 @@ class FaultServer {
     std::vector<std::string> requests() { return server_.requests(); }
     // Waits (real time, the HTTP worker is a real thread) until `count` requests were read.
     bool waitFor(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(20000)) {
-        return server_.waitUntil([count](const std::vector<std::string>& read,
-                                         const std::vector<std::string>&) { return read.size() >= count; },
-                                 limit);
+        return server_.waitForRead(count, limit);
     }
     void stop() { server_.stop(); }
 

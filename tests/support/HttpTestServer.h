@@ -73,6 +73,12 @@ class HttpTestServer {
     bool waitUntil(const std::function<bool(const std::vector<std::string>& read,
                                             const std::vector<std::string>& handled)>& done,
                    std::chrono::milliseconds limit);
+    // Whether `count` requests were read within `limit`.
+    bool waitForRead(size_t count, std::chrono::milliseconds limit) {
+        return waitUntil([count](const std::vector<std::string>& read,
+                                 const std::vector<std::string>&) { return read.size() >= count; },
+                         limit);
+    }
 
     // Ends every connection and joins every thread; the handlers see stopping().
     void stop();

@@ -26,9 +26,7 @@ LoopbackServer::LoopbackServer(const std::string& certFile, const std::string& k
               certFile, keyFile) {}
 
 bool LoopbackServer::waitFor(size_t count, std::chrono::milliseconds limit) {
-    return server_.waitUntil([count](const std::vector<std::string>& read,
-                                     const std::vector<std::string>&) { return read.size() >= count; },
-                             limit);
+    return server_.waitForRead(count, limit);
 }
 
 int LoopbackServer::closedPort() {
