@@ -8,6 +8,8 @@
 # libraries). The libraries install into that cache's sysroot, where emcmake finds them without
 # further paths. The package's own cache is frozen and empty of libraries beyond the system ones;
 # ours stays frozen too, so a build that would fetch a library from the network fails instead.
+# They install under the sysroot's local/ folder: a separate include folder, so that naming it
+# never puts Emscripten's own C headers ahead of its C++ ones.
 #
 # Idempotent: a library whose stamp file exists is not built again; delete DEPS_DIR/stamps/NAME
 # (or DEPS_DIR) to rebuild it. Only the parts the game links are built (no tools, tests, docs,
@@ -64,6 +66,7 @@ export EM_CACHE=$deps/em-cache
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export EM_FROZEN_CACHE=1
 sysroot=$EM_CACHE/sysroot
+prefix=$sysroot/local
 mkdir -p "$deps/src" "$deps/obj" "$deps/stamps"
 if [ ! -f "$deps/stamps/em-cache" ]; then
   pkg_cache=$(dirname "$(readlink -f "$(command -v emcc)")")/cache
@@ -79,8 +82,8 @@ fi
 # size optimisation; a mix of atomics and non-atomics objects does not link.
 export CFLAGS="-O2 -pthread"
 export CXXFLAGS="-O2 -pthread"
-cmake_common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sysroot"
-  -DCMAKE_PREFIX_PATH="$sysroot" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
+cmake_common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
   -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS")
 
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
@@ -123,7 +126,7 @@ if [ ! -f "$deps/stamps/zlib" ]; then
   obj=$deps/obj/zlib
   log "building zlib from $(basename "$srcdir")"
   rm -rf "$obj" && cp -a "$srcdir" "$obj"
-  (cd "$obj" && emconfigure ./configure --static --prefix="$sysroot" >"$obj.log" 2>&1 &&
+  (cd "$obj" && emconfigure ./configure --static --prefix="$prefix" >"$obj.log" 2>&1 &&
     emmake make -j"$jobs" libz.a >>"$obj.log" 2>&1 && emmake make install >>"$obj.log" 2>&1) ||
     { tail -n 40 "$obj.log" >&2; echo "web-deps: zlib failed (log: $obj.log)" >&2; exit 1; }
   basename "$srcdir" >"$deps/stamps/zlib"
@@ -194,11 +197,12 @@ if [ ! -f "$deps/stamps/sqlite3" ]; then
     emcc $CFLAGS -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_WAL -c sqlite3.c -o sqlite3.o \
       >>"$obj.log" 2>&1
     emar rcs libsqlite3.a sqlite3.o
-    install -m 644 libsqlite3.a "$sysroot/lib/"
-    install -m 644 sqlite3.h "$srcdir/src/sqlite3ext.h" "$sysroot/include/"
+    mkdir -p "$prefix/lib" "$prefix/include"
+    install -m 644 libsqlite3.a "$prefix/lib/"
+    install -m 644 sqlite3.h "$srcdir/src/sqlite3ext.h" "$prefix/include/"
   ) || { tail -n 40 "$obj.log" >&2; echo "web-deps: sqlite3 failed (log: $obj.log)" >&2; exit 1; }
   basename "$srcdir" >"$deps/stamps/sqlite3"
   log "sqlite3 done in $((SECONDS - start)) s"
 fi
 
-log "all libraries in $sysroot"
+log "all libraries in $prefix"

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/platform/WritableSync.h"
 
 namespace eng {
 namespace {
@@ -190,6 +191,7 @@ bool Files::write(std::string_view path, std::string_view data) {
         ::unlink(temp.c_str());
         return false;
     }
+    WritableSync::afterWrite();
     return true;
 }
 
