@@ -10,6 +10,8 @@
 #include "engine/base/EventStream.h"
 #include "engine/core/Director.h"
 
+extern "C" void kb_keep_sdl_helpers();
+
 namespace eng {
 namespace {
 
@@ -36,6 +38,11 @@ void forwardEvent(const std::string& line) {
     }
 }
 
+EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    static_cast<WebBackend*>(self)->setHidden(e->hidden);
+    return EM_TRUE;
+}
+
 }  // namespace
 
 EM_JS(void, kbPageEnded, (), {
@@ -47,6 +54,7 @@ EM_JS(void, kbFirstFrame, (), {
 });
 
 std::unique_ptr<Backend> WebBackend::create(const LaunchOptions& o) {
+    kb_keep_sdl_helpers();
     std::unique_ptr<Backend> sdl = SdlBackend::create(o);
     if (!sdl) return nullptr;
     // The desktop factory makes only the window backend.
@@ -56,8 +64,7 @@ std::unique_ptr<Backend> WebBackend::create(const LaunchOptions& o) {
 }
 
 int WebBackend::run() {
-    emscripten_set_visibilitychange_callback(this, false, reinterpret_cast<em_visibilitychange_callback>(
-                                                              &WebBackend::visibilityChanged));
+    emscripten_set_visibilitychange_callback(this, false, &visibilityChanged);
     // 0: one call per display frame (the browser's animation frames); tick keeps the frame
     // interval on faster screens. Simulating the endless loop leaves main() here for good.
     emscripten_set_main_loop_arg(&WebBackend::tick, this, 0, 1);
@@ -81,17 +88,14 @@ void WebBackend::tick(void* self) {
     if (first) kbFirstFrame();
 }
 
-int WebBackend::visibilityChanged(int, const void* event, void* self) {
-    auto* b = static_cast<WebBackend*>(self);
-    const auto* e = static_cast<const EmscriptenVisibilityChangeEvent*>(event);
+void WebBackend::setHidden(bool hidden) {
     SDL_Event notice{};
-    notice.type = e->hidden ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+    notice.type = hidden ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
     SDL_PushEvent(&notice);
     // A hidden tab gets no more animation frames: the notice is handled now, not when it returns.
-    if (e->hidden) b->inner_->step(0.0);
+    if (hidden) inner_->step(0.0);
     // The time away is no frame time.
-    b->lastMs_ = 0;
-    return 1;
+    lastMs_ = 0;
 }
 
 }  // namespace eng

@@ -13,7 +13,7 @@
 extern "C" EMSCRIPTEN_KEEPALIVE void kb_writable_sync_failed(int code) {
     static std::atomic<bool> said{false};
     if (said.exchange(true)) return;
-    Log::print("WritableSync: the browser refused to store the data (error %d); it stays in memory", code);
+    eng::Log::print("WritableSync: the browser refused to store the data (error %d); it stays in memory", code);
 }
 
 namespace eng {

@@ -21,11 +21,12 @@ class WebBackend : public Backend {
     // Hands the loop to the browser and never comes back to the caller.
     int run() override;
     void present(const DrawList& list) override { inner_->present(list); }
+    // The tab hidden or shown again: the background or foreground notice.
+    void setHidden(bool hidden);
 
   private:
     explicit WebBackend(std::unique_ptr<SdlBackend> inner) : inner_(std::move(inner)) {}
     static void tick(void* self);
-    static int visibilityChanged(int type, const void* event, void* self);
 
     std::unique_ptr<SdlBackend> inner_;
     double lastMs_ = 0;
