@@ -178,15 +178,21 @@ test("the menu appears after the play picture", async (t) => {
   measured.menuFrameP99Ms = +costs[Math.min(costs.length - 1, Math.floor(costs.length * 0.99))].toFixed(3);
 });
 
-test("the menu keeps 4:3 in a portrait window, black above and below", async (t) => {
-  const browser = await t.launch(600, 900);
+test("turned to portrait, the game keeps 4:3 with black above and below, and its buttons work", async (t) => {
+  const browser = await t.launch();
   const page = await openGame(browser, await t.server());
   await startToMenu(page);
-  // 600 wide -> the design is 600 x 450, centred: black from 0 to 225 and from 675 to 900.
+  await page.setViewport({ width: 600, height: 900 });
+  await waitFrames(page, 30);
+  // 600 wide -> the design shows at 600 x 450, centred: black from 0 to 225 and from 675 to 900.
   const [top, bottom, middle] = await screenshotPixels(page, [[300, 100], [300, 800], [300, 450]]);
   expect(near(top, [0, 0, 0], 4), `above the game is ${top}, not black`);
   expect(near(bottom, [0, 0, 0], 4), `below the game is ${bottom}, not black`);
   expect(!near(middle, [0, 0, 0], 16), "the game itself is black");
+  // Input follows the smaller canvas: Belajar where the scaled design puts it.
+  const scale = 600 / kWidth;
+  await page.mouse.click(kBelajar.x * scale, 225 + (kHeight - kBelajar.y) * scale);
+  await waitForEvent(page, (e) => e.ev === "scene" && e.name === "ScenePilihBenua", "continent chooser");
 });
 
 test("a click on Belajar opens the continent chooser", async (t) => {
