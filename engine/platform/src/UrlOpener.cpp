@@ -3,11 +3,11 @@
 #include <cctype>
 #include <mutex>
 
+#include "SystemOpener.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SecretMask.h"
-#include "SystemOpener.h"
 
 namespace eng {
 namespace {

@@ -25,22 +25,25 @@ EM_JS(void, kbFrameCreate, (int id), {
     f.style.position = "absolute";
     f.style.border = "0";
     f.style.display = "none";
-    f.addEventListener("load", function() { _kb_webview_event(id, 1, 0); });
-    f.addEventListener("error", function() { _kb_webview_event(id, 2, 0); });
+    f.addEventListener(
+        "load", function() { _kb_webview_event(id, 1, 0); });
+    f.addEventListener(
+        "error", function() { _kb_webview_event(id, 2, 0); });
     if (!Module.kbFrameMessages) {
         Module.kbFrameMessages = true;
-        window.addEventListener("message", function(e) {
-            var frames = document.getElementsByClassName("kb-webview");
-            for (var i = 0; i < frames.length; ++i) {
-                if (frames[i].contentWindow === e.source && typeof e.data === "string") {
-                    var n = lengthBytesUTF8(e.data) + 1;
-                    var p = _malloc(n);
-                    stringToUTF8(e.data, p, n);
-                    _kb_webview_event(parseInt(frames[i].id.substring(11), 10), 3, p);
-                    _free(p);
+        window.addEventListener(
+            "message", function(e) {
+                var frames = document.getElementsByClassName("kb-webview");
+                for (var i = 0; i < frames.length; ++i) {
+                    if (frames[i].contentWindow == = e.source&& typeof e.data == = "string") {
+                        var n = lengthBytesUTF8(e.data) + 1;
+                        var p = _malloc(n);
+                        stringToUTF8(e.data, p, n);
+                        _kb_webview_event(parseInt(frames[i].id.substring(11), 10), 3, p);
+                        _free(p);
+                    }
                 }
-            }
-        });
+            });
     }
     document.body.appendChild(f);
 });
@@ -86,10 +89,7 @@ class IframeWebView : public WebView {
 
     void loadUrl(std::string_view url) override {
         const std::string address(url);
-        EventStream::emit("webview", Json{{"op", "load"}, {"url", SecretMask::url(address)}});
-        bool allow = true;
-        if (!fireShouldStart(address, &allow) || !allow) return;
-        currentUrl_ = address;
+        if (!beginLoad(address)) return;
         kbFrameLoad(id_, address.c_str());
     }
     void setVisible(bool visible) override {

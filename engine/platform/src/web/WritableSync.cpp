@@ -13,7 +13,8 @@
 extern "C" EMSCRIPTEN_KEEPALIVE void kb_writable_sync_failed(int code) {
     static std::atomic<bool> said{false};
     if (said.exchange(true)) return;
-    eng::Log::print("WritableSync: the browser refused to store the data (error %d); it stays in memory", code);
+    eng::Log::print("WritableSync: the browser refused to store the data (error %d); it stays in memory",
+                    code);
 }
 
 namespace eng {
@@ -23,16 +24,17 @@ EM_JS(void, kbSyncWritable, (), {
     var s = Module.kbSyncState || (Module.kbSyncState = {running : false, again : false});
     function copy() {
         s.running = true;
-        FS.syncfs(false, function(err) {
-            s.running = false;
-            if (err) _kb_writable_sync_failed(err.errno || 0);
-            if (s.again) {
-                s.again = false;
-                copy();
-            } else if (Module.kbSynced) {
-                Module.kbSynced();
-            }
-        });
+        FS.syncfs(
+            false, function(err) {
+                s.running = false;
+                if (err) _kb_writable_sync_failed(err.errno || 0);
+                if (s.again) {
+                    s.again = false;
+                    copy();
+                } else if (Module.kbSynced) {
+                    Module.kbSynced();
+                }
+            });
     }
     if (s.running) {
         s.again = true;

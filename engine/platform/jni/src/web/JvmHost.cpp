@@ -1,7 +1,7 @@
 // A page has no Java VM to start: every host call is then a failed lookup, which the game already
 // takes as "no host" and carries on.
-#include "engine/base/Log.h"
 #include "engine/jni/JvmHost.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 
