@@ -282,6 +282,41 @@ test("a catalogue service on 127.0.0.1 fills the menu's side panel", async (t) =
   expect(magenta > 400, `the unit picture is not on the menu (${magenta} magenta pixels)`);
 });
 
+test("the more-apps page shows in an iframe over the canvas and its exit link removes it", async (t) => {
+  const more = createServer((req, res) => {
+    res.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+    res.end('<!doctype html><body style="margin:0;background:#00ff00">more</body>');
+  });
+  await new Promise((ok) => more.listen(0, "127.0.0.1", ok));
+  t.onEnd(() => more.close());
+  const address = `http://127.0.0.1:${more.address().port}/more/`;
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server(), `?arg=--set&arg=page.more=${encodeURIComponent(address)}`);
+  await startToMenu(page);
+  // The side panel's tab (top left) opens the page.
+  await page.mouse.click(60, 70);
+  await waitForEvent(page, (e) => e.ev === "scene" && e.name === "SceneMore", "the more-apps scene");
+  await waitFor(page, () => {
+    const f = document.querySelector("iframe.kb-webview");
+    return f && f.style.display === "block";
+  });
+  const box = await page.$eval("iframe.kb-webview", (f) => {
+    const r = f.getBoundingClientRect();
+    return { src: f.src, x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+  expect(box.src === address, `the iframe shows ${box.src}`);
+  expect(Math.abs(box.x) < 2 && Math.abs(box.y) < 2 && Math.abs(box.w - kWidth) < 2 && Math.abs(box.h - kHeight) < 2,
+    `the iframe is at ${JSON.stringify(box)}, not over the canvas's design rectangle`);
+  const [inside] = await screenshotPixels(page, [[512, 384]]);
+  expect(near(inside, [0, 255, 0]), `the page is not shown over the canvas (${inside})`);
+  // The page's exit link: it posts the address it would go to.
+  const frame = page.frames().find((f) => f.url() === address);
+  expect(frame, "no frame with the page");
+  await frame.evaluate(() => parent.postMessage("kipra:exit", "*"));
+  // Leaving the scene removes the page.
+  await waitFor(page, () => !document.querySelector("iframe.kb-webview"));
+});
+
 test("a failed data fetch shows a sentence and its retry button loads the game", async (t) => {
   let refused = 0;
   const base = await t.server((path) => (path.endsWith(".data") && refused++ === 0 ? 503 : undefined));

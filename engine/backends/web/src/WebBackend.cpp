@@ -59,6 +59,9 @@ std::unique_ptr<Backend> WebBackend::create(const LaunchOptions& o) {
     if (!sdl) return nullptr;
     // The desktop factory makes only the window backend.
     std::unique_ptr<SdlBackend> inner(static_cast<SdlBackend*>(sdl.release()));
+    // SDL centres the window on a display it imagines; in a page the window is the canvas, and
+    // what lies over it (the web view's iframe) is placed from the canvas's own corner.
+    SDL_SetWindowPosition(inner->window(), 0, 0);
     EventStream::addSink(&forwardEvent);
     return std::unique_ptr<Backend>(new WebBackend(std::move(inner)));
 }

@@ -14,6 +14,8 @@
 namespace eng {
 namespace {
 
+// (The bodies of EM_JS pass through the C preprocessor and the formatter: no "===" in them, which
+// the formatter would split into "== =".)
 EM_JS(void, kbFrameCreate, (int id), {
     var f = document.createElement("iframe");
     f.id = "kb-webview-" + id;
@@ -35,7 +37,7 @@ EM_JS(void, kbFrameCreate, (int id), {
             "message", function(e) {
                 var frames = document.getElementsByClassName("kb-webview");
                 for (var i = 0; i < frames.length; ++i) {
-                    if (frames[i].contentWindow == = e.source&& typeof e.data == = "string") {
+                    if (frames[i].contentWindow == e.source && typeof e.data == "string") {
                         var n = lengthBytesUTF8(e.data) + 1;
                         var p = _malloc(n);
                         stringToUTF8(e.data, p, n);
