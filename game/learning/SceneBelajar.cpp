@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GlobalVar.h"
 #include "app/NuvikAnalytics.h"
 #include "app/SceneFramework.h"
 #include "engine/base/Log.h"
@@ -138,7 +139,8 @@ void SceneBelajar::unfreeze() {
 }
 
 void SceneBelajar::inisialTxt() {
-    CountryCatalogue::isiNamaBelajar(CustomVar::stateBenua, CustomVar::stateBagian, namaBagian, namaNegara);
+    CountryCatalogue::isiNamaBelajar(CustomVar::stateBenua, CustomVar::stateBagian, namaBagian, namaNegara,
+                                     GlobalVar::language);
 }
 
 void SceneBelajar::setNamaBagian() {

@@ -13,6 +13,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/SettingsStore.h"
 #include "services/FontConfig.h"
+#include "services/PictureLanguage.h"
 #include "services/TexturePackReader.h"
 
 namespace {
@@ -45,10 +46,9 @@ void NuvikRes::reportMissing(const std::string& path) {
 
 eng::Sprite* NuvikRes::createSprite(const std::string& name, bool plainPath) {
     std::string file;
-    if (plainPath) {
-        file = respath + resolutionFolder() + name;
-    } else if (mode == 0) {
-        file = respath + resolutionFolder() + "gfx/" + name;
+    if (plainPath || mode == 0) {
+        const std::string root = respath + resolutionFolder();
+        file = root + PictureLanguage::resolve(root, plainPath ? name : "gfx/" + name);
     } else if (mode == 1) {
         return eng::Sprite::createWithFrameName(name);
     } else {
@@ -60,10 +60,9 @@ eng::Sprite* NuvikRes::createSprite(const std::string& name, bool plainPath) {
 
 void NuvikRes::initSprite(eng::Sprite* image, const std::string& name, bool plainPath) {
     if (!image) return;
-    if (plainPath) {
-        image->setFile(respath + resolutionFolder() + name);
-    } else if (mode == 0) {
-        image->setFile(respath + resolutionFolder() + "gfx/" + name);
+    if (plainPath || mode == 0) {
+        const std::string root = respath + resolutionFolder();
+        image->setFile(root + PictureLanguage::resolve(root, plainPath ? name : "gfx/" + name));
     } else if (mode == 1) {
         if (eng::SpriteFrame* frame = eng::SpriteFrameCache::find(name)) image->setSpriteFrame(frame);
     }
@@ -194,7 +193,8 @@ void NuvikRes::unloadTexturePack(const std::string& name) {
 void NuvikRes::setParticleTexture(eng::ParticleEmitter* particles, const std::string& name, bool plainPath) {
     if (!particles) return;
     if (plainPath || mode == 0) {
-        const std::string file = respath + resolutionFolder() + (plainPath ? "" : "gfx/") + name;
+        const std::string root = respath + resolutionFolder();
+        const std::string file = root + PictureLanguage::resolve(root, (plainPath ? "" : "gfx/") + name);
         particles->setTexture(eng::TextureCache::load(file));
         return;
     }

@@ -9,6 +9,8 @@
 //   picture, mode 0:  plain ? R+F+name : R+F+"gfx/"+name
 //   picture, mode 1:  plain ? R+F+name : frame `name` of the frame cache
 //   picture, other:   plain ? R+F+name : nothing
+// A file picture is first sought in the language's folder (PictureLanguage): under English,
+// R+F+"gfx/en/"+name for a picture the asset tree lists as having an English form.
 // Every file picture made by createSprite is checked first: a missing file logs "HILANG <path>"
 // and stores false under the plain setting "assetLoaded", then the engine is asked anyway.
 //

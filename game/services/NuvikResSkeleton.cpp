@@ -2,6 +2,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Create.h"
 #include "services/NuvikRes.h"
+#include "services/PictureLanguage.h"
 #include "services/SkeletonAtlas.h"
 #include "services/SkeletonAttachmentLoader.h"
 #include "services/SkeletonData.h"
@@ -111,4 +112,5 @@ void NuvikRes::reset() {
     unzDone.store(false);
     unzTotal.store(0);
     unzProcessed.store(0);
+    PictureLanguage::reset();
 }

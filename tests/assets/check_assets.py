@@ -192,12 +192,12 @@ def read_table(name, width):
 
 
 def countries():
-    return {(int(r[0]), int(r[1]), int(r[2])): r[3:] for r in read_table("countries.tsv", 7)}
+    return {(int(r[0]), int(r[1]), int(r[2])): r[3:] for r in read_table("countries.tsv", 8)}
 
 
 class CatalogueTable(unittest.TestCase):
     def test_every_country_of_every_region_once_in_order(self):
-        rows = read_table("countries.tsv", 7)
+        rows = read_table("countries.tsv", 8)
         triples = [(int(r[0]), int(r[1]), int(r[2])) for r in rows]
         self.assertEqual(triples, list(country_triples()))
         isos = [r[3] for r in rows]
@@ -243,7 +243,7 @@ class CatalogueTable(unittest.TestCase):
             return re.sub(r"[^a-z ]", "", s.lower().replace("-", " ")).strip()
 
         wrong = []
-        for triple, (iso, display, sid, sen) in countries().items():
+        for triple, (iso, display, sid, sen, _den) in countries().items():
             pkg = names.get(iso, "")
             key = aliases.get(sen, norm(sen))
             if norm(key) not in norm(pkg):
@@ -274,7 +274,7 @@ class BuiltTree(unittest.TestCase):
                 concurrent.futures.ThreadPoolExecutor(max(2, os.cpu_count() or 2)) as pool:
             renders = dict(zip(codes, pool.map(lambda c: render_svg_thumb(svg_of(c), tmp), codes)))
         problems = []
-        for (b, g, n), (iso, display, _, _) in sorted(countries().items()):
+        for (b, g, n), (iso, display, _, _, _) in sorted(countries().items()):
             built = cairo.ImageSurface.create_from_png(tree("gfx/Bendera/%d/%d/%d.png" % (b, g, n)))
             thumb = _thumb(built, 400, 300)
             own = distance(thumb, renders[iso][0])

@@ -12,6 +12,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "games/SceneTebakCepat.h"
 #include "learning/CountryCatalogue.h"
+#include "learning/CountryNamesEn.h"
 #include "learning/CustomVar.h"
 
 namespace {
@@ -146,6 +147,44 @@ TEST_F(QuizTest, EveryQuestionOffersThreeDifferentCountriesWithTheRightOneWhereI
     int flags = 0;
     for (eng::Node* child : q->children()) flags += child->tag() >= 1 && child->tag() <= 3;
     EXPECT_EQ(flags, 3) << "the previous question's flags are gone";
+}
+
+TEST(QuizQuestion, WordingFollowsTheLanguage) {
+    struct Case {
+        int language;
+        const char* nama;
+        const char* question;
+    };
+    const Case cases[] = {
+        {0, "Angola", "Manakah bendera negara Angola?"},
+        {1, "Angola", "Which is the flag of Angola?"},
+        {1, "Democratic Republic of the Congo", "Which is the flag of Democratic Republic of the Congo?"},
+        {2, "Angola", "Manakah bendera negara Angola?"},
+        {1, "", "Which is the flag of ?"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SceneTebakCepat::pertanyaan(c.nama, c.language), c.question);
+}
+
+TEST_F(QuizTest, InEnglishTheQuestionNamesTheCountryInEnglishAsTheVoiceAsksIt) {
+    makeHarness("quiz_en");
+    GlobalVar::language = 1;
+    CustomVar::bAni = false;
+    q = h->start<SceneTebakCepat>(&SceneTebakCepat::scene);
+    startGame();
+    std::set<std::string> asked;
+    for (int i = 0; i < 200; ++i) {
+        eng::EventStream::clearRecorded();
+        q->resetSoal();
+        const auto [b, k, n] = answer();
+        const char* name = CountryNamesEn::namaNegara(b, k, n);
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(q->labelQuestion->text(), std::string("Which is the flag of ") + name + "?");
+        asked.insert(name);
+        h->frames(1);
+        ASSERT_TRUE(SceneHarness::wasPlayed("sfx/voices_en/quest.ogg")) << "question " << i;
+    }
+    EXPECT_GT(asked.size(), 50u);
+    EXPECT_EQ(q->labelQuestion->text().find("Manakah"), std::string::npos);
 }
 
 struct Deal {
