@@ -2233,7 +2233,7 @@ def preview_label(c, s, x, y, size, bw, bh, top):
         c.stroke()
 
 
-def write_doc(dest):
+def write_doc(dest, done):
     lines = [
         "# Pictures of the asset tree",
         "",
@@ -2278,6 +2278,25 @@ def write_doc(dest):
     for path in sorted(PICTURES):
         w, h, what = PICTURES[path][:3]
         lines.append("| `%s` | %d x %d | %s |" % (path, w, h, what.replace("|", "/")))
+    lines += [
+        "",
+        "## English forms",
+        "",
+        "Every picture whose words read otherwise in English is drawn a second time by the same",
+        "code with its English words (`ENGLISH_WORDS`; continent and region names from the English",
+        "voices of `assets/catalogue/`), at the same size, into the language folder under its top",
+        "folder: `gfx/en/`, `internal/en/`. `%s` lists them for the game, which" % ENGLISH_LIST,
+        "looks there first under English. Pictures without words, or whose words are the same in",
+        "English (Asia, Australia, Review, the splash), are not duplicated; the exit dialog's",
+        "buttons carry their language in their own names (`EN_ButtonExit.png`, `EN_ButtonInstall.png`).",
+        "",
+        "| picture | English words |",
+        "|---|---|",
+    ]
+    for path, _size, english, captions in sorted(done):
+        if english:
+            said = [c[0] for c in captions["en"] if has_letters(c[0])]
+            lines.append("| `%s` | %s |" % (english_path(path), " / ".join(said)))
     with open(dest, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -2337,7 +2356,7 @@ def main():
             with open(a.names, "w") as f:
                 f.write("".join(p + "\n" for p in sorted(list(PICTURES) + [english_path(e) for e in english])))
         if a.doc:
-            write_doc(a.doc)
+            write_doc(a.doc, done)
         if a.contact_sheet:
             contact_sheet(out, a.contact_sheet)
         if a.previews:
