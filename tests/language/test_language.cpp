@@ -1,0 +1,149 @@
+// Every screen of the game in both languages: in English every picture that carries words is its
+// English form, in Indonesian none is.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SceneHarness.h"
+#include "app/GlobalVar.h"
+#include "app/SceneLoading.h"
+#include "engine/core/ImageButton.h"
+#include "engine/core/Sprite.h"
+#include "games/ScenePilihPermainan.h"
+#include "learning/CustomVar.h"
+#include "learning/ScenePilihBenua.h"
+#include "menus/SceneMenu.h"
+#include "menus/ScenePersetujuan.h"
+#include "menus/SceneSettings.h"
+#include "services/PictureLanguage.h"
+
+namespace {
+
+// Every picture file of a tree, shown or not (a hidden button is still the screen's).
+void collect(const eng::Node* n, std::set<std::string>& out) {
+    if (auto* s = dynamic_cast<const eng::Sprite*>(n); s && !s->file().empty()) out.insert(s->file());
+    for (const eng::Node* c : n->children()) collect(c, out);
+}
+
+std::set<std::string> englishList() {
+    std::set<std::string> out;
+    std::ifstream in(std::string(KB_ASSET_DIR) + "/" + PictureLanguage::kEnglishList);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') out.insert(line);
+    return out;
+}
+
+struct Screen {
+    const char* name;
+    std::function<eng::Node*(SceneHarness&)> open;
+    // Pictures with words the screen shows (names in the graphics folder), written out here.
+    std::vector<std::string> worded;
+};
+
+eng::Node* regionView(SceneHarness& h, int benua) {
+    CustomVar::bAni = false;
+    auto* s = h.start<ScenePilihBenua>(&ScenePilihBenua::scene);
+    h.until(1.6);
+    eng::ImageButton* b[] = {s->buttonBenuaAustralia, s->buttonBenuaAmerika, s->buttonBenuaAsia,
+                             s->buttonBenuaAfrika, s->buttonBenuaEropa};
+    b[benua - 1]->activate();
+    h.advance(1.4);
+    return s;
+}
+
+const std::vector<Screen>& screens() {
+    static const std::vector<Screen> all = {
+        {"loading",
+         [](SceneHarness& h) -> eng::Node* {
+             auto* s = h.start<SceneLoading>(&SceneLoading::scene);
+             h.until(0.5);
+             return s;
+         },
+         {"TitleKipraBendera.png"}},
+        {"menu",
+         [](SceneHarness& h) -> eng::Node* {
+             auto* s = h.start<SceneMenu>(&SceneMenu::scene);
+             h.until(4.0);
+             h.backKey();  // the exit panel
+             h.advance(1.0);
+             return s;
+         },
+         {"TitleKipraBendera.png", "ButtonBelajar1.png", "ButtonBermain1.png", "TextKirimReview.png",
+          "ButtonNantiSaja1.png"}},
+        {"continent chooser",
+         [](SceneHarness& h) -> eng::Node* {
+             CustomVar::bAni = false;
+             auto* s = h.start<ScenePilihBenua>(&ScenePilihBenua::scene);
+             h.until(1.6);
+             return s;
+         },
+         {"TitlePilihBenua.png", "ButtonBenuaAmerika1.png", "ButtonBenuaAfrika1.png", "ButtonBenuaEropa1.png"}},
+        {"regions of America", [](SceneHarness& h) { return regionView(h, 2); },
+         {"TitleBenua2.png", "ButtonAmerika1.png", "ButtonAmerika2.png", "ButtonAmerika3.png"}},
+        {"regions of Asia", [](SceneHarness& h) { return regionView(h, 3); },
+         {"ButtonAsia1.png", "ButtonAsia2.png", "ButtonAsia3.png", "ButtonAsia4.png", "ButtonAsia5.png"}},
+        {"regions of Africa", [](SceneHarness& h) { return regionView(h, 4); },
+         {"TitleBenua4.png", "ButtonAfrika1.png", "ButtonAfrika2.png", "ButtonAfrika3.png", "ButtonAfrika4.png",
+          "ButtonAfrika5.png"}},
+        {"regions of Europe", [](SceneHarness& h) { return regionView(h, 5); },
+         {"TitleBenua5.png", "ButtonEropa1.png", "ButtonEropa2.png", "ButtonEropa3.png", "ButtonEropa4.png",
+          "ButtonEropa5.png"}},
+        {"game chooser",
+         [](SceneHarness& h) -> eng::Node* {
+             auto* s = h.start<ScenePilihPermainan>(&ScenePilihPermainan::scene);
+             h.until(2.0);
+             return s;
+         },
+         {"TitlePilihPermainan.png", "ButtonTebakCepat1.png", "ButtonTebakGambar1.png"}},
+        {"parental gate",
+         [](SceneHarness& h) -> eng::Node* {
+             auto* s = h.start<ScenePersetujuan>(&ScenePersetujuan::scene);
+             h.until(2.0);
+             return s;
+         },
+         {"TitleKhususOrtu.png", "ButtonOpen1.png"}},
+        {"settings",
+         [](SceneHarness& h) -> eng::Node* {
+             auto* s = h.start<SceneSettings>(&SceneSettings::scene);
+             h.until(2.0);
+             return s;
+         },
+         {"TitleSettings.png", "PanelSettings.png"}},
+    };
+    return all;
+}
+
+// A screen in English shows the English form of each of its pictures with words and never the
+// Indonesian one of any picture that has an English form; in Indonesian no picture comes from a
+// language folder.
+TEST(LanguageScreens, PicturesWithWordsFollowTheLanguageOnEveryScreen) {
+    const std::set<std::string> listed = englishList();
+    ASSERT_GE(listed.size(), 30u);
+    for (const Screen& screen : screens()) {
+        for (int language : {0, 1}) {
+            SceneHarness h("language");
+            GlobalVar::language = language;
+            std::set<std::string> files;
+            collect(screen.open(h), files);
+            const std::string what = std::string(screen.name) + (language == 1 ? " in English" : " in Indonesian");
+            for (const std::string& name : screen.worded) {
+                const std::string own = "gfx/" + name;
+                EXPECT_EQ(files.count(language == 1 ? PictureLanguage::languagePath(own, "en") : own), 1u)
+                    << what << ": " << name;
+            }
+            for (const std::string& f : files) {
+                if (language == 1)
+                    EXPECT_EQ(listed.count(f), 0u) << what << " shows the Indonesian " << f;
+                else
+                    EXPECT_EQ(f.find("/en/"), std::string::npos) << what << " shows " << f;
+            }
+        }
+    }
+}
+
+}  // namespace
