@@ -45,6 +45,9 @@ eng::ImageButton* plainButton(const char* name) {
     return b ? b : eng::ImageButton::create(eng::Sprite::create());
 }
 
+// The box of a name: the width of the plates it is written on (BoxBendera, BoxNamaNegara).
+constexpr eng::Size kNameBox{570, 50};
+
 eng::Label* nameLabel(eng::Size box) {
     eng::Label* l =
         NuvikRes::createLabelTTF("", "fonts/Dimbo.ttf", 40, box, eng::HAlign::Center, eng::VAlign::Top);
@@ -78,8 +81,8 @@ bool SceneBelajar::init() {
     backdrop = sprite("BackdropTepatCepat.png");
     boxBendera = sprite("BoxBendera.png");
     boxNamaNegara = sprite("BoxNamaNegara.png");
-    labelBagian = nameLabel({570, 50});
-    labelNegara = nameLabel({570, 50});
+    labelBagian = nameLabel(kNameBox);
+    labelNegara = nameLabel(kNameBox);
     backdrop->setPosition(512, 384);
     boxBendera->setPosition(512, 220);
     boxNamaNegara->setPosition(512, 673);
@@ -288,7 +291,10 @@ void SceneBelajar::wobbleGrid(eng::Sprite* flag, int n) {
         {eng::ScaleTo::create(1.0f, 1.3f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()}));
 
     const char* name = n >= 1 && n <= CountryCatalogue::kMaxNegara ? namaNegara[n - 1] : nullptr;
-    eng::Label* popup = NuvikRes::createLabelTTF(name ? name : "", "fonts/Dimbo.ttf", 40);
+    // Boxed like the name under the flag, centred on its plate, so a long name shrinks to the
+    // plate it pops up on instead of running past it.
+    eng::Label* popup = NuvikRes::createLabelTTF(name ? name : "", "fonts/Dimbo.ttf", 40, kNameBox,
+                                                 eng::HAlign::Center, eng::VAlign::Center);
     popup->setColor(kTextColour);
     popup->setScale(0.5f);
     popup->setPosition(512, 384);
