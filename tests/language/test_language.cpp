@@ -1,5 +1,6 @@
 // Every screen of the game in both languages: in English every picture that carries words is its
-// English form, in Indonesian none is.
+// English form, in Indonesian none is; every label fits its box (shrunk to fit where it must), or
+// without a box the picture it sits on.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,11 +13,21 @@
 #include "SceneHarness.h"
 #include "app/GlobalVar.h"
 #include "app/SceneLoading.h"
+#include "app/SceneSplash.h"
 #include "engine/core/ImageButton.h"
+#include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/ToggleButton.h"
+#include "games/GameRandom.h"
+#include "games/SceneGameTebakGambar.h"
 #include "games/ScenePilihPermainan.h"
+#include "games/SceneResult.h"
+#include "games/SceneTebakCepat.h"
+#include "learning/CountryCatalogue.h"
 #include "learning/CustomVar.h"
+#include "learning/SceneBelajar.h"
 #include "learning/ScenePilihBenua.h"
+#include "menus/SceneBye.h"
 #include "menus/SceneMenu.h"
 #include "menus/ScenePersetujuan.h"
 #include "menus/SceneSettings.h"
@@ -44,6 +55,32 @@ struct Screen {
     // Pictures with words the screen shows (names in the graphics folder), written out here.
     std::vector<std::string> worded;
 };
+
+// Every label of a tree, shown or not.
+void labels(eng::Node* n, std::vector<eng::Label*>& out) {
+    if (auto* l = dynamic_cast<eng::Label*>(n)) out.push_back(l);
+    for (eng::Node* c : n->children()) labels(c, out);
+}
+
+// The learning scene of a region showing country n in view 1, or in the grid with country n's
+// name popped up.
+eng::Node* learning(SceneHarness& h, int benua, int bagian, int n, bool grid) {
+    CustomVar::stateBenua = benua;
+    CustomVar::stateBagian = bagian;
+    CustomVar::jumlahNegara = CountryCatalogue::jumlahNegara(benua, bagian);
+    auto* s = h.start<SceneBelajar>(&SceneBelajar::scene);
+    h.until(2.1);
+    if (grid) {
+        s->toggleMode->activate();
+        h.advance(1.7);
+        h.tap(SceneBelajar::gridCell(n));
+        h.advance(0.6);  // the pop-up at full size
+    } else {
+        for (int i = 1; i < n; ++i) s->buttonNext->activate();
+        h.advance(0.5);
+    }
+    return s;
+}
 
 eng::Node* regionView(SceneHarness& h, int benua) {
     CustomVar::bAni = false;
@@ -107,6 +144,55 @@ const std::vector<Screen>& screens() {
              return s;
          },
          {"TitleKhususOrtu.png", "ButtonOpen1.png"}},
+        {"splash",
+         [](SceneHarness& h) -> eng::Node* {
+             auto* s = h.start<SceneSplash>(&SceneSplash::scene);
+             h.until(5.0);
+             return s;
+         },
+         {}},
+        // the longest names of the catalogue in both languages
+        {"learning, Saint Vincent", [](SceneHarness& h) { return learning(h, 2, 2, 17, false); }, {}},
+        {"learning, Congo", [](SceneHarness& h) { return learning(h, 4, 2, 6, false); }, {}},
+        {"grid pop-up, Saint Vincent", [](SceneHarness& h) { return learning(h, 2, 2, 17, true); }, {}},
+        {"grid pop-up, Congo", [](SceneHarness& h) { return learning(h, 4, 2, 6, true); }, {}},
+        {"quiz",
+         [](SceneHarness& h) -> eng::Node* {
+             CustomVar::bAni = false;
+             auto* s = h.start<SceneTebakCepat>(&SceneTebakCepat::scene);
+             h.until(1.5);
+             h.tap(512, 384);
+             h.advance(4.0);
+             return s;
+         },
+         {}},
+        {"memory game",
+         [](SceneHarness& h) -> eng::Node* {
+             CustomVar::bAni = false;
+             auto* s = h.start<SceneGameTebakGambar>(&SceneGameTebakGambar::scene);
+             h.until(1.5);
+             h.tap(512, 384);
+             h.advance(4.0);
+             return s;
+         },
+         {}},
+        {"result",
+         [](SceneHarness& h) -> eng::Node* {
+             GlobalVar::resultsGame = 2;
+             GlobalVar::resultsScore = 250;
+             GlobalVar::resultsStar = 3;
+             auto* s = h.start<SceneResult>(&SceneResult::scene);
+             h.until(4.0);
+             return s;
+         },
+         {}},
+        {"farewell",
+         [](SceneHarness& h) -> eng::Node* {
+             auto* s = h.start<SceneBye>(&SceneBye::scene);
+             h.until(1.0);
+             return s;
+         },
+         {}},
         {"settings",
          [](SceneHarness& h) -> eng::Node* {
              auto* s = h.start<SceneSettings>(&SceneSettings::scene);
