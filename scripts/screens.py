@@ -65,6 +65,15 @@ def solve_gate(w):
         w.tap(items[k], 0.6)
 
 
+def play(w, button, game, shot, caption):
+    """From the game chooser into a game: its start picture, then its first question or board."""
+    w.tap(button, 3.0)
+    w.shot(game + "-start", game + ", start")
+    w.d.tap((512, 384))
+    w.d.wait(3.5)
+    w.shot(shot, "%s, %s" % (game, caption))
+
+
 def walk(binary, assets, out, lang):
     d = kbdriver.Driver(binary, assets, "screens", args=["--lang", lang, "--seed", "7"])
     w = Walk(d, out)
@@ -105,21 +114,13 @@ def walk(binary, assets, out, lang):
 
         w.tap("ButtonBermain1.png", 2.5)
         w.shot("games-chooser", "game chooser")
-        w.tap("ButtonTebakCepat1.png", 3.0)
-        w.shot("quiz-start", "quiz, start")
-        d.tap((512, 384))
-        d.wait(3.5)
-        w.shot("quiz-question", "quiz, question")
+        play(w, "ButtonTebakCepat1.png", "quiz", "quiz-question", "question")
         d.wait(62)
         w.shot("result-quiz", "result")
         w.tap("ButtonHome1.png", 3.0)
 
         w.tap("ButtonBermain1.png", 2.5)
-        w.tap("ButtonTebakGambar1.png", 3.0)
-        w.shot("memory-start", "memory, start")
-        d.tap((512, 384))
-        d.wait(4.0)
-        w.shot("memory-board-1", "memory, board 1")
+        play(w, "ButtonTebakGambar1.png", "memory", "memory-board-1", "board 1")
         w.tap("ButtonBack1.png", 3.0)
         w.tap("ButtonBack1.png", 2.0)
 

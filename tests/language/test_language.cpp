@@ -93,19 +93,31 @@ eng::Node* regionView(SceneHarness& h, int benua) {
     return s;
 }
 
+// A scene run until `seconds` after its start.
+template <class T>
+eng::Node* settled(SceneHarness& h, eng::Scene* (*factory)(), double seconds) {
+    CustomVar::bAni = false;
+    auto* s = h.start<T>(factory);
+    h.until(seconds);
+    return s;
+}
+
+// A game past its start picture, its first question or board shown.
+template <class T>
+eng::Node* playing(SceneHarness& h, eng::Scene* (*factory)()) {
+    eng::Node* s = settled<T>(h, factory, 1.5);
+    h.tap(512, 384);
+    h.advance(4.0);
+    return s;
+}
+
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> all = {
-        {"loading",
-         [](SceneHarness& h) -> eng::Node* {
-             auto* s = h.start<SceneLoading>(&SceneLoading::scene);
-             h.until(0.5);
-             return s;
-         },
+        {"loading", [](SceneHarness& h) { return settled<SceneLoading>(h, &SceneLoading::scene, 0.5); },
          {"TitleKipraBendera.png"}},
         {"menu",
-         [](SceneHarness& h) -> eng::Node* {
-             auto* s = h.start<SceneMenu>(&SceneMenu::scene);
-             h.until(4.0);
+         [](SceneHarness& h) {
+             eng::Node* s = settled<SceneMenu>(h, &SceneMenu::scene, 4.0);
              h.backKey();  // the exit panel
              h.advance(1.0);
              return s;
@@ -113,12 +125,7 @@ const std::vector<Screen>& screens() {
          {"TitleKipraBendera.png", "ButtonBelajar1.png", "ButtonBermain1.png", "TextKirimReview.png",
           "ButtonNantiSaja1.png"}},
         {"continent chooser",
-         [](SceneHarness& h) -> eng::Node* {
-             CustomVar::bAni = false;
-             auto* s = h.start<ScenePilihBenua>(&ScenePilihBenua::scene);
-             h.until(1.6);
-             return s;
-         },
+         [](SceneHarness& h) { return settled<ScenePilihBenua>(h, &ScenePilihBenua::scene, 1.6); },
          {"TitlePilihBenua.png", "ButtonBenuaAmerika1.png", "ButtonBenuaAfrika1.png", "ButtonBenuaEropa1.png"}},
         {"regions of America", [](SceneHarness& h) { return regionView(h, 2); },
          {"TitleBenua2.png", "ButtonAmerika1.png", "ButtonAmerika2.png", "ButtonAmerika3.png"}},
@@ -131,75 +138,31 @@ const std::vector<Screen>& screens() {
          {"TitleBenua5.png", "ButtonEropa1.png", "ButtonEropa2.png", "ButtonEropa3.png", "ButtonEropa4.png",
           "ButtonEropa5.png"}},
         {"game chooser",
-         [](SceneHarness& h) -> eng::Node* {
-             auto* s = h.start<ScenePilihPermainan>(&ScenePilihPermainan::scene);
-             h.until(2.0);
-             return s;
-         },
+         [](SceneHarness& h) { return settled<ScenePilihPermainan>(h, &ScenePilihPermainan::scene, 2.0); },
          {"TitlePilihPermainan.png", "ButtonTebakCepat1.png", "ButtonTebakGambar1.png"}},
         {"parental gate",
-         [](SceneHarness& h) -> eng::Node* {
-             auto* s = h.start<ScenePersetujuan>(&ScenePersetujuan::scene);
-             h.until(2.0);
-             return s;
-         },
+         [](SceneHarness& h) { return settled<ScenePersetujuan>(h, &ScenePersetujuan::scene, 2.0); },
          {"TitleKhususOrtu.png", "ButtonOpen1.png"}},
-        {"splash",
-         [](SceneHarness& h) -> eng::Node* {
-             auto* s = h.start<SceneSplash>(&SceneSplash::scene);
-             h.until(5.0);
-             return s;
-         },
-         {}},
+        {"settings", [](SceneHarness& h) { return settled<SceneSettings>(h, &SceneSettings::scene, 2.0); },
+         {"TitleSettings.png", "PanelSettings.png"}},
+        {"splash", [](SceneHarness& h) { return settled<SceneSplash>(h, &SceneSplash::scene, 5.0); }, {}},
         // the longest names of the catalogue in both languages
         {"learning, Saint Vincent", [](SceneHarness& h) { return learning(h, 2, 2, 17, false); }, {}},
         {"learning, Congo", [](SceneHarness& h) { return learning(h, 4, 2, 6, false); }, {}},
         {"grid pop-up, Saint Vincent", [](SceneHarness& h) { return learning(h, 2, 2, 17, true); }, {}},
         {"grid pop-up, Congo", [](SceneHarness& h) { return learning(h, 4, 2, 6, true); }, {}},
-        {"quiz",
-         [](SceneHarness& h) -> eng::Node* {
-             CustomVar::bAni = false;
-             auto* s = h.start<SceneTebakCepat>(&SceneTebakCepat::scene);
-             h.until(1.5);
-             h.tap(512, 384);
-             h.advance(4.0);
-             return s;
-         },
-         {}},
+        {"quiz", [](SceneHarness& h) { return playing<SceneTebakCepat>(h, &SceneTebakCepat::scene); }, {}},
         {"memory game",
-         [](SceneHarness& h) -> eng::Node* {
-             CustomVar::bAni = false;
-             auto* s = h.start<SceneGameTebakGambar>(&SceneGameTebakGambar::scene);
-             h.until(1.5);
-             h.tap(512, 384);
-             h.advance(4.0);
-             return s;
-         },
-         {}},
+         [](SceneHarness& h) { return playing<SceneGameTebakGambar>(h, &SceneGameTebakGambar::scene); }, {}},
         {"result",
-         [](SceneHarness& h) -> eng::Node* {
+         [](SceneHarness& h) {
              GlobalVar::resultsGame = 2;
              GlobalVar::resultsScore = 250;
              GlobalVar::resultsStar = 3;
-             auto* s = h.start<SceneResult>(&SceneResult::scene);
-             h.until(4.0);
-             return s;
+             return settled<SceneResult>(h, &SceneResult::scene, 4.0);
          },
          {}},
-        {"farewell",
-         [](SceneHarness& h) -> eng::Node* {
-             auto* s = h.start<SceneBye>(&SceneBye::scene);
-             h.until(1.0);
-             return s;
-         },
-         {}},
-        {"settings",
-         [](SceneHarness& h) -> eng::Node* {
-             auto* s = h.start<SceneSettings>(&SceneSettings::scene);
-             h.until(2.0);
-             return s;
-         },
-         {"TitleSettings.png", "PanelSettings.png"}},
+        {"farewell", [](SceneHarness& h) { return settled<SceneBye>(h, &SceneBye::scene, 1.0); }, {}},
     };
     return all;
 }
