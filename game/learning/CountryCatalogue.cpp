@@ -189,7 +189,8 @@ int CountryCatalogue::isiNamaBelajar(int benua, int bagian, const char* (&namaBa
     return g->jumlah;
 }
 
-int CountryCatalogue::isiNamaKuis(int benua, int bagian, const char* (&namaNegaraOut)[kMaxNegara], int language) {
+int CountryCatalogue::isiNamaKuis(int benua, int bagian, const char* (&namaNegaraOut)[kMaxNegara],
+                                  int language) {
     const int jumlah = jumlahNegara(benua, bagian);
     for (int n = 1; n <= jumlah; ++n)
         namaNegaraOut[n - 1] =

@@ -33,7 +33,8 @@ void PictureLanguage::load(const std::string& root) {
         if (!line.empty() && line[0] != '#') english_.insert(line);
         start = end + 1;
     }
-    if (english_.empty()) eng::Log::print("NuvikRes: no English pictures listed in %s, all shown in Indonesian", list.c_str());
+    if (english_.empty())
+        eng::Log::print("NuvikRes: no English pictures listed in %s, all shown in Indonesian", list.c_str());
 }
 
 std::string PictureLanguage::resolve(const std::string& root, const std::string& key) {
@@ -43,7 +44,8 @@ std::string PictureLanguage::resolve(const std::string& root, const std::string&
     const std::string english = languagePath(key, "en");
     if (eng::Files::exists(root + english)) return english;
     if (reported_.insert(root + english).second)
-        eng::Log::print("NuvikRes: English picture %s missing, %s shown", (root + english).c_str(), key.c_str());
+        eng::Log::print("NuvikRes: English picture %s missing, %s shown", (root + english).c_str(),
+                        key.c_str());
     return key;
 }
 

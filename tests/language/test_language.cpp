@@ -113,7 +113,8 @@ eng::Node* playing(SceneHarness& h, eng::Scene* (*factory)()) {
 
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> all = {
-        {"loading", [](SceneHarness& h) { return settled<SceneLoading>(h, &SceneLoading::scene, 0.5); },
+        {"loading",
+         [](SceneHarness& h) { return settled<SceneLoading>(h, &SceneLoading::scene, 0.5); },
          {"TitleKipraBendera.png"}},
         {"menu",
          [](SceneHarness& h) {
@@ -126,15 +127,20 @@ const std::vector<Screen>& screens() {
           "ButtonNantiSaja1.png"}},
         {"continent chooser",
          [](SceneHarness& h) { return settled<ScenePilihBenua>(h, &ScenePilihBenua::scene, 1.6); },
-         {"TitlePilihBenua.png", "ButtonBenuaAmerika1.png", "ButtonBenuaAfrika1.png", "ButtonBenuaEropa1.png"}},
-        {"regions of America", [](SceneHarness& h) { return regionView(h, 2); },
+         {"TitlePilihBenua.png", "ButtonBenuaAmerika1.png", "ButtonBenuaAfrika1.png",
+          "ButtonBenuaEropa1.png"}},
+        {"regions of America",
+         [](SceneHarness& h) { return regionView(h, 2); },
          {"TitleBenua2.png", "ButtonAmerika1.png", "ButtonAmerika2.png", "ButtonAmerika3.png"}},
-        {"regions of Asia", [](SceneHarness& h) { return regionView(h, 3); },
+        {"regions of Asia",
+         [](SceneHarness& h) { return regionView(h, 3); },
          {"ButtonAsia1.png", "ButtonAsia2.png", "ButtonAsia3.png", "ButtonAsia4.png", "ButtonAsia5.png"}},
-        {"regions of Africa", [](SceneHarness& h) { return regionView(h, 4); },
-         {"TitleBenua4.png", "ButtonAfrika1.png", "ButtonAfrika2.png", "ButtonAfrika3.png", "ButtonAfrika4.png",
-          "ButtonAfrika5.png"}},
-        {"regions of Europe", [](SceneHarness& h) { return regionView(h, 5); },
+        {"regions of Africa",
+         [](SceneHarness& h) { return regionView(h, 4); },
+         {"TitleBenua4.png", "ButtonAfrika1.png", "ButtonAfrika2.png", "ButtonAfrika3.png",
+          "ButtonAfrika4.png", "ButtonAfrika5.png"}},
+        {"regions of Europe",
+         [](SceneHarness& h) { return regionView(h, 5); },
          {"TitleBenua5.png", "ButtonEropa1.png", "ButtonEropa2.png", "ButtonEropa3.png", "ButtonEropa4.png",
           "ButtonEropa5.png"}},
         {"game chooser",
@@ -143,7 +149,8 @@ const std::vector<Screen>& screens() {
         {"parental gate",
          [](SceneHarness& h) { return settled<ScenePersetujuan>(h, &ScenePersetujuan::scene, 2.0); },
          {"TitleKhususOrtu.png", "ButtonOpen1.png"}},
-        {"settings", [](SceneHarness& h) { return settled<SceneSettings>(h, &SceneSettings::scene, 2.0); },
+        {"settings",
+         [](SceneHarness& h) { return settled<SceneSettings>(h, &SceneSettings::scene, 2.0); },
          {"TitleSettings.png", "PanelSettings.png"}},
         {"splash", [](SceneHarness& h) { return settled<SceneSplash>(h, &SceneSplash::scene, 5.0); }, {}},
         // the longest names of the catalogue in both languages
@@ -153,7 +160,8 @@ const std::vector<Screen>& screens() {
         {"grid pop-up, Congo", [](SceneHarness& h) { return learning(h, 4, 2, 6, true); }, {}},
         {"quiz", [](SceneHarness& h) { return playing<SceneTebakCepat>(h, &SceneTebakCepat::scene); }, {}},
         {"memory game",
-         [](SceneHarness& h) { return playing<SceneGameTebakGambar>(h, &SceneGameTebakGambar::scene); }, {}},
+         [](SceneHarness& h) { return playing<SceneGameTebakGambar>(h, &SceneGameTebakGambar::scene); },
+         {}},
         {"result",
          [](SceneHarness& h) {
              GlobalVar::resultsGame = 2;
@@ -179,7 +187,8 @@ TEST(LanguageScreens, PicturesWithWordsFollowTheLanguageOnEveryScreen) {
             GlobalVar::language = language;
             std::set<std::string> files;
             collect(screen.open(h), files);
-            const std::string what = std::string(screen.name) + (language == 1 ? " in English" : " in Indonesian");
+            const std::string what =
+                std::string(screen.name) + (language == 1 ? " in English" : " in Indonesian");
             for (const std::string& name : screen.worded) {
                 const std::string own = "gfx/" + name;
                 EXPECT_EQ(files.count(language == 1 ? PictureLanguage::languagePath(own, "en") : own), 1u)

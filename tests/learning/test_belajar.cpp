@@ -253,11 +253,24 @@ TEST_F(BelajarTest, EnglishNamesTheRegionAndEveryCountryInEnglish) {
     settle();
     EXPECT_EQ(s->labelBagian->text(), "Central America");
     EXPECT_EQ(s->labelNegara->text(), "Belize");
-    const char* expected[] = {"Dominica",    "El Salvador", "Grenada",     "Guatemala",
-                              "Haiti",       "Honduras",    "Jamaica",     "The Bahamas",
-                              "Costa Rica",  "Cuba",        "Nicaragua",   "Panama",
-                              "Puerto Rico", "Dominican Republic", "Saint Lucia",
-                              "Saint Vincent and the Grenadines", "Trinidad and Tobago", "Belize"};
+    const char* expected[] = {"Dominica",
+                              "El Salvador",
+                              "Grenada",
+                              "Guatemala",
+                              "Haiti",
+                              "Honduras",
+                              "Jamaica",
+                              "The Bahamas",
+                              "Costa Rica",
+                              "Cuba",
+                              "Nicaragua",
+                              "Panama",
+                              "Puerto Rico",
+                              "Dominican Republic",
+                              "Saint Lucia",
+                              "Saint Vincent and the Grenadines",
+                              "Trinidad and Tobago",
+                              "Belize"};
     for (const char* name : expected) {
         s->buttonNext->activate();
         EXPECT_EQ(s->labelNegara->text(), name);

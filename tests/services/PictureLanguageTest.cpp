@@ -82,7 +82,8 @@ TEST_F(PictureLanguageTest, ButtonsAndParticlesFollowTheLanguage) {
     picture("gfx/Words.png");
     picture("gfx/en/Words.png");
     list("gfx/Words.png\n");
-    eng::ImageButton* b = NuvikRes::createButton("Words.png", [](eng::Node*) {}, 0, 0);
+    eng::ImageButton* b = NuvikRes::createButton(
+        "Words.png", [](eng::Node*) {}, 0, 0);
     ASSERT_NE(b, nullptr);
     for (eng::Node* n : {b->normalImage(), b->pressedImage(), b->disabledImage()}) {
         auto* s = dynamic_cast<eng::Sprite*>(n);
@@ -99,7 +100,8 @@ TEST_F(PictureLanguageTest, MissingEnglishPictureFallsBackWithOneLine) {
     picture("gfx/Words.png");
     list("gfx/Words.png\n");
     // A button asks for its picture three times; the miss is told once.
-    eng::ImageButton* b = NuvikRes::createButton("Words.png", [](eng::Node*) {}, 0, 0);
+    eng::ImageButton* b = NuvikRes::createButton(
+        "Words.png", [](eng::Node*) {}, 0, 0);
     ASSERT_NE(b, nullptr);
     auto* normal = dynamic_cast<eng::Sprite*>(b->normalImage());
     ASSERT_NE(normal, nullptr);
