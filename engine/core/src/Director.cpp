@@ -381,6 +381,7 @@ void Director::buildDrawList(DrawList& out) {
     if (s.transition) {
         drawTransition(*s.transition, out);
     } else if (Scene* scene = runningScene()) {
+        scene->focus().update();
         visitScene(scene, out);
         scene->focus().drawRing(out, Clock::now());  // above everything the scene draws
     }

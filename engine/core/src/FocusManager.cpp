@@ -55,16 +55,19 @@ Vec2 FocusManager::centreOf(const Node* n) {
     return {b.minX() + b.size.width / 2, b.minY() + b.size.height / 2};
 }
 
+bool FocusManager::inScene(const Node* n) const {
+    for (const Node* p = n; p; p = p->parent())
+        if (p == root_) return n->isRunning();
+    return false;
+}
+
 bool FocusManager::isTarget(const Node* n) const {
-    if (!n || !n->isFocusTarget() || !n->isRunning() || !n->isVisibleInTree()) return false;
+    if (!n || !n->isFocusTarget() || !inScene(n) || !n->isVisibleInTree()) return false;
     if (n->displayedOpacity() == 0) return false;
-    bool inScene = false;
     for (const Node* p = n; p; p = p->parent()) {
         if (auto* b = dynamic_cast<const Button*>(p); b && !b->isEnabled()) return false;
         if (auto* g = dynamic_cast<const ButtonGroup*>(p); g && !g->isEnabled()) return false;
-        if (p == root_) inScene = true;
     }
-    if (!inScene) return false;
     const Rect box = n->worldBoundingBox();
     if (box.empty()) return false;
     const Vec2 o = View::visibleOrigin();
@@ -139,13 +142,10 @@ bool FocusManager::keyPressed(int keyCode) {
         // Only show the focus: where it stood if that is still a target, else near where the
         // last one was (a question's flags rebuilt), else at the start of the reading order.
         Node* start = order.front();
-        if (isTarget(focused_.get())) {
+        if (isTarget(focused_.get()))
             start = focused_.get();
-        } else if (haveLast_) {
-            start = *std::min_element(order.begin(), order.end(), [this](Node* a, Node* b) {
-                return distance(centreOf(a), lastCentre_) < distance(centreOf(b), lastCentre_);
-            });
-        }
+        else if (haveLast_)
+            start = nearestToLast(order);
         focus(start);
         return true;
     }
@@ -155,6 +155,19 @@ bool FocusManager::keyPressed(int keyCode) {
     }
     if (Node* next = pick(keyCode, order)) focus(next);
     return true;
+}
+
+Node* FocusManager::nearestToLast(const std::vector<Node*>& order) const {
+    // Ties keep the one first in reading order.
+    return *std::min_element(order.begin(), order.end(), [this](Node* a, Node* b) {
+        return distance(centreOf(a), lastCentre_) < distance(centreOf(b), lastCentre_);
+    });
+}
+
+void FocusManager::update() {
+    if (!shown_ || !focused_ || inScene(focused_.get())) return;
+    const std::vector<Node*> order = targets();
+    if (!order.empty()) focus(nearestToLast(order));
 }
 
 void FocusManager::press(Node* n) {

@@ -18,6 +18,8 @@
 //  - Enter and Space tap the target's centre: a touch began and ended there, delivered like a
 //    finger's, so every handler, sound, guard and timing is the tap's.
 // A touch from the player (queued by a backend or the driver) hides the focus until the next key.
+// A focused node that leaves the scene (a question's flags made anew, a prompt that removes
+// itself) hands the shown focus to the target nearest to where it was, as soon as there is one.
 #include <vector>
 
 #include "engine/core/Rect.h"
@@ -51,10 +53,14 @@ class FocusManager {
     // Where a press taps: the centre of the node's world box.
     static Vec2 centreOf(const Node* n);
 
+    // Once a frame before drawing: passes on the focus of a node that left the scene.
+    void update();
     // Appends the ring around the focused target (nothing while hidden), `time` pulsing it.
     void drawRing(DrawList& list, double time) const;
 
   private:
+    bool inScene(const Node* n) const;
+    Node* nearestToLast(const std::vector<Node*>& order) const;
     Node* pick(int keyCode, const std::vector<Node*>& order) const;
     void press(Node* n);
 
