@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "engine/core/DrawList.h"
@@ -41,14 +42,25 @@ Rect grown(const Rect& r, float by) {
 void band(DrawList& list, const Rect& inner, float width, float innerRadius, Color4B color) {
     const std::vector<Vec2> in = outline(inner, innerRadius);
     const std::vector<Vec2> out = outline(grown(inner, width), innerRadius + width);
+    // Neighbouring quads overlap a little along the ring: edges shared exactly can leave a
+    // hairline of background between them in a rasteriser that fills neither side's pixels.
+    auto stretch = [](Vec2 a, Vec2 b, float by) {
+        const float len = std::hypot(b.x - a.x, b.y - a.y);
+        if (len <= 0) return std::pair<Vec2, Vec2>{a, b};
+        const Vec2 d{(b.x - a.x) / len * by, (b.y - a.y) / len * by};
+        return std::pair<Vec2, Vec2>{{a.x - d.x, a.y - d.y}, {b.x + d.x, b.y + d.y}};
+    };
+    constexpr float kOverlap = 0.75f;
     const size_t n = in.size();
     for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
+        const auto [inA, inB] = stretch(in[i], in[j], kOverlap);
+        const auto [outA, outB] = stretch(out[i], out[j], kOverlap);
         SolidQuad q;
-        q.corners[0] = in[i];
-        q.corners[1] = out[i];
-        q.corners[2] = out[j];
-        q.corners[3] = in[j];
+        q.corners[0] = inA;
+        q.corners[1] = outA;
+        q.corners[2] = outB;
+        q.corners[3] = inB;
         q.color = color;
         list.add(q);
     }

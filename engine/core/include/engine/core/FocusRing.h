@@ -12,7 +12,7 @@ class DrawList;
 class FocusRing {
   public:
     static constexpr float kPeriod = 1.2f;
-    static constexpr float kBand = 10;     // the sun band
+    static constexpr float kBand = 12;     // the sun band
     static constexpr float kEdge = 3;      // each ink edge
     static constexpr float kRadius = 28;   // the buttons' corner radius
     static constexpr float kGapMin = 6;    // between the box and the ring's inner edge
