@@ -145,8 +145,8 @@ TEST_F(Gamepad, APluggedInControllerWalksThePressesAndGoesBack) {
     EXPECT_EQ(pressed, (std::vector<std::string>{"right", "below"}));
     button(SDL_CONTROLLER_BUTTON_B);
     button(SDL_CONTROLLER_BUTTON_X);  // no key of its own
-    EXPECT_EQ(keysHeard, (std::vector<int>{kKeyRight, kKeyRight, kKeyEnter, kKeyLeft, kKeyDown, kKeyEnter,
-                                           kKeyBack}));
+    EXPECT_EQ(keysHeard,
+              (std::vector<int>{kKeyRight, kKeyRight, kKeyEnter, kKeyLeft, kKeyDown, kKeyEnter, kKeyBack}));
 
     // Pulled out with the stick held: the arrow is let go, nothing else arrives.
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -30000);

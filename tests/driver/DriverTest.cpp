@@ -85,9 +85,9 @@ TEST(DriverParse, GoodAndBadLines) {
     EXPECT_EQ(cmd.op, Driver::Command::Op::Background);
     ASSERT_TRUE(Driver::parse("foreground", cmd, skip, error));
     EXPECT_EQ(cmd.op, Driver::Command::Op::Foreground);
-    const std::pair<const char*, int> keys[] = {{"key back", kKeyBack},   {"key left", kKeyLeft},
-                                                {"key right", kKeyRight}, {"key up", kKeyUp},
-                                                {"key down", kKeyDown},   {"key tab", kKeyTab},
+    const std::pair<const char*, int> keys[] = {{"key back", kKeyBack},          {"key left", kKeyLeft},
+                                                {"key right", kKeyRight},        {"key up", kKeyUp},
+                                                {"key down", kKeyDown},          {"key tab", kKeyTab},
                                                 {"key shift-tab", kKeyShiftTab}, {"key enter", kKeyEnter},
                                                 {"key space", kKeySpace}};
     for (const auto& [line, code] : keys) {
@@ -207,7 +207,8 @@ TEST_F(DriverTest, TheDumpMarksTheFocusedNodeOnlyWhileTheFocusShows) {
     const auto dumps = EventStream::recorded("dump");
     ASSERT_EQ(dumps.size(), 3u);
     EXPECT_TRUE(focusedIn(dumps[0]["nodes"], focusedIn).empty());
-    EXPECT_EQ(focusedIn(dumps[1]["nodes"], focusedIn), std::vector<std::string>{"ImageButton [20.0,660.0,80.0,80.0]"});
+    EXPECT_EQ(focusedIn(dumps[1]["nodes"], focusedIn),
+              std::vector<std::string>{"ImageButton [20.0,660.0,80.0,80.0]"});
     EXPECT_TRUE(focusedIn(dumps[2]["nodes"], focusedIn).empty());  // a tap hides it
 }
 

@@ -96,7 +96,10 @@ TEST_F(FocusTest, ReadingOrderIsTopToBottomThenLeftToRightByCentre) {
     };
     const std::vector<Case> cases = {
         {"a grid added backwards",
-         {{"d", 600, 200, 100, 100}, {"c", 300, 200, 100, 100}, {"b", 600, 500, 100, 100}, {"a", 300, 500, 100, 100}},
+         {{"d", 600, 200, 100, 100},
+          {"c", 300, 200, 100, 100},
+          {"b", 600, 500, 100, 100},
+          {"a", 300, 500, 100, 100}},
          {"a", "b", "c", "d"}},
         {"a row that bobs a little stays a row",
          {{"right", 800, 300, 120, 120}, {"left", 200, 296, 120, 120}, {"middle", 500, 305, 120, 120}},
@@ -135,17 +138,25 @@ TEST_F(FocusTest, AnArrowGoesToTheNearestCentreWithinFortyFiveDegrees) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"nearest of two to the right", {{"far", 900, 400, 80, 80}, {"near", 700, 420, 80, 80}}, kKeyRight, "near"},
+        {"nearest of two to the right",
+         {{"far", 900, 400, 80, 80}, {"near", 700, 420, 80, 80}},
+         kKeyRight,
+         "near"},
         {"a closer one beyond 45 degrees does not count",
          {{"steep", 560, 520, 80, 80}, {"level", 800, 380, 80, 80}},
          kKeyRight,
          "level"},
         {"exactly on the diagonal counts", {{"diagonal", 600, 500, 80, 80}}, kKeyUp, "diagonal"},
-        {"up is towards the top of the screen", {{"top", 500, 700, 80, 80}, {"bottom", 500, 100, 80, 80}}, kKeyUp, "top"},
+        {"up is towards the top of the screen",
+         {{"top", 500, 700, 80, 80}, {"bottom", 500, 100, 80, 80}},
+         kKeyUp,
+         "top"},
         {"down", {{"top", 500, 700, 80, 80}, {"bottom", 500, 100, 80, 80}}, kKeyDown, "bottom"},
         {"left", {{"west", 100, 350, 80, 80}, {"east", 900, 400, 80, 80}}, kKeyLeft, "west"},
         {"nothing that way: the focus stays", {{"west", 100, 400, 80, 80}}, kKeyRight, "from"},
-        {"behind does not count however near", {{"behind", 490, 400, 10, 10}, {"ahead", 1000, 400, 40, 40}}, kKeyRight,
+        {"behind does not count however near",
+         {{"behind", 490, 400, 10, 10}, {"ahead", 1000, 400, 40, 40}},
+         kKeyRight,
          "ahead"},
     };
     for (const Case& c : cases) {
@@ -206,7 +217,8 @@ TEST_F(FocusTest, ButtonsAreTargetsWhileTheyAndTheirGroupAreEnabled) {
                                   [&](Node*) { ++presses; });
     b->setPosition(300, 300);
     std::vector<ImageButton*> states;
-    for (int i = 0; i < 2; ++i) states.push_back(ImageButton::create(Sprite::createWithTexture(square(120, 120))));
+    for (int i = 0; i < 2; ++i)
+        states.push_back(ImageButton::create(Sprite::createWithTexture(square(120, 120))));
     auto* toggle = ToggleButton::create(states);
     toggle->setPosition(700, 300);
     ButtonGroup* group = ButtonGroup::create({b, toggle});
@@ -237,7 +249,8 @@ TEST_F(FocusTest, EnterAndSpaceDeliverWhatATapAtTheCentreDelivers) {
         int key;
         bool overlay;
     };
-    const Case cases[] = {{"enter", kKeyEnter, false}, {"space", kKeySpace, false}, {"covered", kKeyEnter, true}};
+    const Case cases[] = {
+        {"enter", kKeyEnter, false}, {"space", kKeySpace, false}, {"covered", kKeyEnter, true}};
     for (const Case& c : cases) {
         SetUp();
         Layer* layer = Layer::create();

@@ -1,6 +1,6 @@
 // The flag memory game: boards, the preview, turning pairs, scoring, the clock and the ways out.
-#include <map>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "GamesTest.h"

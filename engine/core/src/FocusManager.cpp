@@ -23,8 +23,8 @@ void collect(Node* n, std::vector<Node*>& out) {
 }
 
 bool isMove(int code) {
-    return code == kKeyLeft || code == kKeyRight || code == kKeyUp || code == kKeyDown ||
-           code == kKeyTab || code == kKeyShiftTab;
+    return code == kKeyLeft || code == kKeyRight || code == kKeyUp || code == kKeyDown || code == kKeyTab ||
+           code == kKeyShiftTab;
 }
 
 bool isPress(int code) {
@@ -79,8 +79,7 @@ std::vector<Node*> FocusManager::targets() const {
     std::vector<Node*> all;
     if (root_) collect(root_, all);
     std::erase_if(all, [this](Node* n) { return !isTarget(n); });
-    std::stable_sort(all.begin(), all.end(),
-                     [](Node* a, Node* b) { return centreOf(a).y > centreOf(b).y; });
+    std::stable_sort(all.begin(), all.end(), [](Node* a, Node* b) { return centreOf(a).y > centreOf(b).y; });
     for (size_t i = 0; i < all.size();) {
         const float headY = centreOf(all[i]).y;
         const float reach = std::max(1.0f, all[i]->worldBoundingBox().size.height / 2);

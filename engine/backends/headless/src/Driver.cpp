@@ -95,7 +95,8 @@ bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string
                 out.op = Command::Op::Key;
                 return true;
             }
-        error = "key knows back, left, right, up, down, tab, shift-tab, enter and space, not \"" + t[1] + "\"";
+        error =
+            "key knows back, left, right, up, down, tab, shift-tab, enter and space, not \"" + t[1] + "\"";
         return false;
     }
     if (op == "dump" || op == "quit") {

@@ -76,7 +76,8 @@ bool SdlGamepad::handle(const SDL_Event& e) {
             // `which` is the device index here, the instance id in every later event.
             SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
             if (!c) {
-                Log::print("game controller %d could not be opened: %s", int(e.cdevice.which), SDL_GetError());
+                Log::print("game controller %d could not be opened: %s", int(e.cdevice.which),
+                           SDL_GetError());
                 return true;
             }
             const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));

@@ -12,10 +12,10 @@ class DrawList;
 class FocusRing {
   public:
     static constexpr float kPeriod = 1.2f;
-    static constexpr float kBand = 12;     // the sun band
-    static constexpr float kEdge = 3;      // each ink edge
-    static constexpr float kRadius = 28;   // the buttons' corner radius
-    static constexpr float kGapMin = 6;    // between the box and the ring's inner edge
+    static constexpr float kBand = 12;    // the sun band
+    static constexpr float kEdge = 3;     // each ink edge
+    static constexpr float kRadius = 28;  // the buttons' corner radius
+    static constexpr float kGapMin = 6;   // between the box and the ring's inner edge
     static constexpr float kGapMax = 12;
     static constexpr Color3B kSun{0xFF, 0xCA, 0x28};
     static constexpr Color3B kInk{0x4E, 0x2A, 0x0A};
