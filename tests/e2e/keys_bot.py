@@ -76,6 +76,12 @@ class Keys:
         self.reach(want, what)
         return self.key(key)
 
+    def open(self, picture, what, scene, wait):
+        """Presses the button showing `picture` and waits for the scene it leads to."""
+        self.press(has_picture(picture), what)
+        self.d.wait(wait)
+        return scene_is(self.d, scene)
+
 
 def scene_is(d, name, tries=30):
     for _ in range(tries):
@@ -88,9 +94,7 @@ def scene_is(d, name, tries=30):
 
 def learning(k, failures):
     d = k.d
-    k.press(has_picture("gfx/ButtonBelajar1.png"), "the learn button")
-    d.wait(2)
-    scene_is(d, "ScenePilihBenua")
+    k.open("gfx/ButtonBelajar1.png", "the learn button", "ScenePilihBenua", 2)
     k.press(has_picture("gfx/ButtonBenuaAustralia1.png"), "Australia")
     d.wait(1.5)
     region = has_picture("gfx/ButtonAustralia2.png")
@@ -121,12 +125,8 @@ def learning(k, failures):
 
 def quiz(k, failures, names):
     d = k.d
-    k.press(has_picture("gfx/ButtonBermain1.png"), "the play button")
-    d.wait(2)
-    scene_is(d, "ScenePilihPermainan")
-    k.press(has_picture("gfx/ButtonTebakCepat1.png"), "the quiz")
-    d.wait(1.5)
-    scene_is(d, "SceneTebakCepat")
+    k.open("gfx/ButtonBermain1.png", "the play button", "ScenePilihPermainan", 2)
+    k.open("gfx/ButtonTebakCepat1.png", "the quiz", "SceneTebakCepat", 1.5)
     k.reach(lambda n: n.get("picture") == "gfx/Ekspresi1.png" and abs(n["sx"] - 1) < 1e-3, "the start face")
     k.key("enter")
     d.wait(1.0)
@@ -135,14 +135,12 @@ def quiz(k, failures, names):
         screen = d.dump()
         if screen.scene != "SceneTebakCepat":
             break
-        clock = screen.text("00:") or "00:00"
-        text = screen.text("Manakah bendera negara ")
-        choices = quiz_bot.flags(screen)
-        if clock in ("00:03", "00:02", "00:01", "00:00") or not text or len(choices) != 3:
+        # Walking the focus takes a few frames: the last seconds are left alone.
+        open_question = quiz_bot.read_question(screen, names, ("00:03", "00:02", "00:01", "00:00"))
+        if not open_question:
             d.wait(0.25)
             continue
-        asked = quiz_bot.squeeze(text[len("Manakah bendera negara "):-1])
-        mine = [t for t, (triple, _) in choices.items() if names.get(triple) == asked]
+        text, choices, mine = open_question
         if len(mine) != 1:
             failures.append("question '%s': %d flags of that name" % (text, len(mine)))
             break
@@ -154,27 +152,19 @@ def quiz(k, failures, names):
             right += 1
         d.wait(1.9)
     scene_is(d, "SceneResult")
-    d.wait(4)
-    result = d.dump()
-    shown = [n.get("text") for n in result.children() if n["class"] == "Label"]
+    shown = kbdriver.result_texts(d)
     if not shown or shown[0] != str(score):
         failures.append("quiz result shows %s, the bot counted %d" % (shown, score))
     if right < 8:
         failures.append("only %d right answers by keys in a minute" % right)
-    k.press(has_picture("gfx/ButtonHome1.png"), "the home button")
-    d.wait(2)
-    scene_is(d, "SceneMenu")
+    k.open("gfx/ButtonHome1.png", "the home button", "SceneMenu", 2)
     return right, score
 
 
 def memory(k, failures):
     d = k.d
-    k.press(has_picture("gfx/ButtonBermain1.png"), "the play button")
-    d.wait(2)
-    scene_is(d, "ScenePilihPermainan")
-    k.press(has_picture("gfx/ButtonTebakGambar1.png"), "the memory game")
-    d.wait(1.5)
-    scene_is(d, "SceneGameTebakGambar")
+    k.open("gfx/ButtonBermain1.png", "the play button", "ScenePilihPermainan", 2)
+    k.open("gfx/ButtonTebakGambar1.png", "the memory game", "SceneGameTebakGambar", 1.5)
     k.press(lambda n: n.get("picture") == "gfx/Ekspresi1.png", "the start face")
     d.wait(0.6)
     sizes = []
@@ -183,9 +173,7 @@ def memory(k, failures):
         remembered, board = memory_bot.remember_board(d, seen)
         seen = set(board)
         sizes.append(len(board))
-        by_flag = {}
-        for tag, flag in remembered.items():
-            by_flag.setdefault(flag, []).append(tag)
+        by_flag = memory_bot.pairs(remembered)
         if any(len(tags) != 2 for tags in by_flag.values()):
             failures.append("board %d is not made of pairs" % number)
             return sizes
@@ -196,9 +184,7 @@ def memory(k, failures):
             d.wait(1.4)
     d.wait(1.0)
     scene_is(d, "SceneResult")
-    d.wait(4)
-    result = d.dump()
-    labels = [n.get("text") for n in result.children() if n["class"] == "Label"]
+    labels = kbdriver.result_texts(d)
     if not labels or labels[0] != "250":
         failures.append("memory result shows %s, expected 250" % labels)
     if sizes != [4, 6, 8, 12, 20]:
