@@ -85,9 +85,6 @@ bool SceneMenu::init() {
     backdrop->setPosition(512, 384);
     chara->setPosition(305, 294);
     title->setPosition(512, 630);
-    // Both answer a tap with a little show; keys reach them as well.
-    chara->setFocusTarget(true);
-    title->setFocusTarget(true);
     addChild(backdrop, 0);
     addChild(chara, 0);
     addChild(title, 0);
