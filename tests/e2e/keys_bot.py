@@ -199,15 +199,26 @@ def play(binary, assets):
     k = Keys(d, log)
     try:
         kbdriver.open_menu(d)
-        learning(k, failures)
-        right, score = quiz(k, failures, quiz_bot.known_flags())
-        sizes = memory(k, failures)
+        parts = []
+
+        def part(name, run):
+            start = len(log)
+            result = run()
+            parts.append((name, log[start:]))
+            return result
+
+        part("learning", lambda: learning(k, failures))
+        right, score = part("quiz", lambda: quiz(k, failures, quiz_bot.known_flags()))
+        sizes = part("memory", lambda: memory(k, failures))
         taps = [e for e in d.events if e.get("ev") == "ok" and e.get("cmd", "").split()[:1] in (["tap"], ["down"])]
         if taps:
             failures.append("%d taps sent" % len(taps))
         print("keys bot: %d keys, no taps; quiz %d right, score %d; memory boards %s; scenes %s"
               % (k.keys, right, score, sizes, " > ".join(d.scenes())))
-        print("keys bot: first keys: %s" % " ".join(log[:40]))
+        for name, keys in parts:
+            counts = {key: keys.count(key) for key in dict.fromkeys(keys)}
+            print("keys bot: %s: %d keys (%s)" % (name, len(keys), ", ".join("%s %d" % kv for kv in counts.items())))
+            print("keys bot: %s: %s" % (name, " ".join(keys)))
     finally:
         d.close()
     return failures
