@@ -50,14 +50,14 @@ TEST_F(SdlKeys, EachKeyIsHeardAsItsEngineCode) {
         int code;  // kKeyNone: not heard
     };
     const Case cases[] = {
-        {SDLK_LEFT, KMOD_NONE, kKeyLeft},       {SDLK_RIGHT, KMOD_NONE, kKeyRight},
-        {SDLK_UP, KMOD_NONE, kKeyUp},           {SDLK_DOWN, KMOD_NONE, kKeyDown},
-        {SDLK_TAB, KMOD_NONE, kKeyTab},         {SDLK_TAB, KMOD_LSHIFT, kKeyShiftTab},
-        {SDLK_TAB, KMOD_RSHIFT, kKeyShiftTab},  {SDLK_TAB, KMOD_CAPS, kKeyTab},
-        {SDLK_RETURN, KMOD_NONE, kKeyEnter},    {SDLK_KP_ENTER, KMOD_NONE, kKeyEnter},
-        {SDLK_SPACE, KMOD_NONE, kKeySpace},     {SDLK_ESCAPE, KMOD_NONE, kKeyBack},
-        {SDLK_AC_BACK, KMOD_NONE, kKeyBack},    {SDLK_LEFT, KMOD_LSHIFT, kKeyLeft},
-        {SDLK_a, KMOD_NONE, kKeyNone},          {SDLK_BACKSPACE, KMOD_NONE, kKeyNone},
+        {SDLK_LEFT, KMOD_NONE, kKeyLeft},      {SDLK_RIGHT, KMOD_NONE, kKeyRight},
+        {SDLK_UP, KMOD_NONE, kKeyUp},          {SDLK_DOWN, KMOD_NONE, kKeyDown},
+        {SDLK_TAB, KMOD_NONE, kKeyTab},        {SDLK_TAB, KMOD_LSHIFT, kKeyShiftTab},
+        {SDLK_TAB, KMOD_RSHIFT, kKeyShiftTab}, {SDLK_TAB, KMOD_CAPS, kKeyTab},
+        {SDLK_RETURN, KMOD_NONE, kKeyEnter},   {SDLK_KP_ENTER, KMOD_NONE, kKeyEnter},
+        {SDLK_SPACE, KMOD_NONE, kKeySpace},    {SDLK_ESCAPE, KMOD_NONE, kKeyBack},
+        {SDLK_AC_BACK, KMOD_NONE, kKeyBack},   {SDLK_LEFT, KMOD_LSHIFT, kKeyLeft},
+        {SDLK_a, KMOD_NONE, kKeyNone},         {SDLK_BACKSPACE, KMOD_NONE, kKeyNone},
     };
     for (const Case& c : cases) {
         pressed.clear();
@@ -71,7 +71,8 @@ TEST_F(SdlKeys, EachKeyIsHeardAsItsEngineCode) {
 
 TEST_F(SdlKeys, AHeldArrowIsOnePress) {
     input.handle(keyEvent(SDL_KEYDOWN, SDLK_RIGHT), {1, 1}, {1024, 768});
-    for (int i = 0; i < 5; ++i) input.handle(keyEvent(SDL_KEYDOWN, SDLK_RIGHT, KMOD_NONE, 1), {1, 1}, {1024, 768});
+    for (int i = 0; i < 5; ++i)
+        input.handle(keyEvent(SDL_KEYDOWN, SDLK_RIGHT, KMOD_NONE, 1), {1, 1}, {1024, 768});
     input.handle(keyEvent(SDL_KEYUP, SDLK_RIGHT), {1, 1}, {1024, 768});
     EventDispatcher::deliverQueued();
     EXPECT_EQ(pressed, std::vector<int>{kKeyRight});
