@@ -138,6 +138,7 @@ eng::Label* copyLabel(const eng::Label* from) {
     to->setColor(from->color());
     to->setTextColor(from->textColor());
     if (from->outlineWidth() > 0) to->enableOutline(from->outlineColor(), from->outlineWidth());
+    to->setShrinkToFit(from->shrinkMinFontSize());
     to->setPosition(from->position());
     to->setTag(from->tag());
     return to;

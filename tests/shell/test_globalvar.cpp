@@ -219,6 +219,7 @@ TEST_F(GlobalVarTest, LabelAndSpriteFormsDecorateWithCopies) {
     l->setTextColor({147, 61, 2, 255});
     l->setColor({200, 100, 50});
     l->setTag(42);
+    l->setShrinkToFit(17);
     GlobalVar::addChildNodeToButton(l, button, false, 0, 0);
     Node* images[3] = {button->normalImage(), button->pressedImage(), button->disabledImage()};
     ASSERT_EQ(images[0]->childCount(), 1);
@@ -236,6 +237,7 @@ TEST_F(GlobalVarTest, LabelAndSpriteFormsDecorateWithCopies) {
         EXPECT_EQ(copy->textColor(), (Color4B{147, 61, 2, 255}));
         EXPECT_EQ(copy->color(), (Color3B{200, 100, 50}));
         EXPECT_EQ(copy->tag(), 42);
+        EXPECT_EQ(copy->shrinkMinFontSize(), 17) << "the overflow mode is copied too";
         EXPECT_EQ(copy->position(), Vec2(50, 25));
     }
 
