@@ -9,6 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SharedRandom.h"
 #include "engine/sdl/SdlDesktop.h"
+#include "games/GameRandom.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void applyPlatformOptions(const eng::LaunchOptions& o) {
     eng::AssetPaths::setResolver([](const std::string& path) { return eng::Files::fullPath(path); });
     for (const auto& [name, value] : o.settings) eng::BuildSettings::set(name, value);
     if (o.seed) eng::SharedRandom::seed(*o.seed);
+    GameRandom::seedAtStart(o.seed);
 }
 
 }  // namespace
