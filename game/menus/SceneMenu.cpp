@@ -171,8 +171,10 @@ void SceneMenu::playOpening() {
     buttonMusic->runAction(afterDelay(0.7f, eng::Ease::backOut(eng::ScaleTo::create(0.5f, 1.0f))));
     buttonSettings->setScale(0);
     buttonSettings->runAction(afterDelay(0.6f, eng::Ease::backOut(eng::ScaleTo::create(0.5f, 1.0f))));
+    // The fly-in is a relative move so that it adds to the drift started at set-up: a move to
+    // (512, 630) would overwrite the drift's first 1.5 s and leave the orbit 43 units left of it.
     title->setPosition(512, 1130);
-    title->runAction(eng::Ease::backOut(eng::MoveTo::create(1.5f, {512, 630})));
+    title->runAction(eng::Ease::backOut(eng::MoveBy::create(1.5f, {0, 630 - 1130})));
     buttonBelajar->runAction(eng::Sequence::create(
         {eng::Delay::create(0.8f), eng::Ease::backOut(eng::ScaleTo::create(0.5f, 1.0f, 0.75f)),
          eng::Call::create([this](eng::Node*) { aniBelajarIdle(); })}));

@@ -171,6 +171,31 @@ TEST_F(MenuTest, TitleDriftAddsUpToNothing) {
     EXPECT_NEAR(menu->title->position().y, p0.y, 0.5f);
 }
 
+// The fly-in and the drift add up: each round of drift starts and ends at (512, 630), where the
+// title flies to, and sweeps x from 482 to 582 and y from 600 to 630 around it.
+TEST_F(MenuTest, TitleOrbitsAroundWhereItFliesTo) {
+    startMenu();
+    constexpr double kRound = 7.55;
+    for (int round = 1; round <= 2; ++round) {
+        h->until(round * kRound);
+        EXPECT_NEAR(menu->title->position().x, 512, 0.5f) << "round " << round;
+        EXPECT_NEAR(menu->title->position().y, 630, 0.5f) << "round " << round;
+    }
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    while (h->since() < 3 * kRound) {
+        h->frames(1);
+        const Vec2 p = menu->title->position();
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(minX, 482, 0.5f);
+    EXPECT_NEAR(maxX, 582, 0.5f);
+    EXPECT_NEAR(minY, 600, 0.5f);
+    EXPECT_NEAR(maxY, 630, 0.5f);
+}
+
 // The title is tappable only after its first pop and voice: 7.25 s with voices 2 and 3, 7.75 s
 // with voice 1. Seeds are tried until both kinds of voice were seen.
 TEST_F(MenuTest, TitleTapAcceptedOnlyAfterItsVoice) {
