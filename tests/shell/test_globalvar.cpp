@@ -402,6 +402,32 @@ TEST_F(GlobalVarTest, GetRandomHurufClampsToTheAlphabet) {
     EXPECT_TRUE(Log::contains("getRandomHuruf"));
 }
 
+// The run's language (--lang) is not stored, and getLanguage keeps it over the stored value.
+TEST_F(GlobalVarTest, RunLanguageStoresNothingAndOutlastsTheStoredValue) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kb_globalvar_run_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Files::setWritablePath(dir.string());
+    SettingsStore::reset();
+    for (int stored : {0, 1}) {
+        SCOPED_TRACE(stored);
+        SettingsStore::setInt("USER_LANG", stored);
+        for (int run : {0, 1}) {
+            GlobalVar::reset();
+            GlobalVar::setRunLanguage(run);
+            EXPECT_EQ(GlobalVar::language, run);
+            EXPECT_EQ(GlobalVar::getLanguage(), run);
+            EXPECT_EQ(GlobalVar::language, run);
+            EXPECT_EQ(SettingsStore::getInt("USER_LANG", -1), stored) << "nothing stored";
+        }
+        GlobalVar::reset();
+        EXPECT_EQ(GlobalVar::getLanguage(), stored) << "without a run language the stored one is read";
+    }
+    SettingsStore::reset();
+    Files::reset();
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(GlobalVarTest, LanguageMirrorsTheStoredSetting) {
     const auto dir = std::filesystem::temp_directory_path() / ("kb_globalvar_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
