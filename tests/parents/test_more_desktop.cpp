@@ -90,6 +90,19 @@ class MoreDesktopTest : public testing::Test {
         return false;
     }
 
+    // A failed load: no finish, one alert, the loader over the hidden view; the back key still
+    // leaves.
+    void expectFailedPageAndLeave(SceneMore* more) {
+        EXPECT_EQ(countOf(webviewOps(), "finish"), 0);
+        const auto alerts = SceneHarness::events("alert");
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]["message"], "Connection Failed");
+        EXPECT_TRUE(more->loader->isVisible());
+        EXPECT_FALSE(more->pageView->isVisible());
+        h->backKey();
+        ASSERT_TRUE(pumpUntil([] { return SceneHarness::layer<SceneMenu>() != nullptr; }));
+    }
+
     PageServer server;
     std::unique_ptr<SceneHarness> h;
 };
@@ -145,15 +158,7 @@ TEST_F(MoreDesktopTest, RefusedConnectionRaisesTheFailureAndTheAlert) {
     ASSERT_TRUE(pumpUntil([] { return !SceneHarness::events("alert").empty(); }))
         << "no failure event for a refused connection";
     EXPECT_GE(countOf(webviewOps(), "fail"), 1);
-    EXPECT_EQ(countOf(webviewOps(), "finish"), 0);
-    const auto alerts = SceneHarness::events("alert");
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]["message"], "Connection Failed");
-    EXPECT_TRUE(more->loader->isVisible());
-    EXPECT_FALSE(more->pageView->isVisible());
-    // The back key still leaves.
-    h->backKey();
-    ASSERT_TRUE(pumpUntil([] { return SceneHarness::layer<SceneMenu>() != nullptr; }));
+    expectFailedPageAndLeave(more);
 }
 
 // With no network a page may get no answer at all: the load's time limit ends it as a failure,
@@ -169,15 +174,8 @@ TEST_F(MoreDesktopTest, NoAnswerWithinTheTimeLimitRaisesTheFailureAndTheAlert) {
         << "no failure for a page that never answered";
     EXPECT_EQ(server.count("/more/"), 1) << "the request went out and got no answer";
     EXPECT_EQ(countOf(webviewOps(), "fail"), 1);
-    EXPECT_EQ(countOf(webviewOps(), "finish"), 0);
-    const auto alerts = SceneHarness::events("alert");
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]["message"], "Connection Failed");
-    EXPECT_TRUE(more->loader->isVisible());
-    EXPECT_FALSE(more->pageView->isVisible());
     server.releaseAnswers();
-    h->backKey();
-    ASSERT_TRUE(pumpUntil([] { return SceneHarness::layer<SceneMenu>() != nullptr; }));
+    expectFailedPageAndLeave(more);
 }
 
 // A page that has loaded is not a failure when a time limit passes afterwards.
