@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Leftovers.h"
 
 namespace eng {
 namespace {
@@ -172,6 +173,9 @@ bool Files::write(std::string_view path, std::string_view data) {
     const std::string dir = directoryOf(target);
     if (!dir.empty() && !createDirectories(dir)) return false;
 
+    // Temporaries of this target left by a process killed mid-write (see Leftovers).
+    const std::string name = target.substr(dir.size());
+    Leftovers::removeOfEndedProcesses(dir.empty() ? std::string("./") : dir, name + ".tmp-");
     // The temporary file lives beside the target so that the rename stays on one file system.
     const std::string temp =
         target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter.fetch_add(1));
