@@ -31,7 +31,6 @@ struct Store {
     std::string explicitPath;
     std::string openPath;
     bool triedOpen = false;
-    bool inMemory = false;  // this run only: the file could not be opened for writing
 };
 
 Store& store() {
@@ -48,7 +47,6 @@ void closeStore(Store& s) {
     s.db = nullptr;
     s.openPath.clear();
     s.triedOpen = false;
-    s.inMemory = false;
 }
 
 // What opening a store file came to. Only a file SQLite itself calls damaged is set aside;
@@ -194,7 +192,6 @@ bool openInMemory(Store& s, sqlite3_stmt* rows) {
         return false;
     }
     s.db = db;
-    s.inMemory = true;
     while (rows && sqlite3_step(rows) == SQLITE_ROW) {
         sqlite3_reset(s.upsert);
         sqlite3_bind_value(s.upsert, 1, sqlite3_column_value(rows, 0));
@@ -517,11 +514,6 @@ bool SettingsStore::setStringUnreported(std::string_view key, std::string_view v
     return writeValue(key, [&](sqlite3_stmt* st) {
         sqlite3_bind_text(st, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     });
-}
-
-bool SettingsStore::inMemoryOnly() {
-    Store* s = open();
-    return !s || s->inMemory;
 }
 
 bool SettingsStore::has(std::string_view key) {

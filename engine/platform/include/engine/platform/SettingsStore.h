@@ -38,10 +38,6 @@ class SettingsStore {
     // store) that reports its own writes without their values.
     static bool setStringUnreported(std::string_view key, std::string_view value);
 
-    // True when this run keeps its values in memory only (the file could not be opened for
-    // writing, or is a link); opens the store when it is not open yet.
-    static bool inMemoryOnly();
-
     static bool has(std::string_view key);
     static void remove(std::string_view key);
 
