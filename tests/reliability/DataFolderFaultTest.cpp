@@ -189,7 +189,7 @@ TEST_F(DataFolderFaultTest, AStoreThatCannotBeOpenedForWritingIsLeftAsItIs) {
                   std::string::npos)
             << seen.log;
         EXPECT_EQ(seen.log.find("set aside"), std::string::npos) << seen.log;
-        EXPECT_EQ(eng::Files::readByteString(store), before);
+        EXPECT_TRUE(eng::Files::readByteString(store) == before) << "the store file changed";
         EXPECT_EQ(setAsideCount(folder), 0);
         EXPECT_EQ(scoreAt(store), kScore);
     }
@@ -210,7 +210,7 @@ TEST_F(DataFolderFaultTest, AStoreUnderAPathTooLongForSqliteIsLeftAsItIs) {
     EXPECT_EQ(seen.score, 0);
     EXPECT_NE(seen.log.find("kept in memory for this run and the file is left as it is"), std::string::npos)
         << seen.log;
-    EXPECT_EQ(eng::Files::readByteString(longStore), before);
+    EXPECT_TRUE(eng::Files::readByteString(longStore) == before) << "the store file changed";
     EXPECT_EQ(setAsideCount(deep), 0);
 
     fs::rename(longStore, folder + "moved.sqlite");
@@ -238,7 +238,7 @@ TEST_F(DataFolderFaultTest, AStoreThatIsALinkIsRefused) {
     ASSERT_EQ(eng::Log::lines().size(), 1u);
     EXPECT_NE(eng::Log::lines()[0].find("symbolic link, refused"), std::string::npos) << eng::Log::lines()[0];
     SettingsStore::reset();
-    EXPECT_EQ(eng::Files::readByteString(outside), before);
+    EXPECT_TRUE(eng::Files::readByteString(outside) == before) << "the linked file changed";
     EXPECT_TRUE(fs::is_symlink(store));
     EXPECT_FALSE(fs::exists(outside + "-wal"));
 }
