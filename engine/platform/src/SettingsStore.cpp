@@ -291,9 +291,12 @@ bool isLinked(const std::string& path) {
     return false;
 }
 
-std::string folderOf(const std::string& path) {
+// Removes the temporaries that creating this store left in an ended process.
+void removeCreationLeftovers(const std::string& path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    Leftovers::removeOfEndedProcesses(folder, name + ".new-");
 }
 
 // The values of a store that cannot be opened for writing, kept for this run; the file stays.
@@ -320,7 +323,7 @@ Store* openAny(Store& s) {
                    path.c_str());
         return openInMemory(s, nullptr) ? &s : nullptr;
     }
-    Leftovers::removeOfEndedProcesses(folderOf(path), std::string(kFileName) + ".new-");
+    removeCreationLeftovers(path);
     Failure f;
     struct stat st {};
     const bool exists = ::lstat(path.c_str(), &st) == 0;
