@@ -147,8 +147,8 @@ void FileDownloader::createDownloadFileTask(std::string_view url, std::string_vi
     // processes (another copy of the game on the same folder, or this one) are still being written.
     Leftovers::removeOfEndedProcesses(dir, "." + name + ".part-");
     // Beside the target (one file system for the rename), hidden, and unique per task.
-    const std::string temp = dir + "." + name + ".part-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(g_tempCounter.fetch_add(1));
+    const std::string temp =
+        Leftovers::ownName(dir + "." + name + ".part-") + "-" + std::to_string(g_tempCounter.fetch_add(1));
     int fd = -1;
     if (Files::createDirectories(dir))
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -178,7 +178,7 @@ bool Files::write(std::string_view path, std::string_view data) {
     Leftovers::removeOfEndedProcesses(dir.empty() ? std::string("./") : dir, name + ".tmp-");
     // The temporary file lives beside the target so that the rename stays on one file system.
     const std::string temp =
-        target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter.fetch_add(1));
+        Leftovers::ownName(target + ".tmp-") + "-" + std::to_string(g_tempCounter.fetch_add(1));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::print("Files: cannot write %s: %s", target.c_str(), std::strerror(errno));

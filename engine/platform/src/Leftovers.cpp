@@ -10,6 +10,10 @@
 
 namespace eng {
 
+std::string Leftovers::ownName(std::string_view prefix) {
+    return std::string(prefix) + std::to_string(::getpid());
+}
+
 long Leftovers::processOf(std::string_view name, std::string_view prefix) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
     long pid = 0;

@@ -86,7 +86,7 @@ constexpr const char* kCreateTable =
 // therefore always a damaged one). The temporary carries the process id: the next start removes
 // those of processes that ended (Leftovers).
 bool createFresh(const std::string& path, Failure* f) {
-    const std::string temp = path + ".new-" + std::to_string(::getpid());
+    const std::string temp = Leftovers::ownName(path + ".new-");
     for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((temp + suffix).c_str());
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(

@@ -11,6 +11,10 @@ namespace eng {
 
 class Leftovers {
   public:
+    // `prefix` followed by this process's id: the start of a temporary's name in the shape the
+    // removal below recognises.
+    static std::string ownName(std::string_view prefix);
+
     // Removes the files in `dir` (not its subfolders) whose names are `prefix` + the id of a
     // process that has ended. Returns how many were removed.
     static int removeOfEndedProcesses(const std::string& dir, std::string_view prefix);
