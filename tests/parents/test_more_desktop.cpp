@@ -169,10 +169,14 @@ TEST_F(MoreDesktopTest, NoAnswerWithinTheTimeLimitRaisesTheFailureAndTheAlert) {
     SceneMore* more = startMore(server.url("/more/"));
     ASSERT_NE(more, nullptr);
     EXPECT_DOUBLE_EQ(more->pageView->loadTimeLimit(), eng::WebView::kDefaultLoadTimeLimit);
+    // The limit is shortened once the request is out (the view's processes may take a while to
+    // start on a busy machine); it still counts from the load's start.
+    ASSERT_TRUE(pumpUntil([&] { return server.count("/more/") == 1; })) << "the request never went out";
+    EXPECT_TRUE(SceneHarness::events("alert").empty());
     more->pageView->setLoadTimeLimit(1.0);
     ASSERT_TRUE(pumpUntil([] { return !SceneHarness::events("alert").empty(); }))
         << "no failure for a page that never answered";
-    EXPECT_EQ(server.count("/more/"), 1) << "the request went out and got no answer";
+    EXPECT_EQ(server.count("/more/"), 1) << "one request, never answered";
     EXPECT_EQ(countOf(webviewOps(), "fail"), 1);
     server.releaseAnswers();
     expectFailedPageAndLeave(more);
