@@ -2,6 +2,7 @@
 // application object; the options that belong to the platform services are applied here.
 #include "app/HostBridge.h"
 #include "app/KipraApp.h"
+#include "app/StartOptionsCheck.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/headless/Launcher.h"
 #include "engine/platform/BuildSettings.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SharedRandom.h"
 #include "engine/sdl/SdlDesktop.h"
+#include "games/GameRandom.h"
 
 namespace {
 
@@ -20,11 +22,13 @@ void applyPlatformOptions(const eng::LaunchOptions& o) {
     eng::AssetPaths::setResolver([](const std::string& path) { return eng::Files::fullPath(path); });
     for (const auto& [name, value] : o.settings) eng::BuildSettings::set(name, value);
     if (o.seed) eng::SharedRandom::seed(*o.seed);
+    GameRandom::seedAtStart(o.seed);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::Launcher::addOptionsCheck(StartOptionsCheck::settle);
     eng::Launcher::addOptionsHook(applyPlatformOptions);
     // After the platform options: the JVM host reads the data folder and the mode they set.
     addJvmHostOption();
