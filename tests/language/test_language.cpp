@@ -204,4 +204,42 @@ TEST(LanguageScreens, PicturesWithWordsFollowTheLanguageOnEveryScreen) {
     }
 }
 
+// Every label of every screen in both languages: a boxed one lays its text out inside its box
+// (shrunk to fit where it must); one without a box is no wider than the picture it sits on. (The
+// splash's empty status line shows only while an archive unpacks, which this game never starts.)
+TEST(LanguageScreens, EveryLabelFitsItsBoxInBothLanguages) {
+    int boxed = 0, onPictures = 0;
+    for (const Screen& screen : screens()) {
+        for (int language : {0, 1}) {
+            SceneHarness h("language");
+            GlobalVar::language = language;
+            GameRandom::reset();
+            std::vector<eng::Label*> all;
+            labels(screen.open(h), all);
+            const std::string what =
+                std::string(screen.name) + (language == 1 ? " in English" : " in Indonesian");
+            for (eng::Label* l : all) {
+                const eng::Size box = l->dimensions();
+                if (box.width > 0 || box.height > 0) {
+                    ++boxed;
+                    EXPECT_FALSE(l->overflowsBox())
+                        << what << ": \"" << l->text() << "\" is " << l->textSize().width << " x "
+                        << l->textSize().height << " at " << l->shownFontSize() << " in " << box.width
+                        << " x " << box.height;
+                } else if (const eng::Node* under = l->parent(); under && under->contentSize().width > 0 &&
+                                                                 dynamic_cast<const eng::Sprite*>(under)) {
+                    ++onPictures;
+                    EXPECT_LE(l->textSize().width * l->scaleX(), under->contentSize().width)
+                        << what << ": \"" << l->text() << "\" on a picture " << under->contentSize().width
+                        << " wide";
+                } else if (!l->text().empty()) {
+                    ADD_FAILURE() << what << ": \"" << l->text() << "\" has no box to fit";
+                }
+            }
+        }
+    }
+    EXPECT_GT(boxed, 20);
+    EXPECT_GT(onPictures, 5);
+}
+
 }  // namespace
