@@ -85,7 +85,7 @@ def walk(binary, assets, out, lang):
         d.wait(5.7)
         w.shot("menu", "main menu")
         d.key_back()
-        d.wait(1.5)
+        d.wait(2.0)  # its buttons act once they have arrived (the last at 1.8 s)
         w.shot("menu-exit-panel", "exit panel")
         w.tap("ButtonClose1.png", 3.0)
 
@@ -104,6 +104,10 @@ def walk(binary, assets, out, lang):
         d.tap((692, 430))
         d.wait(0.55)
         w.shot("belajar-2-2-view2-name", "grid, name pop-up")
+        d.wait(1.5)
+        d.tap((332, 210))  # Saint Vincent and the Grenadines, the longest name
+        d.wait(0.55)
+        w.shot("belajar-2-2-view2-long-name", "grid, the longest name")
         d.wait(1.5)
         w.tap("ButtonBack1.png", 2.5)  # back to the regions of America
         w.tap("ButtonBack1.png", 2.0)
@@ -134,7 +138,7 @@ def walk(binary, assets, out, lang):
         w.tap("ButtonHome1.png", 3.0)
 
         d.key_back()
-        d.wait(1.5)
+        d.wait(2.0)
         w.tap("ButtonNantiSaja1.png", 0.6)
         w.shot("bye", "farewell")
     finally:
