@@ -2,10 +2,10 @@
 """Walks the game through every scene on the headless driver and takes a screenshot of each,
 then lays them out on one contact sheet.
 
-    scripts/screens.py BINARY ASSETS OUT_DIR [--lang id|en] [--sheet FILE]
+    scripts/screens.py BINARY ASSETS OUT_DIR [--lang id|en] [--sheet FILE] [--extra PNG...]
 
 The walk finds buttons by their picture's file name in `dump`, whatever language folder the
-picture came from, and solves the parental gate from the pictures it shows.
+picture came from, and solves the parental gate from the pictures it shows. --extra adds screens shot elsewhere (crosspromo_screens DIR en) to the sheet.
 """
 import argparse
 import os
@@ -178,9 +178,11 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--lang", default="en", choices=("id", "en"))
     ap.add_argument("--sheet")
+    ap.add_argument("--extra", nargs="*", default=[], help="more screens for the sheet")
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
     shots = walk(os.path.abspath(a.binary), os.path.abspath(a.assets), os.path.abspath(a.out), a.lang)
+    shots += [(p, os.path.splitext(os.path.basename(p))[0].replace("-", " ")) for p in a.extra]
     if a.sheet:
         sheet(shots, a.sheet, a.lang)
     print("%d screens in %s" % (len(shots), a.out))
