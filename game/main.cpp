@@ -2,6 +2,7 @@
 // application object; the options that belong to the platform services are applied here.
 #include "app/HostBridge.h"
 #include "app/KipraApp.h"
+#include "engine/base/Log.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/headless/Launcher.h"
 #include "engine/platform/BuildSettings.h"
@@ -20,11 +21,18 @@ void applyPlatformOptions(const eng::LaunchOptions& o) {
     eng::AssetPaths::setResolver([](const std::string& path) { return eng::Files::fullPath(path); });
     for (const auto& [name, value] : o.settings) eng::BuildSettings::set(name, value);
     if (o.seed) eng::SharedRandom::seed(*o.seed);
+    // The desktop game keeps its routine lines in the writable folder; the terminal gets only
+    // warnings and errors (and everything with --verbose). Headless runs put them in the stream.
+    if (!o.headless) {
+        const std::string logFile = eng::Files::writablePath() + "kipra-bendera.log";
+        if (!eng::Log::setFile(logFile)) eng::Log::print("cannot write the log file %s", logFile.c_str());
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::Launcher::setVersion(eng::Platform::version());
     eng::Launcher::addOptionsHook(applyPlatformOptions);
     // After the platform options: the JVM host reads the data folder and the mode they set.
     addJvmHostOption();

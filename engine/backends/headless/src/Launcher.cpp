@@ -19,6 +19,7 @@ struct State {
     Launcher::BackendFactory desktop;
     Launcher::ScreenshotRenderer screenshot;
     std::vector<Launcher::OptionsHook> hooks;
+    std::string version;
     LaunchOptions options;
 };
 
@@ -56,6 +57,9 @@ void Launcher::setScreenshotRenderer(ScreenshotRenderer r) {
 const Launcher::ScreenshotRenderer& Launcher::screenshotRenderer() {
     return st().screenshot;
 }
+void Launcher::setVersion(std::string version) {
+    st().version = std::move(version);
+}
 void Launcher::addOptionsHook(OptionsHook h) {
     st().hooks.push_back(std::move(h));
 }
@@ -67,6 +71,7 @@ void Launcher::reset() {
     st().desktop = nullptr;
     st().screenshot = nullptr;
     st().hooks.clear();
+    st().version.clear();
     st().options = LaunchOptions();
 }
 
@@ -83,6 +88,11 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
         std::printf("%s\n", LaunchOptions::usage());
         return 0;
     }
+    if (o.version) {
+        std::printf("kipra-bendera %s\n", s.version.c_str());
+        return 0;
+    }
+    Log::setVerbose(o.verbose);
     if (!o.headless && !s.desktop) {
         std::fprintf(stderr,
                      "kipra-bendera: this build has no desktop backend; run it with --headless "

@@ -31,6 +31,8 @@ class Launcher {
     static void setScreenshotRenderer(ScreenshotRenderer r);
     static const ScreenshotRenderer& screenshotRenderer();
     static void addOptionsHook(OptionsHook h);
+    // What --version prints after the program's name.
+    static void setVersion(std::string version);
 
     // The whole program; returns the exit code.
     static int main(int argc, char** argv, AppFactory app);
