@@ -16,6 +16,7 @@ namespace {
 void applyPlatformOptions(const eng::LaunchOptions& o) {
     eng::Platform::setMode(o.headless ? eng::Platform::Mode::Headless : eng::Platform::Mode::Desktop);
     if (!o.assetsDir.empty()) eng::Files::setAssetRoot(o.assetsDir);
+    eng::AssetPaths::setRoot(eng::Files::assetRoot());
     if (!o.dataDir.empty()) eng::Files::setWritablePath(o.dataDir);
     // One asset root for pictures, fonts, sounds and data files alike.
     eng::AssetPaths::setResolver([](const std::string& path) { return eng::Files::fullPath(path); });

@@ -8,8 +8,8 @@ import java.util.Locale;
 
 // Shared pieces of the desktop host. Settings come as system properties from the native side:
 // kb.assets (asset root), kb.dataDir (writable folder), kb.version, kb.package, kb.page.more,
-// kb.store.prefix, kb.mail, kb.picturesDir, kb.logFile, kb.quiet, and kb.headless ("true": nothing is opened,
-// only printed, as in tests and the scripted driver).
+// kb.store.prefix, kb.mail, kb.picturesDir, kb.logFile, kb.quiet, and kb.headless ("true": nothing is opened, only
+// printed, as in tests and the scripted driver).
 public final class Host {
     private Host() {}
 
