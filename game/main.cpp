@@ -4,6 +4,7 @@
 #include "app/KipraApp.h"
 #include "engine/base/Log.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/View.h"
 #include "engine/headless/Launcher.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/Files.h"
@@ -17,6 +18,8 @@ void applyPlatformOptions(const eng::LaunchOptions& o) {
     eng::Platform::setMode(o.headless ? eng::Platform::Mode::Headless : eng::Platform::Mode::Desktop);
     if (!o.assetsDir.empty()) eng::Files::setAssetRoot(o.assetsDir);
     eng::AssetPaths::setRoot(eng::Files::assetRoot());
+    // The icons are installed beside the tree (share/icons), and built beside it in the build.
+    eng::View::setIconFile(eng::Files::assetRoot() + "../icons/hicolor/128x128/apps/kipra-bendera.png");
     if (!o.dataDir.empty()) eng::Files::setWritablePath(o.dataDir);
     // One asset root for pictures, fonts, sounds and data files alike.
     eng::AssetPaths::setResolver([](const std::string& path) { return eng::Files::fullPath(path); });

@@ -17,6 +17,7 @@ struct State {
     // later window sizes (a live resize, full screen) scale that area to fit, centred.
     bool laidOut = false;
     std::string title = "Kipra Bendera";
+    std::string iconFile;
 };
 
 // The narrowest visible area fixed height gives (5:4): a narrower or portrait window shows the
@@ -140,6 +141,12 @@ void View::setTitle(const char* title) {
 }
 const char* View::title() {
     return st().title.c_str();
+}
+void View::setIconFile(const std::string& path) {
+    st().iconFile = path;
+}
+const std::string& View::iconFile() {
+    return st().iconFile;
 }
 
 void View::reset() {

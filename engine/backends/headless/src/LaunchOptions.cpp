@@ -36,6 +36,7 @@ const char* LaunchOptions::usage() {
 
 bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
     out = LaunchOptions();
+    out.keepWindow = true;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& dst) {

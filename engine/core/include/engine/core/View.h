@@ -9,6 +9,8 @@
 // set; a later window size (a resize, full screen) keeps the visible size the app laid out for
 // and scales it to fit, centred (bars left and right or above and below).
 // The visible area always starts at design (0, 0).
+#include <string>
+
 #include "engine/core/Rect.h"
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
@@ -36,6 +38,9 @@ class View {
     static Vec2 designToWindow(Vec2 design);
     static void setTitle(const char* title);
     static const char* title();
+    // A PNG the desktop window shows as its icon (empty: none).
+    static void setIconFile(const std::string& path);
+    static const std::string& iconFile();
     static void reset();
 };
 

@@ -17,9 +17,12 @@ struct LaunchOptions {
     std::optional<uint32_t> seed;       // --seed N
     Size window{1024, 768};             // --window WxH
     bool windowGiven = false;           // --window was on the command line
-    bool fullscreen = false;            // --fullscreen
-    std::string dataDir;                // --data-dir DIR
-    std::string assetsDir;              // --assets DIR
+    // The desktop window's size and full-screen state come from and go to the stored settings.
+    // Set for a parsed command line; options made by hand (tests) leave the store alone.
+    bool keepWindow = false;
+    bool fullscreen = false;                                    // --fullscreen
+    std::string dataDir;                                        // --data-dir DIR
+    std::string assetsDir;                                      // --assets DIR
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
     std::string jvmHostClasspath;                               // --jvm-host CLASSPATH
     std::string lang;                                           // --lang id|en
