@@ -9,7 +9,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Kipra Bendera teaches the flags of 188 countries: browse them by continent and region and\n"
     "hear each name spoken in Indonesian or English, play a 60-second flag quiz and a\n"
     "120-second flag memory game, and earn stars and high scores. Parents reach the settings\n"
-    "through a parental gate. No advertising, no analytics, no network.")
+    "through a parental gate. Sends nothing anywhere and needs no network.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kipra-bendera)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
