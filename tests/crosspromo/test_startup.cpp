@@ -19,6 +19,20 @@
 
 namespace {
 
+// Frames until the menu runs with no transition in progress; null when it does not come.
+SceneMenu* waitForMenu(PromoHarness& h) {
+    SceneMenu* menu = nullptr;
+    h.pumpUntil(
+        [&] {
+            eng::Scene* s = eng::Director::runningScene();
+            menu =
+                s && !eng::Director::isInTransition() ? dynamic_cast<SceneMenu*>(s->childByTag(1)) : nullptr;
+            return menu != nullptr;
+        },
+        std::chrono::seconds(30));
+    return menu;
+}
+
 TEST(StartUp, TheMenuOpensWithTheStripOfTheCatalogueDownloadedAtStart) {
     CatalogueServer server;
     PromoHarness h("startup");
@@ -58,15 +72,8 @@ TEST(StartUp, TheMenuOpensWithTheStripOfTheCatalogueDownloadedAtStart) {
     ASSERT_TRUE(NuvikCrossAds::isLoaded("icon_ads4") && NuvikCrossAds::adsVector.size() == 4);
     ASSERT_EQ(eng::Director::frameCount(), framesAtStart) << "no frame has run yet";
 
-    SceneMenu* menu = nullptr;
-    ASSERT_TRUE(h.pumpUntil(
-        [&] {
-            eng::Scene* s = eng::Director::runningScene();
-            menu =
-                s && !eng::Director::isInTransition() ? dynamic_cast<SceneMenu*>(s->childByTag(1)) : nullptr;
-            return menu != nullptr;
-        },
-        std::chrono::seconds(30)));
+    SceneMenu* menu = waitForMenu(h);
+    ASSERT_NE(menu, nullptr);
     eng::Node* panel = menu->childByName("SIDE_ADS");
     ASSERT_NE(panel, nullptr);
     eng::ButtonGroup* group = nullptr;
@@ -92,15 +99,7 @@ TEST(StartUp, WithEmptyServiceAddressesNothingIsRequestedOpenedOrRetried) {
 
     std::unique_ptr<eng::Application> app = KipraApp::create();
     ASSERT_TRUE(app->onStart());
-    SceneMenu* menu = nullptr;
-    ASSERT_TRUE(h.pumpUntil(
-        [&] {
-            eng::Scene* s = eng::Director::runningScene();
-            menu =
-                s && !eng::Director::isInTransition() ? dynamic_cast<SceneMenu*>(s->childByTag(1)) : nullptr;
-            return menu != nullptr;
-        },
-        std::chrono::seconds(30)));
+    ASSERT_NE(waitForMenu(h), nullptr);
     h.run(60);
     ASSERT_TRUE(h.settle());
     // The first start is still recorded, so a later build with a service does not report it.
