@@ -2,6 +2,7 @@
 // application object; the options that belong to the platform services are applied here.
 #include "app/HostBridge.h"
 #include "app/KipraApp.h"
+#include "app/StartOptionsCheck.h"
 #include "engine/base/Log.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/View.h"
@@ -37,6 +38,7 @@ void applyPlatformOptions(const eng::LaunchOptions& o) {
 
 int main(int argc, char** argv) {
     eng::Launcher::setVersion(eng::Platform::version());
+    eng::Launcher::addOptionsCheck(StartOptionsCheck::settle);
     eng::Launcher::addOptionsHook(applyPlatformOptions);
     // After the platform options: the JVM host reads the data folder and the mode they set.
     addJvmHostOption();

@@ -20,6 +20,7 @@ struct State {
     Launcher::ScreenshotRenderer screenshot;
     std::vector<Launcher::OptionsHook> hooks;
     std::string version;
+    std::vector<Launcher::OptionsCheck> checks;
     LaunchOptions options;
 };
 
@@ -63,6 +64,9 @@ void Launcher::setVersion(std::string version) {
 void Launcher::addOptionsHook(OptionsHook h) {
     st().hooks.push_back(std::move(h));
 }
+void Launcher::addOptionsCheck(OptionsCheck c) {
+    st().checks.push_back(std::move(c));
+}
 const LaunchOptions& Launcher::options() {
     return st().options;
 }
@@ -72,6 +76,7 @@ void Launcher::reset() {
     st().screenshot = nullptr;
     st().hooks.clear();
     st().version.clear();
+    st().checks.clear();
     st().options = LaunchOptions();
 }
 
@@ -83,15 +88,22 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
         std::fprintf(stderr, "kipra-bendera: %s\n%s\n", error.c_str(), LaunchOptions::usage());
         return 2;
     }
-    const LaunchOptions& o = s.options;
-    if (o.help) {
+    if (s.options.help) {
         std::printf("%s\n", LaunchOptions::usage());
         return 0;
     }
-    if (o.version) {
+    if (s.options.version) {
         std::printf("kipra-bendera %s\n", s.version.c_str());
         return 0;
     }
+    for (auto& check : s.checks) {
+        std::string sentence;
+        if (!check(s.options, sentence)) {
+            std::fprintf(stderr, "kipra-bendera: %s\n", sentence.c_str());
+            return 2;
+        }
+    }
+    const LaunchOptions& o = s.options;
     Log::setVerbose(o.verbose);
     if (!o.headless && !s.desktop) {
         std::fprintf(stderr,

@@ -14,6 +14,7 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Color.h"
 #include "engine/headless/LaunchOptions.h"
+#include "engine/sdl/SdlGamepad.h"
 #include "engine/sdl/SdlInput.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/WindowPlacement.h"
@@ -45,6 +46,8 @@ class SdlBackend : public Backend {
     void setFullscreen(bool on);
     // What the next start opens (kept when the backend goes).
     const WindowPlacement& placement() const { return placement_; }
+    // The controllers open now (tests).
+    int gamepadCount() const { return gamepad_ ? gamepad_->openCount() : 0; }
 
   private:
     SdlBackend() = default;
@@ -59,6 +62,7 @@ class SdlBackend : public Backend {
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     SdlInput input_;
+    std::unique_ptr<SdlGamepad> gamepad_;  // none when the controller subsystem is missing
     int outW_ = 0, outH_ = 0;
     bool vsync_ = false;
     bool background_ = false;
