@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "OpenWindow.h"
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Files.h"
@@ -55,11 +56,7 @@ class WindowMode : public ::testing::Test {
         LaunchOptions o;
         std::string error;
         ASSERT_TRUE(LaunchOptions::parse(args, o, error)) << error;
-        // A virtual X server loaded with parallel tests now and then refuses a connection.
-        for (int attempt = 0; attempt < 5 && !backend; ++attempt) {
-            if (attempt > 0) SDL_Delay(200);
-            backend = SdlBackend::create(o);
-        }
+        backend = openWindow(o);
         ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
         sdl = static_cast<SdlBackend*>(backend.get());
         Director::setBackend(backend.get());
