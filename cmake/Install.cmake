@@ -9,7 +9,6 @@
 # /usr/local, ~/.local), and the binary finds its tree from bin and games alike.
 include(GNUInstallDirs)
 
-set(KB_APP_ID "com.nuvikworks.KipraBendera" CACHE STRING "The desktop and metainfo id (reverse DNS)")
 set(KB_HOMEPAGE "https://kipra-bendera.nuvikworks.invalid/" CACHE STRING
     "The game's home page in the metainfo (ends in /)")
 set(KB_SCREENSHOT_BASE "${KB_HOMEPAGE}screens/" CACHE STRING
