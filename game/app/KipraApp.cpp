@@ -13,7 +13,7 @@
 #include "services/NuvikUserData.h"
 
 std::unique_ptr<eng::Application> KipraApp::create() {
-    eng::Log::line("Kipra Bendera: application created");
+    eng::Log::infoLine("Kipra Bendera: application created");
     return std::make_unique<KipraApp>();
 }
 
