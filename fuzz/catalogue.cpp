@@ -1,8 +1,9 @@
 // The promotion catalogue document. Picture downloads it asks for are refused when their file
 // cannot be made (and would go through a proxy address where nothing listens), so no input
 // reaches another host.
-// Checks: a unit whose name is not fit for a file gets no picture path; every picture path lies
-// in the pictures' folder; every name gives the id of its newest unit.
+// Checks: only units the game shows are kept, at most NuvikCrossAds::kMaxElements of them; a
+// unit whose name is not fit for a file gets no picture path; every picture path lies in the
+// pictures' folder; every name gives the id of its newest unit.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -31,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = eng::Files::writablePath() + "internal/unit_";
     NuvikCrossAds::_jsonData.assign(reinterpret_cast<const char*>(data), size);
     NuvikCrossAds::parseAds();
+    if (NuvikCrossAds::adsVector.size() > size_t(NuvikCrossAds::kMaxElements))
+        fuzz::fail("more units kept than elements read");
     for (const NuvikCrossAds::AdsStruct& unit : NuvikCrossAds::adsVector) {
+        if (!NuvikCrossAds::isShownUnit(unit.nameUnit)) fuzz::fail("a unit no presentation shows was kept");
         const std::string path = NuvikCrossAds::picturePath(unit.nameUnit);
         if (path.empty() != !NuvikCrossAds::isSafeUnitName(unit.nameUnit))
             fuzz::fail("picture path given to a name unfit for a file, or refused to a fit one");

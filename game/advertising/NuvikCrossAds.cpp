@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "engine/base/Clock.h"
@@ -45,8 +45,23 @@ namespace {
 constexpr const char* kCatalogueFile = "internal/NUVAds.json";
 constexpr const char* kCatalogueId = "NUVAds.json";
 
-constexpr const char* kPicturePrefix = "unit_";
-constexpr const char* kPictureSuffix = "_ads.png";
+// A unit's picture: its name in place of the %s.
+constexpr std::string_view kPictureFile = "unit_%s_ads.png";
+
+std::string pictureFile(const std::string& unit) {
+    const size_t at = kPictureFile.find("%s");
+    return std::string(kPictureFile.substr(0, at)) + unit + std::string(kPictureFile.substr(at + 2));
+}
+
+// The unit whose picture the file is; empty for any other file.
+std::string unitOfPictureFile(const std::string& file) {
+    const size_t at = kPictureFile.find("%s");
+    const std::string_view prefix = kPictureFile.substr(0, at), suffix = kPictureFile.substr(at + 2);
+    if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return "";
+    return file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+}
 
 // What the files of `folder` hold together, leaving out `except` and the hidden temporary files
 // of downloads still running.
@@ -134,7 +149,7 @@ void NuvikCrossAds::setStorageBudget(int64_t bytes) {
 
 std::string NuvikCrossAds::picturePath(const std::string& name) {
     if (!isSafeUnitName(name)) return "";
-    return eng::Files::writablePath() + "internal/unit_" + name + "_ads.png";
+    return eng::Files::writablePath() + "internal/" + pictureFile(name);
 }
 
 void NuvikCrossAds::initWithPackageName(const std::string& packageName) {
@@ -272,15 +287,10 @@ void NuvikCrossAds::removeUnlistedPictures() {
     _waitingPictures.erase(std::remove_if(_waitingPictures.begin(), _waitingPictures.end(),
                                           [&](const auto& w) { return !listed(w.first); }),
                            _waitingPictures.end());
-    const std::string prefix = kPicturePrefix, suffix = kPictureSuffix;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(eng::Files::writablePath() + "internal", ec)) {
-        const std::string file = entry.path().filename().string();
-        if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
-            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        const std::string unit = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
-        if (listed(unit)) continue;
+        const std::string unit = unitOfPictureFile(entry.path().filename().string());
+        if (unit.empty() || listed(unit)) continue;
         std::error_code removeError;
         if (fs::remove(entry.path(), removeError))
             eng::Log::print("NuvikCrossAds: picture of %s removed (no longer in the catalogue)", unit.c_str());
@@ -318,7 +328,7 @@ void NuvikCrossAds::startPicture(const std::string& name, const std::string& url
     _downloader[i] = std::make_unique<eng::FileDownloader>();
     eng::FileDownloader* d = _downloader[i].get();
     _isDownloading[i] = true;
-    const std::string file = kPicturePrefix + name + kPictureSuffix;
+    const std::string file = pictureFile(name);
     d->setOnSuccess([i, name](const eng::DownloadTask& task) {
         _isDownloading[i] = false;
         // A catalogue read while it ran may no longer list the unit.
