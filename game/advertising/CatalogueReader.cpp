@@ -48,12 +48,16 @@ class Reader : public nlohmann::json_sax<Json> {
         if (depth_ == 1) {
             adsKey_ = k == "ads";
         } else if (depth_ == 3) {
-            key_ = k == "id_unit" ? Key::Id : k == "name_unit" ? Key::Name : k == "url_image" ? Key::Url : Key::None;
+            key_ = k == "id_unit"     ? Key::Id
+                   : k == "name_unit" ? Key::Name
+                   : k == "url_image" ? Key::Url
+                                      : Key::None;
         }
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
         error = "at byte " + std::to_string(position) + ": " + ex.what();
         return false;
     }

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <thread>
 
+#include "advertising/CatalogueReader.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "advertising/CatalogueReader.h"
 #include "engine/base/MainQueue.h"
 #include "engine/core/PngHeader.h"
 #include "engine/core/Sprite.h"
@@ -91,8 +91,9 @@ eng::FileDownloader::ContentCheck pictureCheck(const std::string& file, int64_t 
         const eng::PngHeader header = eng::PngHeader::readFile(temp);
         if (!header.ok) return false;
         if (!header.fits(NuvikCrossAds::kMaxPictureSide)) {
-            eng::Log::print("NuvikCrossAds: %s is %ux%u, larger than %ux%u, refused", file.c_str(), header.width,
-                            header.height, NuvikCrossAds::kMaxPictureSide, NuvikCrossAds::kMaxPictureSide);
+            eng::Log::print("NuvikCrossAds: %s is %ux%u, larger than %ux%u, refused", file.c_str(),
+                            header.width, header.height, NuvikCrossAds::kMaxPictureSide,
+                            NuvikCrossAds::kMaxPictureSide);
             return false;
         }
         std::error_code ec;
@@ -100,9 +101,10 @@ eng::FileDownloader::ContentCheck pictureCheck(const std::string& file, int64_t 
         const std::string folder = eng::Files::directoryOf(temp);
         const int64_t total = folderBytes(folder, file) + own;
         if (ec || total > budget) {
-            eng::Log::print("NuvikCrossAds: %s refused: the pictures' folder would hold %lld bytes, over its budget "
-                            "of %lld",
-                            file.c_str(), static_cast<long long>(total), static_cast<long long>(budget));
+            eng::Log::print(
+                "NuvikCrossAds: %s refused: the pictures' folder would hold %lld bytes, over its budget "
+                "of %lld",
+                file.c_str(), static_cast<long long>(total), static_cast<long long>(budget));
             return false;
         }
         return true;
@@ -264,9 +266,10 @@ void NuvikCrossAds::applyCatalogue(const Parsed& parsed) {
         return;
     }
     if (r.elements > int(r.units.size()))
-        eng::Log::print("NuvikCrossAds: %d of %d catalogue elements skipped (units this game does not show, or "
-                        "past the first %d)",
-                        r.elements - int(r.units.size()), r.elements, kMaxElements);
+        eng::Log::print(
+            "NuvikCrossAds: %d of %d catalogue elements skipped (units this game does not show, or "
+            "past the first %d)",
+            r.elements - int(r.units.size()), r.elements, kMaxElements);
     _listed.clear();
     for (const CatalogueReader::Unit& unit : r.units) {
         if (unit.hasPicture) downloadImage(unit.ad.nameUnit, unit.ad.urlImage);
@@ -293,7 +296,8 @@ void NuvikCrossAds::removeUnlistedPictures() {
         if (unit.empty() || listed(unit)) continue;
         std::error_code removeError;
         if (fs::remove(entry.path(), removeError))
-            eng::Log::print("NuvikCrossAds: picture of %s removed (no longer in the catalogue)", unit.c_str());
+            eng::Log::print("NuvikCrossAds: picture of %s removed (no longer in the catalogue)",
+                            unit.c_str());
     }
 }
 
@@ -381,8 +385,8 @@ eng::Sprite* NuvikCrossAds::getSprite(const std::string& name) {
         // the cache.
         eng::TextureCache::remove(path);
         if (claimsTooMuch(path)) {
-            eng::Log::print("NuvikCrossAds: picture of %s claims more than %ux%u pixels, not shown", name.c_str(),
-                            kMaxPictureSide, kMaxPictureSide);
+            eng::Log::print("NuvikCrossAds: picture of %s claims more than %ux%u pixels, not shown",
+                            name.c_str(), kMaxPictureSide, kMaxPictureSide);
         } else {
             sprite = eng::Sprite::create(path);
             if (!sprite) eng::Log::print("NuvikCrossAds: picture of %s cannot be read", name.c_str());

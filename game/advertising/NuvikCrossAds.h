@@ -52,7 +52,7 @@ class NuvikCrossAds {
     static constexpr int64_t kStorageBudget = int64_t(64) << 20;
     // The units the presentations ask for: the side panel's four icons and the full-size
     // promotion in each language.
-    static constexpr std::array<const char*, 6> kShownUnits = {"icon_ads1", "icon_ads2", "icon_ads3",
+    static constexpr std::array<const char*, 6> kShownUnits = {"icon_ads1", "icon_ads2",   "icon_ads3",
                                                                "icon_ads4", "exit_ads_id", "exit_ads_en"};
 
     static std::vector<AdsStruct> adsVector;
@@ -111,7 +111,7 @@ class NuvikCrossAds {
     static void startPicture(const std::string& name, const std::string& url);
     static std::vector<std::pair<std::string, std::string>> _waitingPictures;  // name, address
     static bool _catalogueWaiting;
-    static bool _listedKnown;  // a catalogue has been read in this run
+    static bool _listedKnown;                 // a catalogue has been read in this run
     static std::vector<std::string> _listed;  // the unit names it listed
     static int64_t _storageBudget;
     // Shuts the clock down and waits (real time, at most `limit`) until no retry thread runs.

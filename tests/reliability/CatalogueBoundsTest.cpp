@@ -67,7 +67,8 @@ class CatalogueBoundsTest : public ::testing::Test {
         server.route(kRequest, 200, doc);
         NuvikCrossAds::initWithPackageName("p");
         ASSERT_TRUE(server.waitFor(kRequest));
-        ASSERT_TRUE(h->pumpUntil([] { return NuvikCrossAds::_jsonData.size() > 0; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(
+            h->pumpUntil([] { return NuvikCrossAds::_jsonData.size() > 0; }, std::chrono::seconds(20)));
         ASSERT_TRUE(h->settle());
     }
 
@@ -77,8 +78,8 @@ class CatalogueBoundsTest : public ::testing::Test {
 
 TEST_F(CatalogueBoundsTest, OnlyShownUnitsAreKeptFromTheFirstElementsRead) {
     // Names cycle through the six shown units and two the game never shows.
-    const std::vector<std::string> names = {"icon_ads1", "unit_x", "icon_ads2", "icon_ads3",
-                                            "icon_ads4", "exit_ads_id", "promo", "exit_ads_en"};
+    const std::vector<std::string> names = {"icon_ads1", "unit_x",      "icon_ads2", "icon_ads3",
+                                            "icon_ads4", "exit_ads_id", "promo",     "exit_ads_en"};
     const int total = 5000;
     std::vector<std::string> elements;
     for (int i = 0; i < total; ++i) elements.push_back(element(i + 1, names[i % names.size()]));
@@ -125,7 +126,8 @@ TEST_F(CatalogueBoundsTest, ASuccessfulCatalogueRemovesPicturesOfUnitsItNoLonger
         std::vector<std::string> kept;
     };
     const std::vector<Case> cases = {
-        {"lists two units", document({element(1, "icon_ads1"), element(2, "exit_ads_en")}),
+        {"lists two units",
+         document({element(1, "icon_ads1"), element(2, "exit_ads_en")}),
          {"icon_ads1", "exit_ads_en"}},
         {"lists none", R"({"ads":[]})", {}},
         {"not JSON: not a catalogue", R"({"ads":[)", {"icon_ads1", "icon_ads2", "exit_ads_en", "old_unit"}},

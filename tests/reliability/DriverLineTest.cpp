@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 TEST(DriverLine, AnOverLongLineIsAnErrorWithExitStatusTwo) {
     // A valid command drowned in blanks: read whole it would run.
     const std::string longLine = "wait 1" + std::string(eng::Driver::kMaxLineLength, ' ');
-    const std::string script = (fs::temp_directory_path() / ("kb_long_line_" + std::to_string(::getpid()))).string();
+    const std::string script =
+        (fs::temp_directory_path() / ("kb_long_line_" + std::to_string(::getpid()))).string();
     std::ofstream(script) << "wait 0.5\n" << longLine << "\nquit\n";
     struct Case {
         const char* what;

@@ -49,10 +49,10 @@ TEST(MoreExit, ThePageLeavesOnceWhicheverComesFirstMarkerOrOpening) {
         SCOPED_TRACE(c.what);
         SceneHarness h("more_exit");
         eng::BuildSettings::set("page.exit_marker", kMarker);
-        eng::BuildSettings::set("page.more", c.how == How::MarkerFirstWithFade ||
-                                                     c.how == How::MarkerFirstWithoutTransition
-                                                 ? closing
-                                                 : server.url("/more/"));
+        eng::BuildSettings::set(
+            "page.more", c.how == How::MarkerFirstWithFade || c.how == How::MarkerFirstWithoutTransition
+                             ? closing
+                             : server.url("/more/"));
         ASSERT_NE(h.start<SceneMenu>(&SceneMenu::scene), nullptr);
         h.until(1.5);
         SceneHarness::clearEvents();

@@ -83,7 +83,7 @@ TEST_F(PictureBoundsTest, AssetPicturesOverFourThousandNinetySixOnASideAreRefuse
         bool loads;
     };
     const Case cases[] = {
-        {1, 1, true},     {4096, 8, true},   {8, 4096, true},
+        {1, 1, true},     {4096, 8, true},  {8, 4096, true},
         {4097, 8, false}, {8, 4097, false}, {16384, 16384, false},
     };
     for (const Case& c : cases) {
@@ -199,7 +199,8 @@ TEST_F(UnitPictureBoundsTest, PicturesOverTheNetworkLimitNeverTakeTheirName) {
     server.route("/cross/v2/ads_request/p/android", 200, doc + "]}");
     NuvikCrossAds::initWithPackageName("p");
     // Frames go on while the catalogue and its pictures come over the loopback.
-    ASSERT_TRUE(h->pumpUntil([&] { return server.count("/pics/icon_ads4.png") == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        h->pumpUntil([&] { return server.count("/pics/icon_ads4.png") == 1; }, std::chrono::seconds(20)));
     ASSERT_TRUE(h->settle());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);

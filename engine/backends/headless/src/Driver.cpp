@@ -242,7 +242,8 @@ int Driver::runStream(std::istream& in) {
         std::string error;
         if (!parse(line, c, skip, error)) {
             const std::string message = "line " + std::to_string(number) + ": " + error;
-            EventStream::emit("error", Json{{"cmd", excerpt(trim(line))}, {"line", number}, {"message", message}});
+            EventStream::emit("error",
+                              Json{{"cmd", excerpt(trim(line))}, {"line", number}, {"message", message}});
             std::fprintf(stderr, "kipra-bendera: script %s\n", message.c_str());
             return 2;
         }

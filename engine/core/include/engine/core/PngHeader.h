@@ -15,7 +15,9 @@ class PngHeader {
     static PngHeader readBytes(const void* data, size_t size);
 
     // A picture of at least 1 x 1 whose sides are at most maxSide pixels.
-    bool fits(uint32_t maxSide) const { return ok && width > 0 && height > 0 && width <= maxSide && height <= maxSide; }
+    bool fits(uint32_t maxSide) const {
+        return ok && width > 0 && height > 0 && width <= maxSide && height <= maxSide;
+    }
 
     bool ok = false;
     uint32_t width = 0, height = 0;
