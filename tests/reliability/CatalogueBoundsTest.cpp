@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CatalogueServer.h"
+#include "DownloadCounter.h"
 #include "PromoHarness.h"
 #include "TestPng.h"
 
@@ -19,28 +20,6 @@ namespace fs = std::filesystem;
 
 const std::string kRequest = "/cross/v2/ads_request/p/android";
 const char* kShown[] = {"icon_ads1", "icon_ads2", "icon_ads3", "icon_ads4", "exit_ads_id", "exit_ads_en"};
-
-// Downloads started and ended, from the event stream as they are emitted, with the most that
-// ran at once.
-class Downloads {
-  public:
-    Downloads() {
-        sink_ = eng::EventStream::addSink([this](const std::string& line) {
-            if (line.find("\"ev\":\"download\"") == std::string::npos) return;
-            if (line.find("\"url\":") != std::string::npos) {
-                ++started;
-                peak = std::max(peak, started - ended);
-            } else if (line.find("\"result\":") != std::string::npos) {
-                ++ended;
-            }
-        });
-    }
-    ~Downloads() { eng::EventStream::removeSink(sink_); }
-    int started = 0, ended = 0, peak = 0;
-
-  private:
-    int sink_ = 0;
-};
 
 class CatalogueBoundsTest : public ::testing::Test {
   protected:
@@ -109,11 +88,11 @@ TEST_F(CatalogueBoundsTest, ARunningDownloadIsNeverAbandonedToStartAnother) {
         server.route(path, 200, testpng::make(8 + i % 5, 8, {10, 20, 30}, {200, 100, 50}));
         elements.push_back(element(i + 1, kShown[i % 6], path));
     }
-    Downloads downloads;
+    DownloadCounter downloads;
     load(document(elements));
     ASSERT_TRUE(h->pumpUntil([&] { return downloads.started == downloads.ended; }, std::chrono::seconds(20)))
         << downloads.started << " started, " << downloads.ended << " ended";
-    EXPECT_LE(downloads.peak, NuvikCrossAds::kSlots);
+    EXPECT_LE(downloads.peakInFlight, NuvikCrossAds::kSlots);
     EXPECT_GT(downloads.started, NuvikCrossAds::kSlots) << "downloads that waited for a slot ran later";
     for (const char* unit : kShown) EXPECT_TRUE(NuvikCrossAds::isLoaded(unit)) << unit;
     EXPECT_FALSE(eng::Log::contains("abandoned"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PageServer.h"
+#include "RunningMore.h"
 #include "SceneHarness.h"
 #include "engine/platform/ScriptedWebView.h"
 #include "menus/SceneMenu.h"
@@ -15,14 +16,6 @@
 namespace {
 
 const char* kMarker = "kipra:exit";
-
-SceneMore* runningMore() {
-    eng::Scene* s = eng::Director::runningScene();
-    if (!s) return nullptr;
-    for (eng::Node* c : s->children())
-        if (auto* m = dynamic_cast<SceneMore*>(c)) return m;
-    return nullptr;
-}
 
 std::vector<std::string> sceneNames() {
     std::vector<std::string> out;
