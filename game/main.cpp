@@ -2,6 +2,7 @@
 // application object; the options that belong to the platform services are applied here.
 #include "app/HostBridge.h"
 #include "app/KipraApp.h"
+#include "app/StartOptionsCheck.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/headless/Launcher.h"
 #include "engine/platform/BuildSettings.h"
@@ -25,6 +26,7 @@ void applyPlatformOptions(const eng::LaunchOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::Launcher::addOptionsCheck(StartOptionsCheck::settle);
     eng::Launcher::addOptionsHook(applyPlatformOptions);
     // After the platform options: the JVM host reads the data folder and the mode they set.
     addJvmHostOption();

@@ -107,6 +107,7 @@ void SceneTebakCepat::resetSoal() {
         order[i]->setTag(i + 1);
         order[i]->setPosition(kFlagX[i], kFlagY);
         order[i]->setScale(0);
+        order[i]->setFocusTarget(true);
     }
 
     inisialTxt(a.benua, a.bagian);

@@ -182,6 +182,7 @@ void SceneBelajar::resetMode1() {
                 eng::Log::print("HILANG %s", path.c_str());
                 flag = eng::Sprite::create();
             }
+            flag->setFocusTarget(true);  // tapped to hear it, in both views
             addChild(flag, 0, n);
         }
         flag->setScale(kMode1Scale);

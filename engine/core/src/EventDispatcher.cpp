@@ -176,10 +176,14 @@ void EventDispatcher::deliverQueued() {
     std::vector<Queued> now;
     now.swap(st().queue);
     for (const Queued& q : now) {
-        if (q.isKey)
+        if (q.isKey) {
             dispatchKey(q.key, q.pressed);
-        else
-            dispatchTouch(q.phase, q.id, q.location);
+            continue;
+        }
+        // The player went back to a finger or the mouse: the focus hides until the next key.
+        if (q.phase == Touch::Phase::Began)
+            if (Scene* scene = Director::runningScene()) scene->focus().hide();
+        dispatchTouch(q.phase, q.id, q.location);
     }
 }
 
@@ -231,6 +235,8 @@ void EventDispatcher::dispatchTouch(Touch::Phase phase, int id, Vec2 location) {
 
 void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
     if (!inputAllowed()) return;
+    if (pressed)
+        if (Scene* scene = Director::runningScene()) scene->focus().keyPressed(keyCode);
     for (auto& l : topFirst(st().keyListeners)) {
         if (!l->node() || !l->node()->isRunning()) continue;
         if (pressed && l->onPressed) l->onPressed(keyCode);

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Leftovers.h"
 
 namespace eng {
 namespace {
@@ -172,9 +173,12 @@ bool Files::write(std::string_view path, std::string_view data) {
     const std::string dir = directoryOf(target);
     if (!dir.empty() && !createDirectories(dir)) return false;
 
+    // Temporaries of this target left by a process killed mid-write (see Leftovers).
+    const std::string name = target.substr(dir.size());
+    Leftovers::removeOfEndedProcesses(dir.empty() ? std::string("./") : dir, name + ".tmp-");
     // The temporary file lives beside the target so that the rename stays on one file system.
     const std::string temp =
-        target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter.fetch_add(1));
+        Leftovers::ownName(target + ".tmp-") + "-" + std::to_string(g_tempCounter.fetch_add(1));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::print("Files: cannot write %s: %s", target.c_str(), std::strerror(errno));

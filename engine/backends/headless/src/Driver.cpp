@@ -110,13 +110,20 @@ bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string
     }
     if (op == "key") {
         if (!argc(1)) return false;
-        if (t[1] != "back") {
-            error = "key knows only \"back\", not \"" + t[1] + "\"";
-            return false;
-        }
-        out.key = kKeyBack;
-        out.op = Command::Op::Key;
-        return true;
+        static const std::pair<const char*, int> kKeys[] = {
+            {"back", kKeyBack},   {"left", kKeyLeft}, {"right", kKeyRight},        {"up", kKeyUp},
+            {"down", kKeyDown},   {"tab", kKeyTab},   {"shift-tab", kKeyShiftTab}, {"enter", kKeyEnter},
+            {"space", kKeySpace},
+        };
+        for (const auto& [name, code] : kKeys)
+            if (t[1] == name) {
+                out.key = code;
+                out.op = Command::Op::Key;
+                return true;
+            }
+        error =
+            "key knows back, left, right, up, down, tab, shift-tab, enter and space, not \"" + t[1] + "\"";
+        return false;
     }
     if (op == "dump" || op == "quit") {
         if (!argc(0)) return false;

@@ -19,6 +19,7 @@ struct State {
     Launcher::BackendFactory desktop;
     Launcher::ScreenshotRenderer screenshot;
     std::vector<Launcher::OptionsHook> hooks;
+    std::vector<Launcher::OptionsCheck> checks;
     LaunchOptions options;
 };
 
@@ -73,6 +74,9 @@ const Launcher::ScreenshotRenderer& Launcher::screenshotRenderer() {
 void Launcher::addOptionsHook(OptionsHook h) {
     st().hooks.push_back(std::move(h));
 }
+void Launcher::addOptionsCheck(OptionsCheck c) {
+    st().checks.push_back(std::move(c));
+}
 const LaunchOptions& Launcher::options() {
     return st().options;
 }
@@ -81,6 +85,7 @@ void Launcher::reset() {
     st().desktop = nullptr;
     st().screenshot = nullptr;
     st().hooks.clear();
+    st().checks.clear();
     st().options = LaunchOptions();
 }
 
@@ -92,11 +97,18 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
         std::fprintf(stderr, "kipra-bendera: %s\n%s\n", error.c_str(), LaunchOptions::usage());
         return 2;
     }
-    const LaunchOptions& o = s.options;
-    if (o.help) {
+    if (s.options.help) {
         std::printf("%s\n", LaunchOptions::usage());
         return 0;
     }
+    for (auto& check : s.checks) {
+        std::string sentence;
+        if (!check(s.options, sentence)) {
+            std::fprintf(stderr, "kipra-bendera: %s\n", sentence.c_str());
+            return 2;
+        }
+    }
+    const LaunchOptions& o = s.options;
     if (!o.headless && !s.desktop) {
         std::fprintf(stderr,
                      "kipra-bendera: this build has no desktop backend; run it with --headless "

@@ -72,6 +72,7 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
         SDL_Quit();
         return nullptr;
     }
+    if (SdlGamepad::initSubsystem()) b->gamepad_ = std::make_unique<SdlGamepad>();
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(b->sdl_, &info) == 0) b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_);
@@ -108,6 +109,7 @@ SdlBackend::~SdlBackend() {
     // The mixer goes before SDL itself; the game keeps a player that only keeps time.
     Audio::reset();
     renderer_.reset();
+    gamepad_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -173,6 +175,7 @@ void SdlBackend::handle(const SDL_Event& e) {
                     return;
             }
         default: {
+            if (gamepad_ && gamepad_->handle(e)) return;
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window_, &ww, &wh);
             const Vec2 pointScale{ww > 0 ? float(outW_) / float(ww) : 1.0f,

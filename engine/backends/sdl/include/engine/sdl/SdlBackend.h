@@ -13,6 +13,7 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Color.h"
 #include "engine/headless/LaunchOptions.h"
+#include "engine/sdl/SdlGamepad.h"
 #include "engine/sdl/SdlInput.h"
 #include "engine/sdl/SdlRenderer.h"
 
@@ -39,6 +40,8 @@ class SdlBackend : public Backend {
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return sdl_; }
     bool hasVsync() const { return vsync_; }
+    // The controllers open now (tests).
+    int gamepadCount() const { return gamepad_ ? gamepad_->openCount() : 0; }
 
   private:
     SdlBackend() = default;
@@ -52,6 +55,7 @@ class SdlBackend : public Backend {
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     SdlInput input_;
+    std::unique_ptr<SdlGamepad> gamepad_;  // none when the controller subsystem is missing
     int outW_ = 0, outH_ = 0;
     bool vsync_ = false;
     bool background_ = false;
