@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueServer.h"
-#include "PromoHarness.h"
+#include "PromoServiceTest.h"
 #include "TestPng.h"
 #include "engine/core/Sprite.h"
 
@@ -27,14 +26,9 @@ std::string click(int id) {
     return "/cross/v2/ads_click/" + std::to_string(id) + "/" + kPackage + "/android";
 }
 
-class CatalogueTest : public testing::Test {
+class CatalogueTest : public PromoServiceTest {
   protected:
-    void SetUp() override {
-        h = std::make_unique<PromoHarness>("catalogue");
-        eng::BuildSettings::set("catalogue.base", server.base());
-        h->startEmpty();
-    }
-    void TearDown() override { h.reset(); }
+    CatalogueTest() : PromoServiceTest("catalogue") {}
 
     // Starts the catalogue and waits until the first download and its pictures are settled.
     void init() {
@@ -56,9 +50,6 @@ class CatalogueTest : public testing::Test {
         std::sort(files.begin(), files.end());
         return files;
     }
-
-    CatalogueServer server;
-    std::unique_ptr<PromoHarness> h;
 };
 
 TEST_F(CatalogueTest, AsksForThePackagesUnitsAndKeepsTheDocument) {

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueServer.h"
 #include "DownloadCounter.h"
-#include "PromoHarness.h"
+#include "PromoServiceTest.h"
 #include "TestPng.h"
 
 namespace {
@@ -21,15 +20,9 @@ namespace fs = std::filesystem;
 const std::string kRequest = "/cross/v2/ads_request/p/android";
 const char* kShown[] = {"icon_ads1", "icon_ads2", "icon_ads3", "icon_ads4", "exit_ads_id", "exit_ads_en"};
 
-class CatalogueBoundsTest : public ::testing::Test {
+class CatalogueBoundsTest : public PromoServiceTest {
   protected:
-    void SetUp() override {
-        h = std::make_unique<PromoHarness>("catalogue_bounds");
-        eng::BuildSettings::set("catalogue.base", server.base());
-        h->startEmpty();
-    }
-    void TearDown() override { h.reset(); }
-    std::string pictures() const { return h->writable() + "internal/"; }
+    CatalogueBoundsTest() : PromoServiceTest("catalogue_bounds") {}
     std::string unitFile(const std::string& unit) const { return pictures() + "unit_" + unit + "_ads.png"; }
     std::string element(int id, const std::string& name, const std::string& picturePath = "") const {
         std::string e = R"({"id_unit":)" + std::to_string(id) + R"(,"name_unit":")" + name + "\"";
@@ -50,9 +43,6 @@ class CatalogueBoundsTest : public ::testing::Test {
             h->pumpUntil([] { return NuvikCrossAds::_jsonData.size() > 0; }, std::chrono::seconds(20)));
         ASSERT_TRUE(h->settle());
     }
-
-    CatalogueServer server;
-    std::unique_ptr<PromoHarness> h;
 };
 
 TEST_F(CatalogueBoundsTest, OnlyShownUnitsAreKeptFromTheFirstElementsRead) {

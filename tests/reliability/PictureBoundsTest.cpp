@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueServer.h"
 #include "HugePng.h"
-#include "PromoHarness.h"
+#include "PromoServiceTest.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/PngHeader.h"
 #include "engine/core/Ref.h"
@@ -163,18 +162,9 @@ TEST_F(PictureBoundsTest, AnAllocationFailureIsAFailedLoad) {
 
 // Unit pictures come from the network: over 2048 on a side they never take their name, and
 // one already on disk from an earlier run is neither counted as loaded nor decoded.
-class UnitPictureBoundsTest : public ::testing::Test {
+class UnitPictureBoundsTest : public PromoServiceTest {
   protected:
-    void SetUp() override {
-        h = std::make_unique<PromoHarness>("picture_bounds");
-        eng::BuildSettings::set("catalogue.base", server.base());
-        h->startEmpty();
-    }
-    void TearDown() override { h.reset(); }
-    std::string pictures() const { return h->writable() + "internal/"; }
-
-    CatalogueServer server;
-    std::unique_ptr<PromoHarness> h;
+    UnitPictureBoundsTest() : PromoServiceTest("picture_bounds") {}
 };
 
 TEST_F(UnitPictureBoundsTest, PicturesOverTheNetworkLimitNeverTakeTheirName) {
