@@ -3,6 +3,7 @@
 
     python3 make_pictures.py --out DIR --node-modules DIR [--jobs N] [--only PATH...]
                              [--contact-sheet FILE] [--previews DIR] [--doc FILE] [--names FILE]
+    python3 make_pictures.py --icons DIR --out DIR --node-modules DIR   (only the program's icons)
 
 Pictures are drawn with cairo; figures and icons come from the fluentui-emoji package (its
 icons/modern/*.svg, rendered with rsvg-convert); captions use Comic Neue Bold from the Debian
@@ -1922,6 +1923,64 @@ def render_one(args):
     return path, os.path.getsize(dest)
 
 
+# --- the program's icon -----------------------------------------------------------------------
+# The desktop icon (menus, the window) is Kipra with the flag, from the same drawing as
+# gfx/CharaKipraBendera.png, on a rounded sky tile with a strip of grass.
+
+ICON_SIZES = (48, 64, 128, 256)
+ICON_NAME = "kipra-bendera"
+
+
+def draw_icon(ctx, size):
+    k = size / 256.0
+    ctx.save()
+    ctx.scale(k, k)
+    rrect(ctx, 8, 8, 240, 240, 46)
+    ctx.set_source(vgrad(8, 248, SKY, SKY_LIGHT))
+    ctx.fill_preserve()
+    ctx.save()
+    ctx.clip()
+    src(ctx, GRASS)
+    ctx.rectangle(0, 196, 256, 60)
+    ctx.fill()
+    ctx.restore()
+    rrect(ctx, 8, 8, 240, 240, 46)
+    src(ctx, INK)
+    ctx.set_line_width(8)
+    ctx.stroke()
+    rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=0.6))
+    paint_fitted(ctx, rec, 40, 22, 176, 206)
+    ctx.restore()
+
+
+def write_icons(dest):
+    """hicolor/<n>x<n>/apps/kipra-bendera.png at each size (drawn at that size, not scaled down
+    from one bitmap) and hicolor/scalable/apps/kipra-bendera.svg."""
+    written = []
+    for n in ICON_SIZES:
+        d = os.path.join(dest, "hicolor", "%dx%d" % (n, n), "apps")
+        os.makedirs(d, exist_ok=True)
+        surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, n, n)
+        ctx = cairo.Context(surf)
+        ctx.set_antialias(cairo.ANTIALIAS_GOOD)
+        draw_icon(ctx, n)
+        surf.flush()
+        out = os.path.join(d, ICON_NAME + ".png")
+        surf.write_to_png(out + ".tmp")
+        os.replace(out + ".tmp", out)
+        written.append(out)
+    d = os.path.join(dest, "hicolor", "scalable", "apps")
+    os.makedirs(d, exist_ok=True)
+    out = os.path.join(d, ICON_NAME + ".svg")
+    svg = cairo.SVGSurface(out + ".tmp", 256, 256)
+    svg.set_document_unit(cairo.SVGUnit.PX)
+    draw_icon(cairo.Context(svg), 256)
+    svg.finish()
+    os.replace(out + ".tmp", out)
+    written.append(out)
+    return written
+
+
 def use_package_font(tmp):
     """Points fontconfig at the Debian package's folder only, so captions are drawn with the
     same face on every machine whatever else is installed."""
@@ -2149,7 +2208,12 @@ def main():
     ap.add_argument("--doc", help="also write the picture list (markdown) here")
     ap.add_argument("--names", help="also write the list of picture paths here")
     ap.add_argument("--only", nargs="*", help="draw only these picture paths")
+    ap.add_argument("--icons", help="draw only the program's icons, into DIR/hicolor/...")
     a = ap.parse_args()
+    if a.icons:
+        for f in write_icons(os.path.abspath(a.icons)):
+            print("make_pictures: icon %s" % f)
+        return
 
     if shutil.which("rsvg-convert") is None:
         die("rsvg-convert is missing: install the Debian package librsvg2-bin")

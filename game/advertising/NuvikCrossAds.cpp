@@ -158,6 +158,9 @@ void NuvikCrossAds::initWithPackageName(const std::string& packageName) {
     _packageName = packageName;
     _platform = "android";
     _requestURL = baseAddress() + "cross/v2/ads_request/" + _packageName + "/" + _platform;
+    // A build without a catalogue service (an empty base address) requests and retries nothing;
+    // the presentations answer from the pictures on disk, if any.
+    if (baseAddress().empty()) return;
     downloadFailScheduler(&NuvikCrossAds::retryDownload, kRetryMilliseconds);
     downloadAds();
 }
@@ -398,11 +401,13 @@ eng::Sprite* NuvikCrossAds::getSprite(const std::string& name) {
 }
 
 void NuvikCrossAds::registerImpression(const std::string& name) {
+    if (baseAddress().empty()) return;
     eng::HttpClient::get(baseAddress() +
                          formatWithId("cross/v2/ads_view/%d/", getAdIdByName(name), _packageName));
 }
 
 void NuvikCrossAds::open(const std::string& name) {
+    if (baseAddress().empty()) return;
     eng::UrlOpener::open(baseAddress() +
                          formatWithId("cross/v2/ads_click/%d/", getAdIdByName(name), _packageName));
 }

@@ -241,6 +241,10 @@ void SceneBelajar::defaultButtonCallBack(eng::Node*) {
 }
 
 void SceneBelajar::showCountry(int index) {
+    // The arrows leave the screen as the view switches to the grid, and stay live on their way:
+    // paging then would make the current flag of the grid transparent and stop its fade-in, and
+    // speak a country the grid does not point at. Once the toggle says grid, they do nothing.
+    if (toggleMode->selectedIndex() != 0) return;
     frozen = true;
     NuvikAudio::stopAllEffects();
     sTouch();

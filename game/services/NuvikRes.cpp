@@ -153,9 +153,17 @@ void NuvikRes::initButton(eng::ImageButton* item, const std::string& name, const
 
 // --- labels
 
+namespace {
+eng::Label* fitToBox(eng::Label* label) {
+    if (label && (label->dimensions().width > 0 || label->dimensions().height > 0))
+        label->setShrinkToFit(label->fontSize() * NuvikRes::kMinFontShare);
+    return label;
+}
+}  // namespace
+
 eng::Label* NuvikRes::createLabelTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                      eng::Size dimensions, eng::HAlign h, eng::VAlign v) {
-    return eng::Label::createWithFont(text, respath + fontFile, fontSize, dimensions, h, v);
+    return fitToBox(eng::Label::createWithFont(text, respath + fontFile, fontSize, dimensions, h, v));
 }
 
 eng::Label* NuvikRes::createLabelTTF(const FontConfig& config, const std::string& text, eng::HAlign h,
@@ -164,13 +172,13 @@ eng::Label* NuvikRes::createLabelTTF(const FontConfig& config, const std::string
         eng::Label::createWithFont(text, respath + config.fontFilePath, config.fontSize,
                                    eng::Size(float(maxLineWidth > 0 ? maxLineWidth : 0), 0), h);
     if (label && config.outlineSize > 0) label->enableOutline(config.outlineColor, float(config.outlineSize));
-    return label;
+    return fitToBox(label);
 }
 
 eng::Label* NuvikRes::createLabelSystemFont(const std::string& text, const std::string& fontName,
                                             float fontSize, eng::Size dimensions, eng::HAlign h,
                                             eng::VAlign v) {
-    return eng::Label::createWithSystemFont(text, respath + fontName, fontSize, dimensions, h, v);
+    return fitToBox(eng::Label::createWithSystemFont(text, respath + fontName, fontSize, dimensions, h, v));
 }
 
 // --- texture packs

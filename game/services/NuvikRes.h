@@ -94,7 +94,10 @@ class NuvikRes {
     static eng::Vec2 getButtonPosition(eng::Node* image, int pressAlign);
     static eng::Vec2 getButtonPosition(eng::Size size, int pressAlign);
 
-    // --- text labels (font path prefixed with R)
+    // --- text labels (font path prefixed with R). A label given a box shrinks a text that would
+    // overflow it, down to kMinFontShare of its font size (Label::setShrinkToFit): our font is
+    // wider than the one the boxes were measured for, and a cut-off question cannot be read.
+    static constexpr float kMinFontShare = 0.6f;
     static eng::Label* createLabelTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                       eng::Size dimensions = {}, eng::HAlign h = eng::HAlign::Left,
                                       eng::VAlign v = eng::VAlign::Top);

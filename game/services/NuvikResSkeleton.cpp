@@ -51,8 +51,8 @@ SkeletonNode* NuvikRes::createSkeletonByDataName(const std::string& name, float 
     const bool pooled = getPreloadedSkeletonDataByName(name) != nullptr;
     initSkeletonByDataName(node, name, scale, atlasName);
     if (!pooled)
-        eng::Log::print("Info : NuvikRes::createSkeletonByDataName : %s created without preload",
-                        (respath + skeletonKey(name)).c_str());
+        eng::Log::info("Info : NuvikRes::createSkeletonByDataName : %s created without preload",
+                       (respath + skeletonKey(name)).c_str());
     return node;
 }
 

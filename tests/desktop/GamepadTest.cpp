@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenWindow.h"
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
@@ -68,10 +69,7 @@ TEST_F(Gamepad, APluggedInControllerWalksThePressesAndGoesBack) {
     QuietApp app;
     LaunchOptions o;
     o.window = Size(1024, 768);
-    for (int attempt = 0; attempt < 5 && !backend; ++attempt) {
-        if (attempt > 0) SDL_Delay(200);
-        backend = SdlBackend::create(o);
-    }
+    backend = openWindow(o);
     ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
     sdl = static_cast<SdlBackend*>(backend.get());
     Director::setBackend(backend.get());

@@ -208,6 +208,37 @@ TEST_F(BelajarTest, NextAndPreviousWrapAround) {
     EXPECT_EQ(s->bendera(3)->opacity(), 255);
 }
 
+// Once the switch to the grid has begun, next and previous do nothing, though their buttons are
+// still on their way out: a tap must neither hide a flag of the grid nor speak a country.
+TEST_F(BelajarTest, NextAndPreviousDoNothingOnceTheSwitchToTheGridHasBegun) {
+    struct Case {
+        const char* button;
+        double after;  // seconds after the toggle
+    };
+    for (Case c : {Case{"next", 0.05}, Case{"previous", 0.05}, Case{"next", 0.25}, Case{"previous", 0.3}}) {
+        SCOPED_TRACE(std::string(c.button) + " after " + std::to_string(c.after) + " s");
+        open(2, 2);
+        settle();
+        s->toggleMode->activate();
+        h->advance(c.after);
+        eng::ImageButton* arrow = std::string(c.button) == "next" ? s->buttonNext : s->buttonPrev;
+        SceneHarness::clearEvents();
+        const Vec2 at = centre(arrow);
+        ASSERT_TRUE(at.x > 0 && at.x < 1024) << "the arrow is still on the screen";
+        h->tap(at);
+        EXPECT_EQ(s->indexNegara, 1);
+        EXPECT_EQ(s->labelNegara->text(), "Belize");
+        h->advance(1.7);
+        EXPECT_FALSE(s->frozen);
+        for (int n = 1; n <= 18; ++n) {
+            EXPECT_EQ(s->bendera(n)->opacity(), 255) << "flag " << n;
+            EXPECT_EQ(s->bendera(n)->position(), SceneBelajar::gridCell(n)) << "flag " << n;
+        }
+        for (const std::string& p : SceneHarness::played())
+            EXPECT_EQ(p.find("bendera/"), std::string::npos) << p << " spoken";
+    }
+}
+
 // A grid touch pops the country's name up and plays its voice from the language folder.
 TEST_F(BelajarTest, GridTouchPopsTheNameAndSpeaksInTheVoiceLanguage) {
     struct Case {

@@ -201,8 +201,8 @@ void FileDownloader::createDownloadFileTask(std::string_view url, std::string_vi
             ::unlink(temp.c_str());
         }
         if (code != ErrorCode::None) {
-            Log::print("FileDownloader: %s (%s) failed: %s", task.identifier.c_str(), shown.c_str(),
-                       message.c_str());
+            Log::info("FileDownloader: %s (%s) failed: %s", task.identifier.c_str(), shown.c_str(),
+                      message.c_str());
         }
         deliver(shared, task, code, message);
     };

@@ -81,7 +81,18 @@ std::string Files::assetRoot() {
         std::lock_guard<std::mutex> lock(r.mutex);
         if (!r.asset.empty()) return r.asset;
     }
-    return executableDirectory() + "assets/";
+    return defaultAssetRoot(executableDirectory());
+}
+
+std::string Files::defaultAssetRoot(std::string_view binaryDir) {
+    // An installed binary (P/bin or P/games) has its tree in P/share/kipra-bendera; a binary in
+    // the build folder has it beside itself. The installed place is asked first so that an
+    // installed copy never reaches into a build tree.
+    const std::string dir = withSlash(binaryDir);
+    const std::string installed = dir + "../share/kipra-bendera/";
+    std::error_code ec;
+    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string() + "/";
+    return dir + "assets/";
 }
 
 void Files::setWritablePath(std::string_view dir) {

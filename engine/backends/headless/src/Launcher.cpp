@@ -19,6 +19,7 @@ struct State {
     Launcher::BackendFactory desktop;
     Launcher::ScreenshotRenderer screenshot;
     std::vector<Launcher::OptionsHook> hooks;
+    std::string version;
     std::vector<Launcher::OptionsCheck> checks;
     LaunchOptions options;
 };
@@ -71,6 +72,9 @@ void Launcher::setScreenshotRenderer(ScreenshotRenderer r) {
 const Launcher::ScreenshotRenderer& Launcher::screenshotRenderer() {
     return st().screenshot;
 }
+void Launcher::setVersion(std::string version) {
+    st().version = std::move(version);
+}
 void Launcher::addOptionsHook(OptionsHook h) {
     st().hooks.push_back(std::move(h));
 }
@@ -85,6 +89,7 @@ void Launcher::reset() {
     st().desktop = nullptr;
     st().screenshot = nullptr;
     st().hooks.clear();
+    st().version.clear();
     st().checks.clear();
     st().options = LaunchOptions();
 }
@@ -101,6 +106,10 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
         std::printf("%s\n", LaunchOptions::usage());
         return 0;
     }
+    if (s.options.version) {
+        std::printf("kipra-bendera %s\n", s.version.c_str());
+        return 0;
+    }
     for (auto& check : s.checks) {
         std::string sentence;
         if (!check(s.options, sentence)) {
@@ -109,6 +118,7 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
         }
     }
     const LaunchOptions& o = s.options;
+    Log::setVerbose(o.verbose);
     if (!o.headless && !s.desktop) {
         std::fprintf(stderr,
                      "kipra-bendera: this build has no desktop backend; run it with --headless "

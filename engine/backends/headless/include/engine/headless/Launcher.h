@@ -35,6 +35,8 @@ class Launcher {
     static void setScreenshotRenderer(ScreenshotRenderer r);
     static const ScreenshotRenderer& screenshotRenderer();
     static void addOptionsHook(OptionsHook h);
+    // What --version prints after the program's name.
+    static void setVersion(std::string version);
     static void addOptionsCheck(OptionsCheck c);
 
     // The whole program; returns the exit code.
