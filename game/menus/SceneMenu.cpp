@@ -305,6 +305,7 @@ void SceneMenu::shieldBehindExitPanel() {
     eng::TouchListener* shield = eng::TouchListener::create();
     shield->setSwallowTouches(true);
     shield->onBegan = [this](eng::Touch&) { return touchSuspended; };
+    shield->shieldsBelow = [this] { return touchSuspended; };
     eng::EventDispatcher::addTouchListener(shield, dimCover);
 }
 

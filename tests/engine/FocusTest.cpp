@@ -190,6 +190,20 @@ TEST_F(FocusTest, TargetsThatCannotBeTappedAreSkipped) {
         {"below the screen", [](Node* n, Layer*) { n->setPosition(300, -80); }},
         {"not marked", [](Node* n, Layer*) { n->setFocusTarget(false); }},
         {"removed from the scene", [](Node* n, Layer*) { n->removeFromParent(); }},
+        {"under a shield drawn above it",
+         [](Node*, Layer* l) {
+             Node* root = l->parent();
+             Node* cover = Node::create();
+             cover->setContentSize({1024, 768});
+             root->addChild(cover, 5);
+             auto* shield = TouchListener::create();
+             shield->setSwallowTouches(true);
+             shield->onBegan = [](Touch&) { return true; };
+             shield->shieldsBelow = [] { return true; };
+             EventDispatcher::addTouchListener(shield, cover);
+             // The kept target is drawn above the cover: still reachable.
+             root->childByName("other")->setLocalZOrder(6);
+         }},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -197,6 +211,7 @@ TEST_F(FocusTest, TargetsThatCannotBeTappedAreSkipped) {
         scene->addChild(spoiledLayer);
         Node* spoiled = target(spoiledLayer, {"spoiled", 300, 300, 100, 100});
         Layer* other = Layer::create();
+        other->setName("other");
         scene->addChild(other);
         target(other, {"kept", 700, 300, 100, 100});
         frames(1);
@@ -209,6 +224,29 @@ TEST_F(FocusTest, TargetsThatCannotBeTappedAreSkipped) {
         }
         TearDown();
     }
+}
+
+TEST_F(FocusTest, AShieldHidesWhatItCoversOnlyWhileItIsUp) {
+    const std::vector<Node*> t = layout({{"under", 300, 300, 100, 100}, {"beside", 700, 300, 100, 100}});
+    Node* cover = Node::create();
+    cover->setContentSize({500, 768});  // covers the left target's centre only
+    scene->addChild(cover, 5);
+    bool up = false;
+    auto* shield = TouchListener::create();
+    shield->setSwallowTouches(true);
+    shield->onBegan = [&up](Touch&) { return up; };
+    shield->shieldsBelow = [&up] { return up; };
+    EventDispatcher::addTouchListener(shield, cover);
+    frames(1);
+    EXPECT_EQ(names(scene->focus().targets()), (std::vector<std::string>{"under", "beside"}));
+    up = true;
+    EXPECT_EQ(names(scene->focus().targets()), std::vector<std::string>{"beside"});
+    press(kKeyTab);
+    press(kKeyLeft);
+    EXPECT_EQ(focusedName(scene), "beside");
+    up = false;
+    press(kKeyLeft);
+    EXPECT_EQ(focusedName(scene), "under");
 }
 
 TEST_F(FocusTest, ButtonsAreTargetsWhileTheyAndTheirGroupAreEnabled) {

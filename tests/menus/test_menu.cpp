@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "SceneHarness.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
+#include "engine/core/Director.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
@@ -403,6 +405,24 @@ TEST_F(MenuTest, WhileTheExitPanelIsUpOrMovingOnlyItsArrivedButtonsAct) {
         EXPECT_EQ(menu->menu->isEnabled(), c.phase == Phase::Leaving);
         EXPECT_TRUE(SceneHarness::events("scene").empty());
     }
+}
+
+TEST_F(MenuTest, WhileTheExitPanelIsUpTheFocusReachesOnlyItsButtons) {
+    startMenu();
+    h->until(2.0);
+    auto targets = [&] {
+        std::vector<eng::Node*> t = eng::Director::runningScene()->focus().targets();
+        return std::set<eng::Node*>(t.begin(), t.end());
+    };
+    const std::set<eng::Node*> before = targets();
+    ASSERT_GT(before.size(), 3u);
+    h->backKey();
+    h->advance(2.0);
+    EXPECT_EQ(targets(),
+              (std::set<eng::Node*>{menu->buttonNantiSaja, menu->buttonReview, menu->buttonClose}));
+    h->tap(centre(menu->buttonClose));
+    h->advance(3.0);
+    EXPECT_EQ(targets(), before);
 }
 
 TEST_F(MenuTest, ReviewAsksTheHostForTheRatingPageAndKeepsThePanel) {

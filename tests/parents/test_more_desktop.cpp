@@ -16,6 +16,7 @@
 
 #include "PageServer.h"
 #include "ParentsSupport.h"
+#include "RunningMore.h"
 #include "SceneHarness.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedWebView.h"
@@ -34,14 +35,6 @@ std::string pageFollowing(const std::string& href) {
            "'>go</a><script>window.addEventListener('load', function () {"
            " setTimeout(function () { document.getElementById('go').click(); }, 700); });"
            "</script></body></html>";
-}
-
-SceneMore* runningMore() {
-    eng::Scene* s = eng::Director::runningScene();
-    if (!s) return nullptr;
-    for (eng::Node* c : s->children())
-        if (auto* m = dynamic_cast<SceneMore*>(c)) return m;
-    return nullptr;
 }
 
 std::vector<std::string> webviewOps() {

@@ -244,6 +244,29 @@ void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
     }
 }
 
+bool EventDispatcher::isShielded(const Node* node, Vec2 point) {
+    std::vector<const TouchListener*> up;
+    for (const auto& l : st().touchListeners)
+        if (l->node() && l->isEnabled() && l->swallowsTouches() && l->node()->isRunning() &&
+            l->shieldsBelow && l->shieldsBelow() && l->node()->worldBoundingBox().contains(point))
+            up.push_back(l.get());
+    if (up.empty()) return false;  // the common case: no shield is up, no order to work out
+    Scene* scene = Director::runningScene();
+    if (!scene) return false;
+    std::unordered_map<const Node*, int> order;
+    int next = 0;
+    numberNodes(scene, order, next);
+    const auto at = order.find(node);
+    if (at == order.end()) return false;
+    for (const TouchListener* l : up) {
+        bool ownLine = false;  // a shield on the node itself or on one of its parents covers nothing of it
+        for (const Node* p = node; p && !ownLine; p = p->parent()) ownLine = p == l->node();
+        const auto it = order.find(l->node());
+        if (!ownLine && it != order.end() && it->second > at->second) return true;
+    }
+    return false;
+}
+
 void EventDispatcher::setEnabled(bool on) {
     st().enabled = on;
 }

@@ -72,7 +72,8 @@ bool FocusManager::isTarget(const Node* n) const {
     if (box.empty()) return false;
     const Vec2 o = View::visibleOrigin();
     const Size v = View::visibleSize();
-    return Rect(o.x, o.y, v.width, v.height).contains(centreOf(n));
+    if (!Rect(o.x, o.y, v.width, v.height).contains(centreOf(n))) return false;
+    return !EventDispatcher::isShielded(n, centreOf(n));
 }
 
 std::vector<Node*> FocusManager::targets() const {
