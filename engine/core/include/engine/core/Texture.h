@@ -12,7 +12,12 @@ namespace eng {
 
 class Texture : public RefCounted {
   public:
-    // Decodes a PNG file; nullptr (and one log line) when it is missing or not a valid PNG.
+    // The largest side a decoded picture may have.
+    static constexpr uint32_t kMaxSide = 4096;
+
+    // Decodes a PNG file; nullptr (and one log line) when it is missing, not a valid PNG, larger
+    // than kMaxSide on a side (told from its header, before anything is allocated), when its
+    // pixels would pass the TextureBudget, or when there is no memory for them.
     static Texture* loadPng(const std::string& path);
     // From memory (tests, generated pictures). Pixels must hold width*height*4 bytes.
     static Texture* fromPixels(int width, int height, std::vector<uint8_t> rgba, std::string path = "");
@@ -33,7 +38,10 @@ class Texture : public RefCounted {
     ~Texture() override;
 
   private:
+    static Texture* make(int width, int height, std::vector<uint8_t> rgba, std::string path);
+
     int width_ = 0, height_ = 0;
+    int64_t counted_ = 0;  // bytes counted in the TextureBudget
     std::vector<uint8_t> pixels_;
     std::string path_;
 };
