@@ -61,8 +61,9 @@ async function launch(profile, width = kWidth, height = kHeight, extra = []) {
   });
 }
 
-async function openGame(browser, base, query = "", before = null) {
+async function openGame(browser, base, query = "", before = null, touch = false) {
   const page = await browser.newPage();
+  if (touch) await page.setViewport({ width: kWidth, height: kHeight, hasTouch: true });
   if (before) await page.evaluateOnNewDocument(before);
   const logs = [];
   page.on("console", (m) => logs.push(m.text()));
@@ -195,13 +196,22 @@ test("turned to portrait, the game keeps 4:3 with black above and below, and its
   await waitForEvent(page, (e) => e.ev === "scene" && e.name === "ScenePilihBenua", "continent chooser");
 });
 
-test("a click on Belajar opens the continent chooser", async (t) => {
-  const browser = await t.launch();
-  const page = await openGame(browser, await t.server());
-  await startToMenu(page);
-  await clickDesign(page, kBelajar.x, kBelajar.y);
-  await waitForEvent(page, (e) => e.ev === "scene" && e.name === "ScenePilihBenua", "continent chooser");
-});
+// By mouse and by a finger: the page's touches reach the engine as touches (the desktop input
+// ignores the mouse events a browser or SDL makes up from a touch).
+for (const how of ["click", "tap"]) {
+  test(`a ${how} on Belajar opens the continent chooser`, async (t) => {
+    const browser = await t.launch();
+    const page = await openGame(browser, await t.server(), "", null, how === "tap");
+    await startToMenu(page);
+    const p = pagePoint(kBelajar.x, kBelajar.y);
+    if (how === "tap") {
+      await page.touchscreen.tap(p.x, p.y);
+    } else {
+      await page.mouse.click(p.x, p.y);
+    }
+    await waitForEvent(page, (e) => e.ev === "scene" && e.name === "ScenePilihBenua", "continent chooser");
+  });
+}
 
 const musicBox = [kMusic.x - 20, kHeight - kMusic.y - 20, 40, 40];
 async function musicLook(page) {
