@@ -78,26 +78,29 @@ if [ ! -f "$deps/stamps/em-cache" ]; then
   touch "$deps/stamps/em-cache"
 fi
 
-# Every library is compiled for shared memory (the game runs its workers on pthreads) and with
-# size optimisation; a mix of atomics and non-atomics objects does not link.
-export CFLAGS="-O2 -pthread"
-export CXXFLAGS="-O2 -pthread"
+# Every library is compiled for shared memory (the game runs its workers on pthreads); a mix of
+# atomics and non-atomics objects does not link. The optimisation is the release flags' only:
+# the configure probes (each one an Emscripten link, SDL's run to hundreds) then link unoptimised,
+# which is most of the time a library takes to configure.
+export CFLAGS="-pthread"
+export CXXFLAGS="-pthread"
 cmake_common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
   -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
-  -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS")
+  -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG")
 
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 
-# fetch SOURCE_PACKAGE -> prints the unpacked folder
+# fetch SOURCE_PACKAGE -> prints the unpacked folder (NAME-VERSION: libsdl2 is not libsdl2-image)
 fetch() {
   local pkg=$1 dir
-  dir=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n 1)
+  dir=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-[0-9]*" | head -n 1)
   if [ -z "$dir" ]; then
     # A mirror may serve the release's sources but not a security update's: then the release's.
     (cd "$deps/src" && { apt-get source -q "$pkg" >"$deps/src/$pkg.log" 2>&1 ||
       apt-get source -q "$pkg/$codename" >>"$deps/src/$pkg.log" 2>&1; }) || {
       cat "$deps/src/$pkg.log" >&2; echo "web-deps: apt-get source $pkg failed" >&2; exit 1; }
-    dir=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n 1)
+    dir=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-[0-9]*" | head -n 1)
   fi
   echo "$dir"
 }
@@ -194,7 +197,7 @@ if [ ! -f "$deps/stamps/sqlite3" ]; then
     env -u CFLAGS -u CXXFLAGS "$srcdir/configure" --disable-tcl --disable-readline \
       --disable-load-extension >"$obj.log" 2>&1
     env -u CFLAGS -u CXXFLAGS make -j"$jobs" sqlite3.c >>"$obj.log" 2>&1
-    emcc $CFLAGS -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_WAL -c sqlite3.c -o sqlite3.o \
+    emcc -O2 $CFLAGS -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_WAL -c sqlite3.c -o sqlite3.o \
       >>"$obj.log" 2>&1
     emar rcs libsqlite3.a sqlite3.o
     mkdir -p "$prefix/lib" "$prefix/include"
