@@ -1,0 +1,105 @@
+// The set-up frame of every scene on the headless backend: the frame whose step builds the
+// scene through its factory and replaces the running one (the draw list of that frame
+// included). "cold" is the first visit in a fresh process state (empty picture cache); "warm"
+// is the visit after the scene has been left once. Each figure is the median of the runs.
+//
+//   bench_scene_entry [--runs N]     prints: scene  cold_ms  warm_ms
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SceneHarness.h"
+#include "app/GlobalVar.h"
+#include "engine/core/Transition.h"
+#include "games/SceneGameTebakGambar.h"
+#include "games/ScenePilihPermainan.h"
+#include "games/SceneResult.h"
+#include "games/SceneTebakCepat.h"
+#include "learning/CountryCatalogue.h"
+#include "learning/CustomVar.h"
+#include "learning/SceneBelajar.h"
+#include "learning/ScenePilihBenua.h"
+#include "menus/SceneMenu.h"
+#include "menus/ScenePersetujuan.h"
+#include "menus/SceneSettings.h"
+
+namespace {
+
+struct Target {
+    const char* name;
+    eng::Scene* (*factory)();
+};
+
+const Target kTargets[] = {
+    {"SceneMenu", &SceneMenu::scene},
+    {"ScenePilihBenua", &ScenePilihBenua::scene},
+    {"ScenePilihPermainan", &ScenePilihPermainan::scene},
+    {"ScenePersetujuan", &ScenePersetujuan::scene},
+    {"SceneSettings", &SceneSettings::scene},
+    {"SceneBelajar", &SceneBelajar::scene},
+    {"SceneTebakCepat", &SceneTebakCepat::scene},
+    {"SceneGameTebakGambar", &SceneGameTebakGambar::scene},
+    {"SceneResult", &SceneResult::scene},
+};
+
+class Bench : public SceneHarness {
+  public:
+    Bench() : SceneHarness("scene_entry_bench") {
+        CustomVar::stateBenua = 1;
+        CustomVar::stateBagian = 1;
+        CustomVar::jumlahNegara = CountryCatalogue::jumlahNegara(1, 1);
+        CustomVar::bAni = false;
+        GlobalVar::resultsGame = 1;
+        GlobalVar::resultsScore = 50;
+        GlobalVar::resultsStar = 2;
+        eng::Director::runFirstScene(eng::Scene::create());
+        frames(2);
+    }
+    // The factory and the frame that switches to its scene, as a scene's closing does it.
+    double enter(const Target& t) {
+        const auto t0 = std::chrono::steady_clock::now();
+        eng::Director::replaceScene(t.factory(), eng::Transition::fade(0.5f));
+        frames(1);
+        const auto t1 = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    }
+    // Leaves for an empty scene and lets the transition end, so the left scene is released.
+    void leave() {
+        advance(0.6);
+        eng::Director::replaceScene(eng::Scene::create());
+        frames(3);
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+    std::printf("%-22s %9s %9s\n", "scene", "cold_ms", "warm_ms");
+    double worst = 0;
+    for (const Target& t : kTargets) {
+        std::vector<double> cold, warm;
+        for (int r = 0; r < runs; ++r) {
+            Bench b;
+            cold.push_back(b.enter(t));
+            b.leave();
+            warm.push_back(b.enter(t));
+            b.leave();
+        }
+        const double c = median(cold), w = median(warm);
+        worst = std::max({worst, c, w});
+        std::printf("%-22s %9.2f %9.2f\n", t.name, c, w);
+    }
+    std::printf("%-22s %9.2f\n", "worst", worst);
+    return 0;
+}
