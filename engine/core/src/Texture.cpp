@@ -1,36 +1,28 @@
 #include "engine/core/Texture.h"
 
-#include <png.h>
-
-#include <cstring>
-
 #include "engine/base/Log.h"
+#include "engine/core/PngFile.h"
 
 namespace eng {
+namespace {
+void (*g_destroyHook)(Texture*) = nullptr;
+}
+
+Texture::Texture() = default;
 
 Texture* Texture::loadPng(const std::string& path) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        Log::print("Texture: cannot read PNG %s (%s)", path.c_str(), image.message);
+    auto file = std::make_unique<PngFile>();
+    if (!file->open(path)) {
+        Log::print("Texture: cannot read PNG %s (%s)", path.c_str(), file->error().c_str());
         return nullptr;
     }
-    image.format = PNG_FORMAT_RGBA;
-    // Pictures larger than any screen texture would be a damaged or hostile file.
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        Log::print("Texture: PNG %s has an unusable size %ux%u", path.c_str(), image.width, image.height);
-        png_image_free(&image);
-        return nullptr;
-    }
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        Log::print("Texture: cannot decode PNG %s (%s)", path.c_str(), image.message);
-        png_image_free(&image);
-        return nullptr;
-    }
-    auto* t = fromPixels(int(image.width), int(image.height), std::move(pixels), path);
-    png_image_free(&image);
+    auto* t = new Texture();
+    t->autorelease();
+    t->width_ = file->width();
+    t->height_ = file->height();
+    t->file_ = std::move(file);
+    t->path_ = path;
+    t->file_path_ = path;
     return t;
 }
 
@@ -45,16 +37,28 @@ Texture* Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba, s
     return t;
 }
 
-}  // namespace eng
-
-namespace eng {
-namespace {
-void (*g_destroyHook)(Texture*) = nullptr;
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (file_) decode();
+    return pixels_;
 }
+
+void Texture::decode() const {
+    if (!file_->decode(pixels_)) {
+        Log::print("Texture: cannot decode PNG %s (%s)", file_path_.c_str(), file_->error().c_str());
+        pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+    }
+    file_.reset();
+}
+
+size_t Texture::memoryBytes() const {
+    return file_ ? file_->encodedBytes() : pixels_.capacity();
+}
+
 void Texture::setDestroyHook(void (*hook)(Texture*)) {
     g_destroyHook = hook;
 }
 Texture::~Texture() {
     if (g_destroyHook) g_destroyHook(this);
 }
+
 }  // namespace eng
