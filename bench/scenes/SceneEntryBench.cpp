@@ -12,72 +12,35 @@
 #include <vector>
 
 #include "SceneHarness.h"
-#include "app/GlobalVar.h"
+#include "SceneTargets.h"
 #include "engine/core/Transition.h"
-#include "games/SceneGameTebakGambar.h"
-#include "games/ScenePilihPermainan.h"
-#include "games/SceneResult.h"
-#include "games/SceneTebakCepat.h"
-#include "learning/CountryCatalogue.h"
-#include "learning/CustomVar.h"
-#include "learning/SceneBelajar.h"
-#include "learning/ScenePilihBenua.h"
-#include "menus/SceneMenu.h"
-#include "menus/ScenePersetujuan.h"
-#include "menus/SceneSettings.h"
+
+using namespace scene_bench;
 
 namespace {
-
-struct Target {
-    const char* name;
-    eng::Scene* (*factory)();
-};
-
-const Target kTargets[] = {
-    {"SceneMenu", &SceneMenu::scene},
-    {"ScenePilihBenua", &ScenePilihBenua::scene},
-    {"ScenePilihPermainan", &ScenePilihPermainan::scene},
-    {"ScenePersetujuan", &ScenePersetujuan::scene},
-    {"SceneSettings", &SceneSettings::scene},
-    {"SceneBelajar", &SceneBelajar::scene},
-    {"SceneTebakCepat", &SceneTebakCepat::scene},
-    {"SceneGameTebakGambar", &SceneGameTebakGambar::scene},
-    {"SceneResult", &SceneResult::scene},
-};
 
 class Bench : public SceneHarness {
   public:
     Bench() : SceneHarness("scene_entry_bench") {
-        CustomVar::stateBenua = 1;
-        CustomVar::stateBagian = 1;
-        CustomVar::jumlahNegara = CountryCatalogue::jumlahNegara(1, 1);
-        CustomVar::bAni = false;
-        GlobalVar::resultsGame = 1;
-        GlobalVar::resultsScore = 50;
-        GlobalVar::resultsStar = 2;
+        setFlowState();
         eng::Director::runFirstScene(eng::Scene::create());
         frames(2);
     }
     // The factory and the frame that switches to its scene, as a scene's closing does it.
     double enter(const Target& t) {
         const auto t0 = std::chrono::steady_clock::now();
-        eng::Director::replaceScene(t.factory(), eng::Transition::fade(0.5f));
+        eng::Director::replaceScene(t.factory(), eng::Transition::slideInRight(0.5f));
         frames(1);
         const auto t1 = std::chrono::steady_clock::now();
         return std::chrono::duration<double, std::milli>(t1 - t0).count();
     }
-    // Leaves for an empty scene and lets the transition end, so the left scene is released.
+    // Lets the transition end, then leaves for an empty scene, so the scene is released.
     void leave() {
         advance(0.6);
         eng::Director::replaceScene(eng::Scene::create());
         frames(3);
     }
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -276,6 +276,61 @@ TEST_F(PictureTest, DataThatFailsToDecodeGivesATransparentPicture) {
     EXPECT_EQ(Log::lines().size(), 1u);
 }
 
+// With workers decoding ahead, what a picture shows and how a failure is reported do not
+// change: the same pixels, the same single log line (written on the main thread when the
+// pixels are asked for), pictures let go before their turn and jobs left queued at a stop.
+TEST_F(PictureTest, DecodingAheadGivesTheSamePictures) {
+    std::string bad;
+    {
+        writePng("gfx/bad.png", 6, 5, 0xffffffff);
+        std::ifstream in(dir / "gfx/bad.png", std::ios::binary);
+        bad.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t idat = chunkAt(bad, "IDAT");
+        for (size_t i = idat + 8 + 2; i < idat + 8 + be32(bad, idat); ++i) bad[i] = char(0xff);
+        fixChecksum(bad, idat);
+    }
+    writeFile("gfx/bad.png", bad);
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        names.push_back("gfx/p" + std::to_string(i) + ".png");
+        writePng(names.back(), 40 + i, 30, 0x01020300u + uint32_t(i));
+    }
+    for (bool stopEarly : {false, true}) {
+        SCOPED_TRACE(stopEarly);
+        TextureCache::reset();
+        Log::clear();
+        PictureDecoder::start(3);
+        std::vector<Texture*> kept;
+        for (size_t i = 0; i < names.size(); ++i) {
+            Texture* t = Texture::loadPng((dir / names[i]).string());
+            ASSERT_NE(t, nullptr);
+            if (i % 3 != 2) {  // every third one is let go at the end of the frame, decoded or not
+                t->retain();
+                kept.push_back(t);
+            }
+        }
+        Texture* broken = Texture::loadPng((dir / "gfx/bad.png").string());
+        ASSERT_NE(broken, nullptr);
+        broken->retain();
+        frames(1);
+        if (stopEarly) PictureDecoder::stop();
+        EXPECT_TRUE(Log::lines().empty());
+        for (Texture* t : kept) {
+            const std::vector<uint8_t>& px = t->pixels();
+            ASSERT_EQ(px.size(), size_t(t->width() * 30 * 4));
+            EXPECT_EQ(px[2], 0x03);
+            EXPECT_EQ(px[3], uint8_t(t->width() - 40));
+            EXPECT_TRUE(t->isDecoded());
+            t->release();
+        }
+        EXPECT_EQ(broken->pixels(), std::vector<uint8_t>(6 * 5 * 4, 0));
+        EXPECT_EQ(Log::lines().size(), 1u);
+        broken->release();
+        PictureDecoder::stop();
+        EXPECT_FALSE(PictureDecoder::isRunning());
+    }
+}
+
 // Unused pictures stay after their scene has left as long as they fit the budget; beyond it
 // the ones used longest ago go first.
 TEST_F(PictureTest, UnusedPicturesStayWithinTheBudgetOldestFirst) {

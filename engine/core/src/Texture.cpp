@@ -20,7 +20,10 @@ Texture* Texture::loadPng(const std::string& path) {
     t->autorelease();
     t->width_ = file->width();
     t->height_ = file->height();
-    t->file_ = std::move(file);
+    if (PictureDecoder::isRunning())
+        t->job_ = PictureDecoder::submit(std::move(file));
+    else
+        t->file_ = std::move(file);
     t->path_ = path;
     t->file_path_ = path;
     return t;
@@ -38,20 +41,32 @@ Texture* Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba, s
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
-    if (file_) decode();
+    if (file_ || job_) decode();
     return pixels_;
 }
 
 void Texture::decode() const {
-    if (!file_->decode(pixels_)) {
-        Log::print("Texture: cannot decode PNG %s (%s)", file_path_.c_str(), file_->error().c_str());
+    std::string error;
+    bool ok = false;
+    if (job_) {
+        ok = job_->take(pixels_, error);
+        job_.reset();
+    } else {
+        ok = file_->decode(pixels_);
+        if (!ok) error = file_->error();
+        file_.reset();
+    }
+    if (!ok) {
+        Log::print("Texture: cannot decode PNG %s (%s)", file_path_.c_str(), error.c_str());
         pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
     }
-    file_.reset();
 }
 
 size_t Texture::memoryBytes() const {
-    return file_ ? file_->encodedBytes() : pixels_.capacity();
+    if (file_) return file_->encodedBytes();
+    // Being decoded on a worker: it will hold its pixels in a moment.
+    if (job_) return size_t(width_) * size_t(height_) * 4;
+    return pixels_.capacity();
 }
 
 void Texture::setDestroyHook(void (*hook)(Texture*)) {

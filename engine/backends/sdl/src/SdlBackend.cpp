@@ -12,6 +12,7 @@
 #include "engine/base/MainQueue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/PictureDecoder.h"
 #include "engine/core/View.h"
 #include "engine/platform/AlertBox.h"
 #include "engine/platform/WebView.h"
@@ -75,6 +76,9 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(b->sdl_, &info) == 0) b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_);
+    // The window draws every picture it shows: decode them on workers from the moment a scene
+    // reads them, so that entering a scene does not wait for one picture after another.
+    PictureDecoder::start(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1);
     b->syncWindowSize();
     Audio::setPlayer(SdlAudioPlayer::create());
     b->installPlatformHooks();
@@ -107,6 +111,7 @@ SdlBackend::~SdlBackend() {
     WebView::setScreenMapping(nullptr);
     // The mixer goes before SDL itself; the game keeps a player that only keeps time.
     Audio::reset();
+    PictureDecoder::stop();
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);

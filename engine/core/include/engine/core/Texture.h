@@ -3,12 +3,14 @@
 // backend can upload them). Headless runs need the real size: hit tests depend on it. A picture
 // read from a PNG file knows its size at once and decodes its pixels the first time they are
 // asked for, so building a scene costs no decoding for pictures that are hidden, and none at
-// all where nothing draws pixels (the headless backend).
+// all where nothing draws pixels (the headless backend); where a backend has started the
+// PictureDecoder, the decoding begins on a worker as soon as the file is read.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/PictureDecoder.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/Size.h"
 
@@ -30,7 +32,7 @@ class Texture : public RefCounted {
     Size size() const { return Size(float(width_), float(height_)); }
     // Main thread only: decodes on the first call.
     const std::vector<uint8_t>& pixels() const;
-    bool isDecoded() const { return !file_; }
+    bool isDecoded() const { return !file_ && !job_; }
     // What the picture holds in memory now: the encoded file until decoded, the pixels after.
     size_t memoryBytes() const;
     const std::string& path() const { return path_; }
@@ -50,7 +52,8 @@ class Texture : public RefCounted {
 
     int width_ = 0, height_ = 0;
     mutable std::vector<uint8_t> pixels_;
-    mutable std::unique_ptr<PngFile> file_;  // until decoded
+    mutable std::unique_ptr<PngFile> file_;             // until decoded, when nobody decodes ahead
+    mutable std::shared_ptr<PictureDecoder::Job> job_;  // until decoded, when a worker does
     std::string path_;
     std::string file_path_;  // for the log line of a late failure
 };
