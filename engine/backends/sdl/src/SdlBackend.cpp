@@ -126,6 +126,7 @@ void SdlBackend::syncWindowSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
     if (w == outW_ && h == outH_) return;
+    shownValid_ = false;
     outW_ = w;
     outH_ = h;
     // The view keeps its design resolution and policy; only the screen under it changed.
@@ -164,12 +165,17 @@ void SdlBackend::handle(const SDL_Event& e) {
                     return;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
+                    shownValid_ = false;
                     enterForeground();
                     syncWindowSize();
                     return;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
+                    shownValid_ = false;
                     syncWindowSize();
+                    return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    shownValid_ = false;
                     return;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     input_.cancelAll();
@@ -227,7 +233,16 @@ int SdlBackend::run() {
 
 void SdlBackend::present(const DrawList& list) {
     syncWindowSize();
+    // A scene that stands still (a page waiting for a tap, a finished result) would otherwise
+    // be rasterised again, identically, every frame.
+    if (renderer_->takePicturesChanged()) shownValid_ = false;
+    if (shownValid_ && !capture_ && list == shown_) {
+        ++framesKept_;
+        return;
+    }
     renderer_->draw(list, PixelMapping::fromView(outW_, outH_));
+    shown_ = list;
+    shownValid_ = true;
     if (capture_) {
         captured_.assign(size_t(outW_) * size_t(outH_) * 4, 0);
         capW_ = outW_;

@@ -55,6 +55,7 @@ void SdlRenderer::textureDestroyed(Texture* t) {
         if (it == r->uploads_.end()) continue;
         SDL_DestroyTexture(it->second);
         r->uploads_.erase(it);
+        r->picturesChanged_ = true;
     }
 }
 

@@ -35,6 +35,13 @@ class SdlRenderer {
     TextCache& text() { return text_; }
     // Uploaded pictures (a destroyed Texture drops its copy at once).
     size_t uploadedCount() const { return uploads_.size(); }
+    // True once since an uploaded picture was destroyed: a new picture may now sit at its
+    // address, so a draw list that compares equal may no longer look the same.
+    bool takePicturesChanged() {
+        const bool c = picturesChanged_;
+        picturesChanged_ = false;
+        return c;
+    }
 
   private:
     struct Target {
@@ -63,6 +70,7 @@ class SdlRenderer {
     std::map<const Texture*, SDL_Texture*> uploads_;
     std::map<int, Target> targets_;
     std::vector<Context> contexts_;  // back = where drawing goes now
+    bool picturesChanged_ = false;
 };
 
 }  // namespace eng
