@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/DrawList.h"
@@ -68,6 +69,7 @@ class SdlRenderer {
     Stats stats_;
     TextCache text_;
     std::map<const Texture*, SDL_Texture*> uploads_;
+    std::set<const SDL_Texture*> opaque_;  // uploads whose every pixel is opaque
     std::map<int, Target> targets_;
     std::vector<Context> contexts_;  // back = where drawing goes now
     bool picturesChanged_ = false;
