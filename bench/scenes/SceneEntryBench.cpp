@@ -3,7 +3,7 @@
 // included). "cold" is the first visit in a fresh process state (empty picture cache); "warm"
 // is the visit after the scene has been left once. Each figure is the median of the runs.
 //
-//   bench_scene_entry [--runs N]     prints: scene  cold_ms  warm_ms
+//   bench_scene_entry [--runs N] [--scene NAME]     prints: scene  cold_ms  warm_ms
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,11 +46,15 @@ class Bench : public SceneHarness {
 
 int main(int argc, char** argv) {
     int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
+    const char* only = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--scene")) only = argv[i + 1];
+    }
     std::printf("%-22s %9s %9s\n", "scene", "cold_ms", "warm_ms");
     double worst = 0;
     for (const Target& t : kTargets) {
+        if (only && std::strcmp(only, t.name) != 0) continue;
         std::vector<double> cold, warm;
         for (int r = 0; r < runs; ++r) {
             Bench b;

@@ -4,7 +4,7 @@
 // frame on). "cold" is the first visit in a fresh process
 // state, "warm" the visit after the scene has been left once; medians of the runs.
 //
-//   bench_scene_entry_window [--runs N]     prints: scene  cold_ms  warm_ms  steady_ms
+//   bench_scene_entry_window [--runs N] [--scene NAME]     prints: scene  cold_ms  warm_ms  steady_ms
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -67,8 +67,11 @@ class Bench : public SceneHarness {
 
 int main(int argc, char** argv) {
     int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
+    const char* only = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--scene")) only = argv[i + 1];
+    }
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::LaunchOptions options;
     std::unique_ptr<eng::Backend> backend = eng::SdlBackend::create(options);
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
     std::printf("%-22s %9s %9s %9s\n", "scene", "cold_ms", "warm_ms", "steady_ms");
     double worst = 0;
     for (const Target& t : kTargets) {
+        if (only && std::strcmp(only, t.name) != 0) continue;
         std::vector<double> cold, warm, still;
         for (int r = 0; r < runs; ++r) {
             Bench b(window);
