@@ -45,18 +45,13 @@ class Bench : public SceneHarness {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
-    const char* only = nullptr;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--scene")) only = argv[i + 1];
-    }
+    const Options options(argc, argv);
     std::printf("%-22s %9s %9s\n", "scene", "cold_ms", "warm_ms");
     double worst = 0;
     for (const Target& t : kTargets) {
-        if (only && std::strcmp(only, t.name) != 0) continue;
+        if (!options.wants(t)) continue;
         std::vector<double> cold, warm;
-        for (int r = 0; r < runs; ++r) {
+        for (int r = 0; r < options.runs; ++r) {
             Bench b;
             cold.push_back(b.enter(t));
             b.leave();

@@ -66,15 +66,10 @@ class Bench : public SceneHarness {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
-    const char* only = nullptr;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--scene")) only = argv[i + 1];
-    }
+    const Options options(argc, argv);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::LaunchOptions options;
-    std::unique_ptr<eng::Backend> backend = eng::SdlBackend::create(options);
+    eng::LaunchOptions launch;
+    std::unique_ptr<eng::Backend> backend = eng::SdlBackend::create(launch);
     if (!backend) return 1;
     auto* window = static_cast<eng::SdlBackend*>(backend.get());
     SDL_RendererInfo info;
@@ -82,9 +77,9 @@ int main(int argc, char** argv) {
     std::printf("%-22s %9s %9s %9s\n", "scene", "cold_ms", "warm_ms", "steady_ms");
     double worst = 0;
     for (const Target& t : kTargets) {
-        if (only && std::strcmp(only, t.name) != 0) continue;
+        if (!options.wants(t)) continue;
         std::vector<double> cold, warm, still;
-        for (int r = 0; r < runs; ++r) {
+        for (int r = 0; r < options.runs; ++r) {
             Bench b(window);
             cold.push_back(b.enter(t));
             b.leave();

@@ -1,6 +1,8 @@
 #pragma once
 // The scenes whose entry the scene benchmarks time, with the flow state their set-up reads.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/GlobalVar.h"
@@ -46,6 +48,19 @@ inline void setFlowState() {
     GlobalVar::resultsScore = 50;
     GlobalVar::resultsStar = 2;
 }
+
+// --runs N (default 5) and --scene NAME (only that scene).
+struct Options {
+    int runs = 5;
+    const char* only = nullptr;
+    Options(int argc, char** argv) {
+        for (int i = 1; i + 1 < argc; ++i) {
+            if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+            if (!std::strcmp(argv[i], "--scene")) only = argv[i + 1];
+        }
+    }
+    bool wants(const Target& t) const { return !only || !std::strcmp(only, t.name); }
+};
 
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

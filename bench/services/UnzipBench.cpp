@@ -63,33 +63,6 @@ const Archive& archive() {
     return a;
 }
 
-void BM_unzipFile(benchmark::State& state) {
-    const Archive& a = archive();
-    if (a.zip.empty()) {
-        state.SkipWithError("zip not available");
-        return;
-    }
-    eng::Log::setEchoToStderr(false);
-    for (auto _ : state) {
-        if (!NuvikRes::unzipFile(a.zip, false, kPassword)) state.SkipWithError("unzipFile failed");
-    }
-    state.SetLabel(a.source + ", " + std::to_string(a.files) + " files");
-}
-
-void BM_InfoZipUnzip(benchmark::State& state) {
-    const Archive& a = archive();
-    if (a.zip.empty()) {
-        state.SkipWithError("zip not available");
-        return;
-    }
-    const std::string cmd =
-        "unzip -q -o -P '" + std::string(kPassword) + "' '" + a.zip + "' -d '" + a.unzipDir + "'";
-    for (auto _ : state) {
-        if (std::system(cmd.c_str()) != 0) state.SkipWithError("unzip failed");
-    }
-    state.SetLabel(a.source + ", " + std::to_string(a.files) + " files");
-}
-
 // About 20 MB of pictures and sounds: copies of the built tree's gfx/ and sfx/ side by side
 // until the archive holds that much (skipped when the tree is not built).
 const Archive& largeArchive() {
@@ -127,10 +100,9 @@ const Archive& largeArchive() {
     return a;
 }
 
-void BM_unzipFile20MB(benchmark::State& state) {
-    const Archive& a = largeArchive();
+void unzipWithNuvikRes(benchmark::State& state, const Archive& a) {
     if (a.zip.empty()) {
-        state.SkipWithError("no asset tree or zip not available");
+        state.SkipWithError("no archive (zip or the asset tree not available)");
         return;
     }
     eng::Log::setEchoToStderr(false);
@@ -140,10 +112,9 @@ void BM_unzipFile20MB(benchmark::State& state) {
     state.SetLabel(a.source + ", " + std::to_string(a.files) + " files");
 }
 
-void BM_InfoZipUnzip20MB(benchmark::State& state) {
-    const Archive& a = largeArchive();
+void unzipWithInfoZip(benchmark::State& state, const Archive& a) {
     if (a.zip.empty()) {
-        state.SkipWithError("no asset tree or zip not available");
+        state.SkipWithError("no archive (zip or the asset tree not available)");
         return;
     }
     const std::string cmd =
@@ -152,6 +123,19 @@ void BM_InfoZipUnzip20MB(benchmark::State& state) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("unzip failed");
     }
     state.SetLabel(a.source + ", " + std::to_string(a.files) + " files");
+}
+
+void BM_unzipFile(benchmark::State& state) {
+    unzipWithNuvikRes(state, archive());
+}
+void BM_InfoZipUnzip(benchmark::State& state) {
+    unzipWithInfoZip(state, archive());
+}
+void BM_unzipFile20MB(benchmark::State& state) {
+    unzipWithNuvikRes(state, largeArchive());
+}
+void BM_InfoZipUnzip20MB(benchmark::State& state) {
+    unzipWithInfoZip(state, largeArchive());
 }
 
 BENCHMARK(BM_unzipFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
