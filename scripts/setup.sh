@@ -10,8 +10,22 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "setup.sh: run as root or install sudo" >&2; exit 1; fi
 fi
 
+# --runtime: only what the lean build of the game and its assets needs (see README.md), without
+# the packages that only the tests, benchmarks and fuzzers use (apt/tests.txt).
+runtime=0
+for arg in "$@"; do
+  case "$arg" in
+    --runtime) runtime=1 ;;
+    *) echo "setup.sh: unknown option $arg (usage: setup.sh [--runtime])" >&2; exit 2 ;;
+  esac
+done
+
 # One package list per area of the project, one package a line; '#' starts a comment.
-mapfile -t wanted < <(cat "$here"/apt/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+words() { sed 's/#.*//' "$@" | tr -s ' \t' '\n' | sed '/^$/d' | sort -u; }
+mapfile -t wanted < <(words "$here"/apt/*.txt)
+if [ "$runtime" -eq 1 ]; then
+  mapfile -t wanted < <(comm -23 <(printf '%s\n' "${wanted[@]}") <(words "$here"/apt/tests.txt))
+fi
 missing=()
 for p in "${wanted[@]}"; do
   # Node.js may come from elsewhere than Debian (with npm inside it): then Debian's npm package

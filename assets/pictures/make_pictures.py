@@ -3,6 +3,7 @@
 
     python3 make_pictures.py --out DIR --node-modules DIR [--jobs N] [--only PATH...]
                              [--contact-sheet FILE] [--previews DIR] [--doc FILE] [--names FILE]
+    python3 make_pictures.py --icons DIR --out DIR --node-modules DIR   (only the program's icons)
 
 Pictures are drawn with cairo; figures and icons come from the fluentui-emoji package (its
 icons/modern/*.svg, rendered with rsvg-convert); captions use Comic Neue Bold from the Debian
@@ -22,6 +23,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
+import catalogue  # noqa: E402
 import layout  # noqa: E402
 
 FONT_FILE = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"
@@ -195,9 +198,95 @@ def text_width(ctx, s, size):
     return ctx.text_extents(s)[2]
 
 
-def text(ctx, s, cx, cy, size, colour=INK, outline=None, line=6.0, max_w=None, small_ok=False):
+# ---------------------------------------------------------------------------------------------
+# Words on pictures. Every picture is drawn in Indonesian; a picture whose words read otherwise in
+# English is drawn a second time, by the same code, with its English words, into the language
+# folder (english_path). Every caption goes through words(): a caption with no English form stops
+# the build, so the English set can never ship with an Indonesian word left on it.
+
+LANG = "id"
+# What the picture being drawn has shown: words() appends (Indonesian, English) and text()
+# appends (caption as drawn, size, width, the plate width it had to fit, small_ok).
+_drawn = {"words": [], "captions": []}
+
+# Words the same in both languages are written out too: a caption missing here is a caption
+# nobody has looked at in English.
+ENGLISH_WORDS = {
+    "Kipra": "Kipra", "Bendera": "Flags",
+    "Pilih Benua": "Choose a Continent", "Pilih Permainan": "Choose a Game",
+    "Khusus Orang Tua": "For Parents Only", "Pengaturan": "Settings", "Buka": "Open",
+    "Belajar": "Learn", "Bermain": "Play", "Nanti Saja": "Later", "Review": "Review",
+    "Tebak Cepat": "Quick Quiz", "Tebak Gambar": "Memory Game",
+    "Suka Kipra Bendera?": "Like Kipra Flags?", "Kirim review, ya!": "Send us a review!",
+    "Halo,": "Hello,", "Ayah & Bunda!": "Mum & Dad!",
+    "Iklan": "Ad", "Game": "Game", "AD": "AD",
+    # the exit dialog's pictures carry their language in their names (both sets are drawn)
+    "Keluar": "Exit", "Pasang": "Install", "Exit": "Exit", "Install": "Install",
+    # the maker's splash is in English already
+    "NUVIK": "NUVIK", "WORKS": "WORKS", "games for little explorers": "games for little explorers",
+    "Play \u00b7 Learn \u00b7 Grow": "Play \u00b7 Learn \u00b7 Grow",
+}
+
+
+def _catalogue_words():
+    """Continent and region names: the English the voices speak (assets/catalogue/)."""
+    out = {}
+    spoken = {p.name: p.spoken for p in catalogue.prompts()}
+    for n, name in catalogue.CONTINENTS.items():
+        out[name] = spoken["sfx/benua_" + name.lower()]["en"]
+    for r in catalogue.regions():
+        out[r.display] = r.spoken["en"]
+    return out
+
+
+ENGLISH_WORDS.update(_catalogue_words())
+
+# Pictures whose English form has a name of its own beside them (the exit dialog and the
+# full-screen promotion choose it by language themselves), not a copy in the language folder.
+ENGLISH_BESIDE = {
+    "internal/ExitDialog/ButtonExit.png": "internal/ExitDialog/EN_ButtonExit.png",
+    "internal/ExitDialog/ButtonInstall.png": "internal/ExitDialog/EN_ButtonInstall.png",
+}
+
+# The list of pictures that have an English form in the language folder, read by the game.
+ENGLISH_LIST = "internal/data/pictures_en.txt"
+
+
+def english_path(path):
+    """gfx/ButtonBelajar1.png -> gfx/en/ButtonBelajar1.png: the language folder sits right
+    under the picture's top folder, as the voices' sfx/voices_en sits under sfx."""
+    top, rest = path.split("/", 1)
+    return top + "/en/" + rest
+
+
+def has_letters(s):
+    return any(ch.isalpha() for ch in s)
+
+
+def words(s):
+    """The caption s in the language being drawn."""
+    if not has_letters(s):
+        return s
+    if s not in ENGLISH_WORDS:
+        raise ValueError("caption %r has no English form (make_pictures.ENGLISH_WORDS)" % s)
+    _drawn["words"].append((s, ENGLISH_WORDS[s]))
+    return ENGLISH_WORDS[s] if LANG == "en" else s
+
+
+def text(ctx, s, cx, cy, size, colour=INK, outline=None, line=6.0, max_w=None, small_ok=False,
+         translated=False):
     """Draws one line of text centred on (cx, cy) (by the height of a capital letter, so words
-    with and without descenders sit on one baseline). With max_w the size shrinks to fit."""
+    with and without descenders sit on one baseline). The size shrinks until the caption fits
+    max_w, the width of its plate, which every caption with words must give. translated: s is
+    already a piece of words() (a name split over two lines)."""
+    if not translated:
+        s = words(s)
+    elif has_letters(s):
+        shown = " ".join(e if LANG == "en" else i for i, e in _drawn["words"]).split()
+        if any(t not in shown for t in s.split()):
+            raise ValueError("caption %r did not come through words()" % s)
+    if has_letters(s) and max_w is None:
+        raise ValueError("caption %r has no plate width to fit" % s)
     if max_w is not None:
         while size > 10 and text_width(ctx, s, size) > max_w:
             size -= 1
@@ -205,6 +294,7 @@ def text(ctx, s, cx, cy, size, colour=INK, outline=None, line=6.0, max_w=None, s
         raise ValueError("caption %r would be %d px, under the %d px minimum" % (s, size, MIN_CAPTION))
     font(ctx, size)
     xb, _yb, tw, _th, _xa, _ya = ctx.text_extents(s)
+    _drawn["captions"].append((s, size, tw, max_w, small_ok))
     cap = ctx.text_extents("H")[3]
     ctx.move_to(cx - xb - tw / 2.0, cy + cap / 2.0)
     ctx.text_path(s)
@@ -798,8 +888,10 @@ def title_kipra(ctx, w, h):
         ctx.scale(-side * 0.62, 0.62)  # mirrored on the right so both cloths wave inwards
         flag_on_stick(ctx, 0, 40, -12, length=120, wave=1.0 + side, cloth=(80, 54))
         ctx.restore()
-    text(ctx, "Kipra", x + bw / 2.0, y + 52, 62, CORAL, outline=INK, line=9)
-    text(ctx, "Bendera", x + bw / 2.0, y + 118, 70, WHITE, outline=INK, line=9)
+    # the words stay clear of the two flags at the ends
+    inner = bw - 2 * 80
+    text(ctx, "Kipra", x + bw / 2.0, y + 52, 62, CORAL, outline=INK, line=9, max_w=inner)
+    text(ctx, "Bendera", x + bw / 2.0, y + 118, 70, WHITE, outline=INK, line=9, max_w=inner)
 
 
 @picture("gfx/TitlePilihBenua.png", 520, 130, "chooser title \"Pilih Benua\" (choose a continent) "
@@ -976,7 +1068,7 @@ def _open_button(ctx, w, h):
     src(ctx, INK)
     ctx.set_line_width(4)
     ctx.stroke()
-    text(ctx, "Buka", x + 100 + (bw - 116) / 2.0, y + bh / 2.0, 46)
+    text(ctx, "Buka", x + 100 + (bw - 116) / 2.0, y + bh / 2.0, 46, max_w=bw - 116 - 12)
 
 
 add("gfx/ButtonOpen1.png", 250, 120, "parental gate solved: \"Buka\" (open) with an open lock",
@@ -1218,17 +1310,17 @@ def _region_button(n, name):
     def draw(ctx, w, h):
         # the continent's colour and globe on top, the region's name on a cream plate below
         x, y, bw, bh = body(ctx, w, h, CONTINENT_COLOUR[n], r=R_BUTTON)
-        words = name.split(" ")
-        lines = [words[0]] if len(words) == 1 else [words[0], " ".join(words[1:])]
+        parts = words(name).split(" ")
+        lines = [parts[0]] if len(parts) == 1 else [parts[0], " ".join(parts[1:])]
         ph = 58 if len(lines) == 1 else 100
         px, py, pw = x + 12, y + bh - ph - 12, bw - 24
         emoji(ctx, CONTINENT_GLOBE[n], x + bw / 2.0, y + (bh - ph - 12) / 2.0 + 4, bh - ph - 22)
         shape(ctx, lambda c: rrect(c, px, py, pw, ph, R_BADGE + 6), CREAM, shadow=False, line=4)
         if len(lines) == 1:
-            text(ctx, lines[0], px + pw / 2.0, py + ph / 2.0, 42, max_w=pw - 16)
+            text(ctx, lines[0], px + pw / 2.0, py + ph / 2.0, 42, max_w=pw - 16, translated=True)
         else:
-            text(ctx, lines[0], px + pw / 2.0, py + 28, 36, max_w=pw - 16)
-            text(ctx, lines[1], px + pw / 2.0, py + 71, 40, max_w=pw - 16)
+            text(ctx, lines[0], px + pw / 2.0, py + 28, 36, max_w=pw - 16, translated=True)
+            text(ctx, lines[1], px + pw / 2.0, py + 71, 40, max_w=pw - 16, translated=True)
     return draw
 
 
@@ -1288,8 +1380,8 @@ def panel_exit(ctx, w, h):
 @picture("gfx/TextKirimReview.png", 600, 150, "exit panel text: \"Suka Kipra Bendera?\" and "
          "\"Kirim review, ya!\" (send a review) with five stars")
 def text_kirim_review(ctx, w, h):
-    text(ctx, "Suka Kipra Bendera?", w / 2.0, 32, 44)
-    text(ctx, "Kirim review, ya!", w / 2.0, 84, 40)
+    text(ctx, "Suka Kipra Bendera?", w / 2.0, 32, 44, max_w=w - 20)
+    text(ctx, "Kirim review, ya!", w / 2.0, 84, 40, max_w=w - 20)
     for k in range(5):
         gold_star(ctx, w / 2.0 + (k - 2) * 52, 126, 20, line=3.5, shadow=False)
 
@@ -1345,7 +1437,7 @@ def panel_settings(ctx, w, h):
     rw = x + bw - 24 - rx0
     rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=1.0))
     paint_fitted(ctx, rec, rx0 + 10, y + 40, rw - 20, 290)
-    text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40)
+    text(ctx, "Halo,", rx0 + rw / 2.0, y + 370, 40, max_w=rw - 10)
     text(ctx, "Ayah & Bunda!", rx0 + rw / 2.0, y + 420, 36, max_w=rw - 10)
 
 
@@ -1797,7 +1889,7 @@ def ad_color(ctx, w, h):
     def p(c):
         rrect(c, 4, 4, w - 8, h - 8 - 4, R_BADGE)
     shape(ctx, p, CORAL, shadow=False, line=4)
-    text(ctx, "AD", w / 2.0, h / 2.0 - 2, 26, WHITE, outline=INK, line=4, small_ok=True)
+    text(ctx, "AD", w / 2.0, h / 2.0 - 2, 26, WHITE, outline=INK, line=4, max_w=w - 12, small_ok=True)
 
 
 @picture("internal/ButtonClose.png", 76, 76, "full-screen promotion: close (pulses between 0.8 and "
@@ -1858,7 +1950,7 @@ def _tab(flip):
                       corners=(False, True, False, False))
         shape(ctx, p, SUN)
         cap_y = h - m - SHADOW - 28 if not flip else h - 30
-        text(ctx, "Game", (w - m) / 2.0, cap_y, 34)
+        text(ctx, "Game", (w - m) / 2.0, cap_y, 34, max_w=w - m - 12)
     return draw
 
 
@@ -1884,7 +1976,7 @@ def panel_icon_ads(ctx, w, h):
          "\"Iklan\" (advertisement)")
 def panel_game_ad(ctx, w, h):
     x, y, bw, bh = body(ctx, w, h, CREAM, r=R_BADGE + 4)
-    text(ctx, "Iklan", w / 2.0, y + bh / 2.0, 34)
+    text(ctx, "Iklan", w / 2.0, y + bh / 2.0, 34, max_w=bw - 12)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1901,25 +1993,135 @@ def _init_worker(node_modules, cache_dir):
     CACHE_DIR = cache_dir
 
 
-def draw_picture(path):
+def draw_picture(path, lang="id"):
+    """The picture in one language, and what it showed (see _drawn)."""
+    global LANG
     w, h, _what, fn, opaque = PICTURES[path]
-    surf = cairo.ImageSurface(cairo.FORMAT_RGB24 if opaque else cairo.FORMAT_ARGB32, w, h)
-    ctx = cairo.Context(surf)
-    ctx.set_antialias(cairo.ANTIALIAS_GOOD)
-    fn(ctx, w, h)
-    surf.flush()
-    return surf
+    LANG = lang
+    _drawn["words"], _drawn["captions"] = [], []
+    try:
+        surf = cairo.ImageSurface(cairo.FORMAT_RGB24 if opaque else cairo.FORMAT_ARGB32, w, h)
+        ctx = cairo.Context(surf)
+        ctx.set_antialias(cairo.ANTIALIAS_GOOD)
+        fn(ctx, w, h)
+        surf.flush()
+    except ValueError as e:
+        raise ValueError("%s (%s): %s" % (path, lang, e)) from None
+    finally:
+        LANG = "id"
+    return surf, {"words": list(_drawn["words"]), "captions": list(_drawn["captions"])}
 
 
-def render_one(args):
-    path, out_dir = args
-    surf = draw_picture(path)
-    dest = os.path.join(out_dir, path)
+def needs_english(path, shown):
+    """A picture is drawn again in English when a word on it reads otherwise in English."""
+    return path not in ENGLISH_BESIDE and any(i != e for i, e in shown["words"])
+
+
+def _write(surf, dest):
     os.makedirs(os.path.dirname(dest), exist_ok=True)
     tmp = dest + ".tmp"
     surf.write_to_png(tmp)
     os.replace(tmp, dest)
-    return path, os.path.getsize(dest)
+    return os.path.getsize(dest)
+
+
+def render_one(args):
+    """Draws one picture (and its English form when it has one); returns the path, the bytes
+    written, whether an English form was drawn, and the captions of each language."""
+    path, out_dir = args
+    surf, shown = draw_picture(path)
+    size = _write(surf, os.path.join(out_dir, path))
+    captions = {"id": shown["captions"]}
+    english = needs_english(path, shown)
+    if english:
+        surf, shown_en = draw_picture(path, "en")
+        size += _write(surf, os.path.join(out_dir, english_path(path)))
+        captions["en"] = shown_en["captions"]
+    return path, size, english, captions
+
+
+def write_captions(dest, done):
+    """Every caption drawn: picture, language, text, size, its width and its plate's width."""
+    with open(dest, "w", encoding="utf-8") as f:
+        f.write("# picture\tlang\tcaption\tsize\twidth\tplate\tsmall_ok\n")
+        for path, _size, english, captions in done:
+            for lang, rows in sorted(captions.items()):
+                shown_as = english_path(path) if lang == "en" else path
+                for s, size, tw, max_w, small_ok in rows:
+                    f.write("%s\t%s\t%s\t%d\t%.1f\t%s\t%d\n" % (
+                        shown_as, lang, s, size, tw, "-" if max_w is None else "%.1f" % max_w, small_ok))
+
+
+def english_names(done):
+    return sorted(path for path, _size, english, _c in done if english)
+
+
+def write_english_list(out_dir, done):
+    dest = os.path.join(out_dir, ENGLISH_LIST)
+    os.makedirs(os.path.dirname(dest), exist_ok=True)
+    with open(dest + ".tmp", "w") as f:
+        f.write("# Pictures with an English form: each lies at the same path with \"en/\" after its\n"
+                "# top folder (gfx/en/ButtonBelajar1.png).\n")
+        f.write("".join(p + "\n" for p in english_names(done)))
+    os.replace(dest + ".tmp", dest)
+
+
+# --- the program's icon -----------------------------------------------------------------------
+# The desktop icon (menus, the window) is Kipra with the flag, from the same drawing as
+# gfx/CharaKipraBendera.png, on a rounded sky tile with a strip of grass.
+
+ICON_SIZES = (48, 64, 128, 256)
+ICON_NAME = "kipra-bendera"
+
+
+def draw_icon(ctx, size):
+    k = size / 256.0
+    ctx.save()
+    ctx.scale(k, k)
+    rrect(ctx, 8, 8, 240, 240, 46)
+    ctx.set_source(vgrad(8, 248, SKY, SKY_LIGHT))
+    ctx.fill_preserve()
+    ctx.save()
+    ctx.clip()
+    src(ctx, GRASS)
+    ctx.rectangle(0, 196, 256, 60)
+    ctx.fill()
+    ctx.restore()
+    rrect(ctx, 8, 8, 240, 240, 46)
+    src(ctx, INK)
+    ctx.set_line_width(8)
+    ctx.stroke()
+    rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=0.6))
+    paint_fitted(ctx, rec, 40, 22, 176, 206)
+    ctx.restore()
+
+
+def write_icons(dest):
+    """hicolor/<n>x<n>/apps/kipra-bendera.png at each size (drawn at that size, not scaled down
+    from one bitmap) and hicolor/scalable/apps/kipra-bendera.svg."""
+    written = []
+    for n in ICON_SIZES:
+        d = os.path.join(dest, "hicolor", "%dx%d" % (n, n), "apps")
+        os.makedirs(d, exist_ok=True)
+        surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, n, n)
+        ctx = cairo.Context(surf)
+        ctx.set_antialias(cairo.ANTIALIAS_GOOD)
+        draw_icon(ctx, n)
+        surf.flush()
+        out = os.path.join(d, ICON_NAME + ".png")
+        surf.write_to_png(out + ".tmp")
+        os.replace(out + ".tmp", out)
+        written.append(out)
+    d = os.path.join(dest, "hicolor", "scalable", "apps")
+    os.makedirs(d, exist_ok=True)
+    out = os.path.join(d, ICON_NAME + ".svg")
+    svg = cairo.SVGSurface(out + ".tmp", 256, 256)
+    svg.set_document_unit(cairo.SVGUnit.PX)
+    draw_icon(cairo.Context(svg), 256)
+    svg.finish()
+    os.replace(out + ".tmp", out)
+    written.append(out)
+    return written
 
 
 def use_package_font(tmp):
@@ -2090,7 +2292,7 @@ def preview_label(c, s, x, y, size, bw, bh, top):
         c.stroke()
 
 
-def write_doc(dest):
+def write_doc(dest, done):
     lines = [
         "# Pictures of the asset tree",
         "",
@@ -2135,6 +2337,25 @@ def write_doc(dest):
     for path in sorted(PICTURES):
         w, h, what = PICTURES[path][:3]
         lines.append("| `%s` | %d x %d | %s |" % (path, w, h, what.replace("|", "/")))
+    lines += [
+        "",
+        "## English forms",
+        "",
+        "Every picture whose words read otherwise in English is drawn a second time by the same",
+        "code with its English words (`ENGLISH_WORDS`; continent and region names from the English",
+        "voices of `assets/catalogue/`), at the same size, into the language folder under its top",
+        "folder: `gfx/en/`, `internal/en/`. `%s` lists them for the game, which" % ENGLISH_LIST,
+        "looks there first under English. Pictures without words, or whose words are the same in",
+        "English (Asia, Australia, Review, the splash), are not duplicated; the exit dialog's",
+        "buttons carry their language in their own names (`EN_ButtonExit.png`, `EN_ButtonInstall.png`).",
+        "",
+        "| picture | English words |",
+        "|---|---|",
+    ]
+    for path, _size, english, captions in sorted(done):
+        if english:
+            said = [c[0] for c in captions["en"] if has_letters(c[0])]
+            lines.append("| `%s` | %s |" % (english_path(path), " / ".join(said)))
     with open(dest, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -2148,8 +2369,14 @@ def main():
     ap.add_argument("--previews", help="also write a preview of every screen into this folder")
     ap.add_argument("--doc", help="also write the picture list (markdown) here")
     ap.add_argument("--names", help="also write the list of picture paths here")
+    ap.add_argument("--captions", help="also write every caption with its size and plate here")
     ap.add_argument("--only", nargs="*", help="draw only these picture paths")
+    ap.add_argument("--icons", help="draw only the program's icons, into DIR/hicolor/...")
     a = ap.parse_args()
+    if a.icons:
+        for f in write_icons(os.path.abspath(a.icons)):
+            print("make_pictures: icon %s" % f)
+        return
 
     if shutil.which("rsvg-convert") is None:
         die("rsvg-convert is missing: install the Debian package librsvg2-bin")
@@ -2181,13 +2408,19 @@ def main():
                 done = pool.map(render_one, work, chunksize=1)
         else:
             done = [render_one(w) for w in work]
-        total = sum(s for _p, s in done)
-        print("make_pictures: %d pictures, %.1f KiB" % (len(done), total / 1024.0))
+        total = sum(d[1] for d in done)
+        english = english_names(done)
+        print("make_pictures: %d pictures and %d in English, %.1f KiB"
+              % (len(done), len(english), total / 1024.0))
+        if not a.only:
+            write_english_list(out, done)
+        if a.captions:
+            write_captions(a.captions, done)
         if a.names:
             with open(a.names, "w") as f:
-                f.write("".join(p + "\n" for p in sorted(PICTURES)))
+                f.write("".join(p + "\n" for p in sorted(list(PICTURES) + [english_path(e) for e in english])))
         if a.doc:
-            write_doc(a.doc)
+            write_doc(a.doc, done)
         if a.contact_sheet:
             contact_sheet(out, a.contact_sheet)
         if a.previews:

@@ -129,14 +129,16 @@ def build_fonts(out):
         shutil.copyfile(path, target)
 
 
-def start_pictures(out, node_modules, python_cairo, jobs):
+def start_pictures(out, work, node_modules, python_cairo, jobs):
     """The drawn pictures come from their own script (assets/pictures/), which runs beside
-    the rest of the build; no script there yet means no drawn pictures."""
+    the rest of the build; no script there yet means no drawn pictures. The captions it drew
+    (with their sizes and plates) are left in the work folder for the asset checks."""
     script = os.path.join(ASSETS_SRC, "pictures", "make_pictures.py")
     if not os.path.exists(script):
         return None
     return subprocess.Popen([python_cairo, script, "--out", out, "--node-modules", node_modules,
-                             "--jobs", str(jobs)])
+                             "--jobs", str(jobs),
+                             "--captions", os.path.join(work, "pictures_captions.tsv")])
 
 
 def write_manifest(out):
@@ -195,7 +197,7 @@ def main():
     jobs = max(1, args.jobs)
 
     node_modules = npm_modules(work)
-    pictures = start_pictures(out, node_modules, args.python_cairo, jobs)
+    pictures = start_pictures(out, work, node_modules, args.python_cairo, jobs)
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool, \
                 concurrent.futures.ThreadPoolExecutor(max_workers=1) as coordinator:

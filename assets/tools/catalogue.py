@@ -18,9 +18,9 @@ def _rows(name):
 
 
 class Country:
-    def __init__(self, benua, bagian, n, iso, display, spoken_id, spoken_en):
+    def __init__(self, benua, bagian, n, iso, display, spoken_id, spoken_en, display_en):
         self.benua, self.bagian, self.n = benua, bagian, n
-        self.iso, self.display = iso, display
+        self.iso, self.display, self.display_en = iso, display, display_en
         self.spoken = {"id": spoken_id, "en": spoken_en}
 
     @property
@@ -59,7 +59,7 @@ def _table(name, width, make):
 
 
 def countries():
-    return _table("countries.tsv", 7, lambda c: Country(int(c[0]), int(c[1]), int(c[2]), *c[3:]))
+    return _table("countries.tsv", 8, lambda c: Country(int(c[0]), int(c[1]), int(c[2]), *c[3:]))
 
 
 def regions():

@@ -1,22 +1,25 @@
 #include "advertising/NuvikCrossAds.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <string_view>
 #include <thread>
 
+#include "advertising/CatalogueReader.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
+#include "engine/core/PngHeader.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/TextureCache.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/FileDownloader.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/JsonReader.h"
 #include "engine/platform/UrlOpener.h"
 
 std::vector<NuvikCrossAds::AdsStruct> NuvikCrossAds::adsVector;
@@ -27,6 +30,11 @@ std::string NuvikCrossAds::_requestURL;
 std::string NuvikCrossAds::_platform;
 std::string NuvikCrossAds::_packageName;
 bool NuvikCrossAds::_isFailedDownload = false;
+std::vector<std::pair<std::string, std::string>> NuvikCrossAds::_waitingPictures;
+bool NuvikCrossAds::_catalogueWaiting = false;
+bool NuvikCrossAds::_listedKnown = false;
+std::vector<std::string> NuvikCrossAds::_listed;
+int64_t NuvikCrossAds::_storageBudget = NuvikCrossAds::kStorageBudget;
 std::atomic<int> NuvikCrossAds::_retryGeneration{0};
 std::atomic<int> NuvikCrossAds::_retryThreads{0};
 std::atomic<int> NuvikCrossAds::_retryWakeups{0};
@@ -37,14 +45,76 @@ namespace {
 constexpr const char* kCatalogueFile = "internal/NUVAds.json";
 constexpr const char* kCatalogueId = "NUVAds.json";
 
-// Unit pictures are shown only as PNG: bytes of anything else (an error page, a truncated
-// answer sent as 200) never take the picture's name, so a unit is never counted as loaded
-// without a picture to show.
-bool startsLikePng(const std::string& path) {
-    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    char head[8] = {};
-    std::ifstream in(path, std::ios::binary);
-    return in.read(head, sizeof head) && std::memcmp(head, kSignature, sizeof head) == 0;
+// A unit's picture: its name in place of the %s.
+constexpr std::string_view kPictureFile = "unit_%s_ads.png";
+
+std::string pictureFile(const std::string& unit) {
+    const size_t at = kPictureFile.find("%s");
+    return std::string(kPictureFile.substr(0, at)) + unit + std::string(kPictureFile.substr(at + 2));
+}
+
+// The unit whose picture the file is; empty for any other file.
+std::string unitOfPictureFile(const std::string& file) {
+    const size_t at = kPictureFile.find("%s");
+    const std::string_view prefix = kPictureFile.substr(0, at), suffix = kPictureFile.substr(at + 2);
+    if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return "";
+    return file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+}
+
+// What the files of `folder` hold together, leaving out `except` and the hidden temporary files
+// of downloads still running.
+int64_t folderBytes(const std::string& folder, const std::string& except) {
+    namespace fs = std::filesystem;
+    int64_t total = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.' || name == except) continue;
+        std::error_code sizeError;
+        if (entry.is_regular_file(sizeError)) {
+            const uintmax_t size = entry.file_size(sizeError);
+            if (!sizeError) total += int64_t(size);
+        }
+    }
+    return total;
+}
+
+// Unit pictures are shown only as PNG of a size the game can hold: bytes of anything else (an
+// error page, a truncated answer sent as 200, a header claiming a huge picture) never take the
+// picture's name, so a unit is never counted as loaded without a picture to show; nor does a
+// picture that would carry the pictures' folder over its budget. Runs on the download worker
+// with the complete temporary file; downloads are checked one at a time there.
+eng::FileDownloader::ContentCheck pictureCheck(const std::string& file, int64_t budget) {
+    return [file, budget](const std::string& temp) {
+        const eng::PngHeader header = eng::PngHeader::readFile(temp);
+        if (!header.ok) return false;
+        if (!header.fits(NuvikCrossAds::kMaxPictureSide)) {
+            eng::Log::print("NuvikCrossAds: %s is %ux%u, larger than %ux%u, refused", file.c_str(),
+                            header.width, header.height, NuvikCrossAds::kMaxPictureSide,
+                            NuvikCrossAds::kMaxPictureSide);
+            return false;
+        }
+        std::error_code ec;
+        const int64_t own = int64_t(std::filesystem::file_size(temp, ec));
+        const std::string folder = eng::Files::directoryOf(temp);
+        const int64_t total = folderBytes(folder, file) + own;
+        if (ec || total > budget) {
+            eng::Log::print(
+                "NuvikCrossAds: %s refused: the pictures' folder would hold %lld bytes, over its budget "
+                "of %lld",
+                file.c_str(), static_cast<long long>(total), static_cast<long long>(budget));
+            return false;
+        }
+        return true;
+    };
+}
+
+// A picture whose header claims more than a unit picture may have: never decoded.
+bool claimsTooMuch(const std::string& path) {
+    const eng::PngHeader header = eng::PngHeader::readFile(path);
+    return header.ok && !header.fits(NuvikCrossAds::kMaxPictureSide);
 }
 
 std::string formatWithId(const char* pattern, int id, const std::string& text) {
@@ -69,32 +139,73 @@ bool NuvikCrossAds::isSafeUnitName(const std::string& name) {
     return true;
 }
 
+bool NuvikCrossAds::isShownUnit(const std::string& name) {
+    for (const char* unit : kShownUnits)
+        if (name == unit) return true;
+    return false;
+}
+
+void NuvikCrossAds::setStorageBudget(int64_t bytes) {
+    _storageBudget = bytes;
+}
+
 std::string NuvikCrossAds::picturePath(const std::string& name) {
     if (!isSafeUnitName(name)) return "";
-    return eng::Files::writablePath() + "internal/unit_" + name + "_ads.png";
+    return eng::Files::writablePath() + "internal/" + pictureFile(name);
 }
 
 void NuvikCrossAds::initWithPackageName(const std::string& packageName) {
     _packageName = packageName;
     _platform = "android";
     _requestURL = baseAddress() + "cross/v2/ads_request/" + _packageName + "/" + _platform;
+    // A build without a catalogue service (an empty base address) requests and retries nothing;
+    // the presentations answer from the pictures on disk, if any.
+    if (baseAddress().empty()) return;
     downloadFailScheduler(&NuvikCrossAds::retryDownload, kRetryMilliseconds);
     downloadAds();
 }
 
+// The document as the download worker read it, for the success callback.
+struct NuvikCrossAds::Parsed {
+    bool done = false;
+    std::string text;
+    CatalogueReader::Result result;
+};
+
 void NuvikCrossAds::downloadAds() {
     const int i = getIdleDownloader();
+    if (_isDownloading[i]) {
+        // Every slot busy: the catalogue waits for the first one to come free.
+        _catalogueWaiting = true;
+        return;
+    }
     _downloader[i] = std::make_unique<eng::FileDownloader>();
     eng::FileDownloader* d = _downloader[i].get();
     _isDownloading[i] = true;
-    d->setOnSuccess([i](const eng::DownloadTask&) {
+    auto parsed = std::make_shared<Parsed>();
+    // Reading a document of any size takes its time on the worker, not on a frame. The document
+    // takes its name whatever it holds: one that is not JSON is a download that succeeded.
+    d->setContentCheck([parsed](const std::string& temp) {
+        parsed->text = eng::Files::readText(temp);
+        parsed->result = CatalogueReader::read(parsed->text, kMaxElements, &NuvikCrossAds::isShownUnit);
+        parsed->done = true;
+        return true;
+    });
+    d->setOnSuccess([i, parsed](const eng::DownloadTask&) {
         _isDownloading[i] = false;
-        _jsonData = eng::Files::readText(eng::Files::writablePath() + kCatalogueFile);
-        parseAds();
+        if (parsed->done) {
+            _jsonData = std::move(parsed->text);
+            applyCatalogue(*parsed);
+        } else {
+            _jsonData = eng::Files::readText(eng::Files::writablePath() + kCatalogueFile);
+            parseAds();
+        }
+        startWaiting();
     });
     d->setOnError([i](const eng::DownloadTask&, eng::FileDownloader::ErrorCode, const std::string&) {
         _isDownloading[i] = false;
         _isFailedDownload = true;
+        startWaiting();
     });
     d->createDownloadFileTask(_requestURL, eng::Files::writablePath() + kCatalogueFile, kCatalogueId);
 }
@@ -145,21 +256,51 @@ void NuvikCrossAds::downloadFailScheduler(std::function<void()> task, int millis
 }
 
 void NuvikCrossAds::parseAds() {
-    const eng::JsonParseResult parsed = eng::JsonReader::parse(_jsonData);
-    if (!parsed.ok) {
-        eng::Log::print("NuvikCrossAds: catalogue is not JSON (%s)", parsed.error.c_str());
+    Parsed parsed;
+    parsed.result = CatalogueReader::read(_jsonData, kMaxElements, &NuvikCrossAds::isShownUnit);
+    parsed.done = true;
+    applyCatalogue(parsed);
+}
+
+void NuvikCrossAds::applyCatalogue(const Parsed& parsed) {
+    const CatalogueReader::Result& r = parsed.result;
+    if (!r.ok) {
+        eng::Log::print("NuvikCrossAds: catalogue is not JSON (%s)", r.error.c_str());
         return;
     }
-    const eng::Json& ads = eng::JsonReader::getArray(parsed.value, "ads");
-    for (const eng::Json& element : ads) {
-        AdsStruct entry;
-        entry.idUnit = static_cast<int32_t>(eng::JsonReader::getInt(element, "id_unit", 0));
-        entry.nameUnit = eng::JsonReader::getString(element, "name_unit");
-        if (eng::JsonReader::has(element, "url_image")) {
-            entry.urlImage = eng::JsonReader::getString(element, "url_image");
-            downloadImage(entry.nameUnit, entry.urlImage);
-        }
-        adsVector.push_back(entry);
+    if (r.elements > int(r.units.size()))
+        eng::Log::print(
+            "NuvikCrossAds: %d of %d catalogue elements skipped (units this game does not show, or "
+            "past the first %d)",
+            r.elements - int(r.units.size()), r.elements, kMaxElements);
+    _listed.clear();
+    for (const CatalogueReader::Unit& unit : r.units) {
+        if (unit.hasPicture) downloadImage(unit.ad.nameUnit, unit.ad.urlImage);
+        adsVector.push_back(unit.ad);
+        _listed.push_back(unit.ad.nameUnit);
+    }
+    _listedKnown = true;
+    removeUnlistedPictures();
+}
+
+// Pictures of units the newest catalogue does not list would otherwise stay for good; so would
+// downloads still waiting for them.
+void NuvikCrossAds::removeUnlistedPictures() {
+    namespace fs = std::filesystem;
+    auto listed = [](const std::string& name) {
+        return std::find(_listed.begin(), _listed.end(), name) != _listed.end();
+    };
+    _waitingPictures.erase(std::remove_if(_waitingPictures.begin(), _waitingPictures.end(),
+                                          [&](const auto& w) { return !listed(w.first); }),
+                           _waitingPictures.end());
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(eng::Files::writablePath() + "internal", ec)) {
+        const std::string unit = unitOfPictureFile(entry.path().filename().string());
+        if (unit.empty() || listed(unit)) continue;
+        std::error_code removeError;
+        if (fs::remove(entry.path(), removeError))
+            eng::Log::print("NuvikCrossAds: picture of %s removed (no longer in the catalogue)",
+                            unit.c_str());
     }
 }
 
@@ -175,17 +316,51 @@ void NuvikCrossAds::downloadImage(const std::string& name, const std::string& ur
         eng::Log::print("NuvikCrossAds: picture of %s has no http(s) address, skipped", name.c_str());
         return;
     }
+    if (_isDownloading[getIdleDownloader()]) {
+        // Every slot busy: it waits rather than abandon a running download. One waiting picture
+        // per unit is enough: the newest address replaces an older one.
+        for (auto& w : _waitingPictures)
+            if (w.first == name) {
+                w.second = url;
+                return;
+            }
+        _waitingPictures.emplace_back(name, url);
+        return;
+    }
+    startPicture(name, url);
+}
+
+void NuvikCrossAds::startPicture(const std::string& name, const std::string& url) {
     const int i = getIdleDownloader();
     _downloader[i] = std::make_unique<eng::FileDownloader>();
     eng::FileDownloader* d = _downloader[i].get();
     _isDownloading[i] = true;
-    d->setOnSuccess([i](const eng::DownloadTask&) { _isDownloading[i] = false; });
+    const std::string file = pictureFile(name);
+    d->setOnSuccess([i, name](const eng::DownloadTask& task) {
+        _isDownloading[i] = false;
+        // A catalogue read while it ran may no longer list the unit.
+        if (_listedKnown && std::find(_listed.begin(), _listed.end(), name) == _listed.end())
+            eng::Files::remove(task.storagePath);
+        startWaiting();
+    });
     d->setOnError([i](const eng::DownloadTask&, eng::FileDownloader::ErrorCode, const std::string&) {
         _isDownloading[i] = false;
+        startWaiting();
     });
-    d->setContentCheck(startsLikePng);
-    const std::string file = "unit_" + name + "_ads.png";
+    d->setContentCheck(pictureCheck(file, _storageBudget));
     d->createDownloadFileTask(url, eng::Files::writablePath() + "internal/" + file, file);
+}
+
+void NuvikCrossAds::startWaiting() {
+    if (_catalogueWaiting && !_isDownloading[getIdleDownloader()]) {
+        _catalogueWaiting = false;
+        downloadAds();
+    }
+    while (!_waitingPictures.empty() && !_isDownloading[getIdleDownloader()]) {
+        const auto next = _waitingPictures.front();
+        _waitingPictures.erase(_waitingPictures.begin());
+        startPicture(next.first, next.second);
+    }
 }
 
 int NuvikCrossAds::getIdleDownloader() {
@@ -202,7 +377,7 @@ int NuvikCrossAds::getAdIdByName(const std::string& name) {
 
 bool NuvikCrossAds::isLoaded(const std::string& name) {
     const std::string path = picturePath(name);
-    return !path.empty() && eng::Files::size(path) > 0;
+    return !path.empty() && eng::Files::size(path) > 0 && !claimsTooMuch(path);
 }
 
 eng::Sprite* NuvikCrossAds::getSprite(const std::string& name) {
@@ -212,8 +387,13 @@ eng::Sprite* NuvikCrossAds::getSprite(const std::string& name) {
         // A picture downloaded again under the same name must be read again, not served from
         // the cache.
         eng::TextureCache::remove(path);
-        sprite = eng::Sprite::create(path);
-        if (!sprite) eng::Log::print("NuvikCrossAds: picture of %s cannot be read", name.c_str());
+        if (claimsTooMuch(path)) {
+            eng::Log::print("NuvikCrossAds: picture of %s claims more than %ux%u pixels, not shown",
+                            name.c_str(), kMaxPictureSide, kMaxPictureSide);
+        } else {
+            sprite = eng::Sprite::create(path);
+            if (!sprite) eng::Log::print("NuvikCrossAds: picture of %s cannot be read", name.c_str());
+        }
     }
     if (!sprite) sprite = eng::Sprite::create();
     registerImpression(name);
@@ -221,11 +401,13 @@ eng::Sprite* NuvikCrossAds::getSprite(const std::string& name) {
 }
 
 void NuvikCrossAds::registerImpression(const std::string& name) {
+    if (baseAddress().empty()) return;
     eng::HttpClient::get(baseAddress() +
                          formatWithId("cross/v2/ads_view/%d/", getAdIdByName(name), _packageName));
 }
 
 void NuvikCrossAds::open(const std::string& name) {
+    if (baseAddress().empty()) return;
     eng::UrlOpener::open(baseAddress() +
                          formatWithId("cross/v2/ads_click/%d/", getAdIdByName(name), _packageName));
 }
@@ -260,6 +442,11 @@ void NuvikCrossAds::reset() {
     _retryWaiting = false;
     for (auto& d : _downloader) d.reset();
     _isDownloading.fill(false);
+    _waitingPictures.clear();
+    _catalogueWaiting = false;
+    _listedKnown = false;
+    _listed.clear();
+    _storageBudget = kStorageBudget;
     adsVector.clear();
     _jsonData.clear();
     _requestURL.clear();

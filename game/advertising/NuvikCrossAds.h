@@ -10,10 +10,17 @@
 // thread. Everything else (downloads, callbacks, parsing, the presentations' calls) runs on the
 // main thread, so nothing here takes a lock.
 //
+// The document may be of any size: it is read on the download's worker thread, without being
+// built in memory, before the success callback runs on the main thread, and only the units the
+// presentations show (kShownUnits) among the first kMaxElements elements are kept. A download
+// that finds every slot busy waits for a free one; none is abandoned for another. A successful
+// catalogue removes the pictures of units it does not list.
+//
 // Unit names arrive from the service and become file names: only names of 1 to 64 letters,
-// digits, "_" and "-" are used for a file; any other unit stays in the catalogue (its id still
-// counts for view and click reports) but has no picture. Picture addresses must be http or
-// https.
+// digits, "_" and "-" are used for a file. Picture addresses must be http or https. A picture
+// takes its name only when its header says PNG of at most kMaxPictureSide pixels on a side and
+// the pictures' folder ("internal/") stays within its storage budget with it; a picture on disk
+// whose header claims more is neither counted as loaded nor decoded.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -40,6 +47,13 @@ class NuvikCrossAds {
 
     static constexpr int kSlots = 25;
     static constexpr int kRetryMilliseconds = 25000;
+    static constexpr int kMaxElements = 256;
+    static constexpr uint32_t kMaxPictureSide = 2048;
+    static constexpr int64_t kStorageBudget = int64_t(64) << 20;
+    // The units the presentations ask for: the side panel's four icons and the full-size
+    // promotion in each language.
+    static constexpr std::array<const char*, 6> kShownUnits = {"icon_ads1", "icon_ads2",   "icon_ads3",
+                                                               "icon_ads4", "exit_ads_id", "exit_ads_en"};
 
     static std::vector<AdsStruct> adsVector;
     static std::array<std::unique_ptr<eng::FileDownloader>, kSlots> _downloader;
@@ -70,6 +84,10 @@ class NuvikCrossAds {
     // Writable folder + "internal/unit_<name>_ads.png"; empty for a name not fit for a file.
     static std::string picturePath(const std::string& name);
     static bool isSafeUnitName(const std::string& name);
+    static bool isShownUnit(const std::string& name);
+    // What the files of "internal/" may hold together once a picture has taken its name
+    // (kStorageBudget until changed; tests use a small one). The catalogue itself is always kept.
+    static void setStorageBudget(int64_t bytes);
 
     // Times the retry thread has handed its task to the main thread since reset (tests step the
     // virtual clock and wait for the thread to catch up before the next frame).
@@ -83,6 +101,19 @@ class NuvikCrossAds {
 
   private:
     static std::string baseAddress();
+    struct Parsed;
+    // Main thread: a read catalogue joins the catalogue, its pictures are asked for, and pictures
+    // of units it does not list go.
+    static void applyCatalogue(const Parsed& parsed);
+    static void removeUnlistedPictures();
+    // Starts what waited for a slot, as long as slots are free.
+    static void startWaiting();
+    static void startPicture(const std::string& name, const std::string& url);
+    static std::vector<std::pair<std::string, std::string>> _waitingPictures;  // name, address
+    static bool _catalogueWaiting;
+    static bool _listedKnown;                 // a catalogue has been read in this run
+    static std::vector<std::string> _listed;  // the unit names it listed
+    static int64_t _storageBudget;
     // Shuts the clock down and waits (real time, at most `limit`) until no retry thread runs.
     static void endRetryThreads(std::chrono::milliseconds limit);
     // At exit: a thread caught between its wake-up and its post must be done before the main

@@ -20,6 +20,7 @@ int32_t GlobalVar::language = 0;
 int32_t GlobalVar::resultsGame = 0;
 int32_t GlobalVar::resultsScore = 0;
 int32_t GlobalVar::resultsStar = 0;
+bool GlobalVar::runLanguage_ = false;
 
 namespace {
 
@@ -36,8 +37,14 @@ int digitClass(int value) {
 }  // namespace
 
 int GlobalVar::getLanguage() {
+    if (runLanguage_) return language;
     language = eng::SettingsStore::getInt(kUserLang, 0);
     return language;
+}
+
+void GlobalVar::setRunLanguage(int value) {
+    language = value;
+    runLanguage_ = true;
 }
 
 void GlobalVar::setLanguage(int value) {
@@ -138,6 +145,7 @@ eng::Label* copyLabel(const eng::Label* from) {
     to->setColor(from->color());
     to->setTextColor(from->textColor());
     if (from->outlineWidth() > 0) to->enableOutline(from->outlineColor(), from->outlineWidth());
+    to->setShrinkToFit(from->shrinkMinFontSize());
     to->setPosition(from->position());
     to->setTag(from->tag());
     return to;
@@ -229,6 +237,7 @@ void GlobalVar::reset() {
     winSize = {};
     relativeSize = {};
     language = 0;
+    runLanguage_ = false;
     resultsGame = 0;
     resultsScore = 0;
     resultsStar = 0;

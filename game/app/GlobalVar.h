@@ -36,6 +36,9 @@ class GlobalVar : public GlobalVarBridge {
 
     static int getLanguage();
     static void setLanguage(int value);
+    // The language for this run only (the launcher's --lang): sets `language` and stores nothing;
+    // getLanguage() then answers it instead of loading the stored value over it.
+    static void setRunLanguage(int value);
 
     // value with leading zeros up to `digits` (1..6); any other digits leave the label alone.
     static void setLabelWithValue(eng::Label* label, int value, int digits);
@@ -80,4 +83,7 @@ class GlobalVar : public GlobalVarBridge {
 
     // Back to the values at program start (tests).
     static void reset();
+
+  private:
+    static bool runLanguage_;
 };

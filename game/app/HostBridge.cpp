@@ -1,6 +1,7 @@
 #include "app/HostBridge.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "advertising/NuvikAdsListener.h"
 #include "app/CreativeWrapperListener.h"
@@ -207,18 +208,43 @@ bool startJvmHost(const std::string& classpath, const std::vector<std::string>& 
         "-Dkb.store.prefix=" + eng::BuildSettings::get("store.prefix"),
         // Headless runs (tests, the scripted driver) never open a browser or a mail program.
         std::string("-Dkb.headless=") + (eng::Platform::isDesktop() ? "false" : "true"),
+        // The host's lines are routine, like the game's own: into the log file, on the terminal
+        // only with --verbose.
+        "-Dkb.logFile=" + eng::Log::filePath(),
+        std::string("-Dkb.quiet=") + (eng::Log::filePath().empty() || eng::Log::verbose() ? "false" : "true"),
     };
+    // The window's own handlers end the game on SIGTERM and SIGINT (a clean exit with the
+    // settings kept); the VM would otherwise take those signals and abort the process.
+    if (eng::Platform::isDesktop()) options.push_back("-Xrs");
     options.insert(options.end(), vmOptions.begin(), vmOptions.end());
     if (!eng::JvmHost::start(classpath, options)) return false;
     std::atexit(stopHostThreads);
     CreativeWrapperListener::registerNatives();
     NuvikAdsListener::registerNatives();
-    eng::Log::print("JVM host started with class path %s", classpath.c_str());
+    eng::Log::info("JVM host started with class path %s", classpath.c_str());
     return true;
+}
+
+std::string installedHostJar() {
+    // Only where a Java VM can be loaded: without one the game runs without the host anyway.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(eng::JvmHost::libraryPath(), ec)) return {};
+    const std::string places[] = {eng::Files::assetRoot() + "java/kb_host.jar",
+                                  eng::Files::executableDirectory() + "host/kb_host.jar"};
+    for (const std::string& jar : places)
+        if (std::filesystem::is_regular_file(jar, ec)) return jar;
+    return {};
 }
 
 void addJvmHostOption() {
     eng::Launcher::addOptionsHook([](const eng::LaunchOptions& o) {
-        if (!o.jvmHostClasspath.empty()) startJvmHost(o.jvmHostClasspath);
+        // The desktop game starts the host it was installed with; headless runs only the one they
+        // name, so that tests choose their host.
+        const std::string classpath = !o.jvmHostClasspath.empty()
+                                          ? o.jvmHostClasspath
+                                          : (o.headless ? std::string() : installedHostJar());
+        if (!classpath.empty()) startJvmHost(classpath);
+        if (!eng::JvmHost::running())
+            eng::Log::line("running without the Java host: ads, analytics and store links are off");
     });
 }

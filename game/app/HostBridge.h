@@ -95,6 +95,11 @@ void logEventGA(const char* category, const char* action);
 // when no VM can be made; the game then runs with every host call a failed lookup.
 bool startJvmHost(const std::string& classpath, const std::vector<std::string>& vmOptions = {});
 
-// Makes the launcher start the Java host when the program is given --jvm-host CLASSPATH. Call it
-// before eng::Launcher::main, after the hooks that apply --data-dir and --assets.
+// The Java host installed with the game (<asset root>/java/kb_host.jar, or host/kb_host.jar beside
+// a binary in the build folder) when a Java VM can be loaded; empty otherwise.
+std::string installedHostJar();
+
+// Makes the launcher start the Java host: the one given with --jvm-host CLASSPATH, else on the
+// desktop the installed one. Without a host it says so in one line. Call it before
+// eng::Launcher::main, after the hooks that apply --data-dir and --assets.
 void addJvmHostOption();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/core/Director.h"
+#include "engine/platform/Platform.h"
 #include "services/NuvikAudio.h"
 
 namespace {
@@ -20,8 +21,8 @@ HostLifecycle::Hooks builtIn() {
     h.isBackgroundMusicPlaying = [] { return NuvikAudio::isBackgroundMusicPlaying(); };
     h.shutDownAudio = [] { NuvikAudio::end(); };
     h.endDirector = [] { eng::Director::end(); };
-    // The version of this build (the project's version) until the platform layer reports one.
-    h.appVersion = [] { return std::string("1.0.0"); };
+    // The version the platform layer reports for this build.
+    h.appVersion = [] { return std::string(eng::Platform::version()); };
     return h;
 }
 

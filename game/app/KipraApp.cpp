@@ -13,7 +13,7 @@
 #include "services/NuvikUserData.h"
 
 std::unique_ptr<eng::Application> KipraApp::create() {
-    eng::Log::line("Kipra Bendera: application created");
+    eng::Log::infoLine("Kipra Bendera: application created");
     return std::make_unique<KipraApp>();
 }
 
@@ -58,10 +58,11 @@ bool KipraApp::onStart() {
     NuvikAudio::setMaxStream(15);
     NuvikUserData::init();
 
-    // The voice language chosen on the command line for this run (desktop and headless runs).
+    // The voice language chosen on the command line, for this run only: a player's stored
+    // choice is not overwritten by a try-out (desktop and headless runs).
     const std::string& lang = eng::Launcher::options().lang;
-    if (lang == "id") GlobalVar::setLanguage(0);
-    if (lang == "en") GlobalVar::setLanguage(1);
+    if (lang == "id") GlobalVar::setRunLanguage(0);
+    if (lang == "en") GlobalVar::setRunLanguage(1);
 
     // The promotion catalogue starts its download and its retry thread now, so that its
     // pictures have the splash and the loading scene to arrive before the menu asks for them.

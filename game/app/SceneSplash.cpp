@@ -98,12 +98,14 @@ bool SceneSplash::init() {
 
 void SceneSplash::sendReports() {
     // Fire and forget: no response handler, nothing waits, an unreachable service changes nothing.
+    // A build without a content service (an empty base address) asks no one anything.
+    const bool service = !eng::BuildSettings::get("content.base").empty();
     const std::string packageName = GlobalVar::jniGetPackageName();
     if (eng::SettingsStore::getBool(kFirstStart, true)) {
         eng::SettingsStore::setBool(kFirstStart, false);
-        eng::HttpClient::get(reportUrl("api/app_install", packageName));
+        if (service) eng::HttpClient::get(reportUrl("api/app_install", packageName));
     }
-    eng::HttpClient::get(reportUrl("api/app_open", packageName));
+    if (service) eng::HttpClient::get(reportUrl("api/app_open", packageName));
 }
 
 void SceneSplash::checkPreparedData() {

@@ -89,6 +89,7 @@ bool SceneGameTebakGambar::init() {
     addChild(backdrop);
     addChild(panelTimer);
     addChild(panelScore);
+    startPrompt->setFocusTarget(true);
     addChild(startPrompt, 9);
 
     labelTimer = GameNodes::label("00:00", 30, 110, 80, true);
@@ -241,6 +242,7 @@ void SceneGameTebakGambar::resetPlay() {
         c->setTag(kCardTag + i);
         c->setPosition(cardCentre(i));
         c->setScale(cardScale);
+        c->setFocusTarget(true);
         addChild(c);
         kartuState[i] = 0;
     }
@@ -329,6 +331,9 @@ void SceneGameTebakGambar::cekKartu() {
         second->runAction(eng::JumpBy::create(1.0f, {0, 0}, 40, 1));
         kartuState[firstCard] = 2;
         kartuState[secondCard] = 2;
+        // A found pair takes no more taps; keys pass over it as well.
+        first->setFocusTarget(false);
+        second->setFocusTarget(false);
         if (cekMenang()) {
             ++level;
             if (level > 5) {

@@ -65,6 +65,7 @@ bool SceneTebakCepat::init() {
         s->setScale(0);
         addChild(s, 2);
     }
+    startPrompt->setFocusTarget(true);
 
     buttonBack = GameNodes::button("ButtonBack1.png", [this](eng::Node* s) { ButtonBackCallback(s); });
     buttonReplay =

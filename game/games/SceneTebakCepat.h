@@ -4,6 +4,7 @@
 // scores 10 and brings the next question, a wrong one costs 2 (never below 0) and leaves the
 // question open. When the time is up the score and its stars go to the result scene.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Layer.h"
 #include "engine/core/Touch.h"
@@ -47,6 +48,9 @@ class SceneTebakCepat : public eng::Layer {
     int randomBagian(int benua);
     int randomNegara(int benua, int bagian);
     void inisialTxt(int benua, int bagian);
+    // The question shown for a country: "Manakah bendera negara <nama>?", or in English (language
+    // 1) the English spoken prompt followed by the name, "Which is the flag of <nama>?".
+    static std::string pertanyaan(const std::string& nama, int language);
 
     void sTouch();
     void sBenar();

@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <string>
 
+#include "app/GlobalVar.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "games/GameNodes.h"
 #include "games/GameRandom.h"
 #include "games/SceneTebakCepat.h"
+#include "learning/CountryNamesEn.h"
 
 namespace {
 
@@ -50,7 +52,15 @@ int SceneTebakCepat::randomNegara(int benua, int bagian) {
 }
 
 void SceneTebakCepat::inisialTxt(int benua, int bagian) {
-    CountryCatalogue::isiNamaKuis(benua, bagian, namaNegara);
+    CountryCatalogue::isiNamaKuis(benua, bagian, namaNegara, GlobalVar::language);
+}
+
+std::string SceneTebakCepat::pertanyaan(const std::string& nama, int language) {
+    if (language != 1) return "Manakah bendera negara " + nama + "?";
+    std::string question = CountryNamesEn::formatPertanyaan();
+    const size_t at = question.find("%s");
+    if (at != std::string::npos) question.replace(at, 2, nama);
+    return question;
 }
 
 void SceneTebakCepat::resetSoal() {
@@ -107,11 +117,12 @@ void SceneTebakCepat::resetSoal() {
         order[i]->setTag(i + 1);
         order[i]->setPosition(kFlagX[i], kFlagY);
         order[i]->setScale(0);
+        order[i]->setFocusTarget(true);
     }
 
     inisialTxt(a.benua, a.bagian);
     const char* nama = a.n >= 1 && a.n <= CountryCatalogue::kMaxNegara ? namaNegara[a.n - 1] : nullptr;
-    const std::string question = std::string("Manakah bendera negara ") + (nama ? nama : "") + "?";
+    const std::string question = pertanyaan(nama ? nama : "", GlobalVar::language);
 
     voiceBenua = a.benua;
     voiceBagian = a.bagian;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "learning/CountryNamesEn.h"
+
 namespace {
 
 struct Bagian {
@@ -174,19 +176,25 @@ const char* CountryCatalogue::namaNegaraKuis(int benua, int bagian, int n) {
 }
 
 int CountryCatalogue::isiNamaBelajar(int benua, int bagian, const char* (&namaBagianOut)[kMaxBagian],
-                                     const char* (&namaNegaraOut)[kMaxNegara]) {
+                                     const char* (&namaNegaraOut)[kMaxNegara], int language) {
+    const bool english = language == 1;
     const Benua* b = benuaAt(benua);
     if (!b) return 0;
-    for (int g = 0; g < b->jumlahBagian; ++g) namaBagianOut[g] = b->bagian[g].nama;
+    for (int g = 0; g < b->jumlahBagian; ++g)
+        namaBagianOut[g] = english ? CountryNamesEn::namaBagian(benua, g + 1) : b->bagian[g].nama;
     const Bagian* g = bagianAt(benua, bagian);
     if (!g) return 0;
-    for (int n = 0; n < g->jumlah; ++n) namaNegaraOut[n] = g->negara[n];
+    for (int n = 0; n < g->jumlah; ++n)
+        namaNegaraOut[n] = english ? CountryNamesEn::namaNegara(benua, bagian, n + 1) : g->negara[n];
     return g->jumlah;
 }
 
-int CountryCatalogue::isiNamaKuis(int benua, int bagian, const char* (&namaNegaraOut)[kMaxNegara]) {
+int CountryCatalogue::isiNamaKuis(int benua, int bagian, const char* (&namaNegaraOut)[kMaxNegara],
+                                  int language) {
     const int jumlah = jumlahNegara(benua, bagian);
-    for (int n = 1; n <= jumlah; ++n) namaNegaraOut[n - 1] = namaNegaraKuis(benua, bagian, n);
+    for (int n = 1; n <= jumlah; ++n)
+        namaNegaraOut[n - 1] =
+            language == 1 ? CountryNamesEn::namaNegara(benua, bagian, n) : namaNegaraKuis(benua, bagian, n);
     return jumlah;
 }
 

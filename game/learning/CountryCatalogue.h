@@ -40,12 +40,14 @@ class CountryCatalogue {
     // Fills what the learning scene holds: the continent's region names (entry bagian-1), then the
     // chosen region's learning names (entry n-1). A continent outside the table fills nothing; a
     // region outside the continent fills the region names only. Entries beyond the counts are left
-    // as they were. Returns how many country entries were filled.
+    // as they were. Returns how many country entries were filled. language is GlobalVar::language:
+    // 1 fills the English names (CountryNamesEn), any other value the Indonesian ones.
     static int isiNamaBelajar(int benua, int bagian, const char* (&namaBagian)[kMaxBagian],
-                              const char* (&namaNegara)[kMaxNegara]);
+                              const char* (&namaNegara)[kMaxNegara], int language = 0);
     // Fills the quiz's country names of a region; a pair outside the table fills nothing.
-    // Returns how many entries were filled.
-    static int isiNamaKuis(int benua, int bagian, const char* (&namaNegara)[kMaxNegara]);
+    // Returns how many entries were filled. In English the quiz shows the learning names (the
+    // English table has one name per country).
+    static int isiNamaKuis(int benua, int bagian, const char* (&namaNegara)[kMaxNegara], int language = 0);
 
     // "gfx/Bendera/4/1/10.png": the full path the learning scene and the quiz load directly.
     static std::string pathBendera(int benua, int bagian, int n);

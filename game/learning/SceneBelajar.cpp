@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GlobalVar.h"
 #include "app/NuvikAnalytics.h"
 #include "app/SceneFramework.h"
 #include "engine/base/Log.h"
@@ -44,6 +45,9 @@ eng::ImageButton* plainButton(const char* name) {
     return b ? b : eng::ImageButton::create(eng::Sprite::create());
 }
 
+// The box of a name: the width of the plates it is written on (BoxBendera, BoxNamaNegara).
+constexpr eng::Size kNameBox{570, 50};
+
 eng::Label* nameLabel(eng::Size box) {
     eng::Label* l =
         NuvikRes::createLabelTTF("", "fonts/Dimbo.ttf", 40, box, eng::HAlign::Center, eng::VAlign::Top);
@@ -77,8 +81,8 @@ bool SceneBelajar::init() {
     backdrop = sprite("BackdropTepatCepat.png");
     boxBendera = sprite("BoxBendera.png");
     boxNamaNegara = sprite("BoxNamaNegara.png");
-    labelBagian = nameLabel({570, 50});
-    labelNegara = nameLabel({570, 50});
+    labelBagian = nameLabel(kNameBox);
+    labelNegara = nameLabel(kNameBox);
     backdrop->setPosition(512, 384);
     boxBendera->setPosition(512, 220);
     boxNamaNegara->setPosition(512, 673);
@@ -138,7 +142,8 @@ void SceneBelajar::unfreeze() {
 }
 
 void SceneBelajar::inisialTxt() {
-    CountryCatalogue::isiNamaBelajar(CustomVar::stateBenua, CustomVar::stateBagian, namaBagian, namaNegara);
+    CountryCatalogue::isiNamaBelajar(CustomVar::stateBenua, CustomVar::stateBagian, namaBagian, namaNegara,
+                                     GlobalVar::language);
 }
 
 void SceneBelajar::setNamaBagian() {
@@ -182,6 +187,7 @@ void SceneBelajar::resetMode1() {
                 eng::Log::print("HILANG %s", path.c_str());
                 flag = eng::Sprite::create();
             }
+            flag->setFocusTarget(true);  // tapped to hear it, in both views
             addChild(flag, 0, n);
         }
         flag->setScale(kMode1Scale);
@@ -240,6 +246,10 @@ void SceneBelajar::defaultButtonCallBack(eng::Node*) {
 }
 
 void SceneBelajar::showCountry(int index) {
+    // The arrows leave the screen as the view switches to the grid, and stay live on their way:
+    // paging then would make the current flag of the grid transparent and stop its fade-in, and
+    // speak a country the grid does not point at. Once the toggle says grid, they do nothing.
+    if (toggleMode->selectedIndex() != 0) return;
     frozen = true;
     NuvikAudio::stopAllEffects();
     sTouch();
@@ -286,7 +296,10 @@ void SceneBelajar::wobbleGrid(eng::Sprite* flag, int n) {
         {eng::ScaleTo::create(1.0f, 1.3f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()}));
 
     const char* name = n >= 1 && n <= CountryCatalogue::kMaxNegara ? namaNegara[n - 1] : nullptr;
-    eng::Label* popup = NuvikRes::createLabelTTF(name ? name : "", "fonts/Dimbo.ttf", 40);
+    // Boxed like the name under the flag, centred on its plate, so a long name shrinks to the
+    // plate it pops up on instead of running past it.
+    eng::Label* popup = NuvikRes::createLabelTTF(name ? name : "", "fonts/Dimbo.ttf", 40, kNameBox,
+                                                 eng::HAlign::Center, eng::VAlign::Center);
     popup->setColor(kTextColour);
     popup->setScale(0.5f);
     popup->setPosition(512, 384);

@@ -139,6 +139,7 @@ bool ScenePilihBenua::init() {
             kawasan[i] = sprite(CountryCatalogue::gambarTombolBagian(benua, i + 1));
             kawasan[i]->setPosition(pos[i]);
             kawasan[i]->setScale(0);
+            kawasan[i]->setFocusTarget(true);
             addChild(kawasan[i], 3);
         }
     }

@@ -10,9 +10,11 @@
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/ToggleButton.h"
+#include "engine/core/TouchListener.h"
 #include "engine/platform/BuildSettings.h"
 #include "learning/CustomVar.h"
 #include "learning/ScenePilihBenua.h"
@@ -99,6 +101,7 @@ bool SceneMenu::init() {
     textReview->setPosition(512, 1034);
     exitTitle->setPosition(512, 1250);
     addChild(dimCover, 3);
+    shieldBehindExitPanel();
     addChild(panelExit, 3);
     addChild(textReview, 3);
     addChild(exitTitle, 3);
@@ -168,8 +171,10 @@ void SceneMenu::playOpening() {
     buttonMusic->runAction(afterDelay(0.7f, eng::Ease::backOut(eng::ScaleTo::create(0.5f, 1.0f))));
     buttonSettings->setScale(0);
     buttonSettings->runAction(afterDelay(0.6f, eng::Ease::backOut(eng::ScaleTo::create(0.5f, 1.0f))));
+    // The fly-in is a relative move so that it adds to the drift started at set-up: a move to
+    // (512, 630) would overwrite the drift's first 1.5 s and leave the orbit 43 units left of it.
     title->setPosition(512, 1130);
-    title->runAction(eng::Ease::backOut(eng::MoveTo::create(1.5f, {512, 630})));
+    title->runAction(eng::Ease::backOut(eng::MoveBy::create(1.5f, {0, 630 - 1130})));
     buttonBelajar->runAction(eng::Sequence::create(
         {eng::Delay::create(0.8f), eng::Ease::backOut(eng::ScaleTo::create(0.5f, 1.0f, 0.75f)),
          eng::Call::create([this](eng::Node*) { aniBelajarIdle(); })}));
@@ -263,9 +268,8 @@ void SceneMenu::touchEnded(eng::Touch&) {}
 void SceneMenu::keyReleased(int keyCode) {
     if (!SceneFramework::isBackKey(keyCode)) return;
     if (!menu->isEnabled()) {
-        // The panel is up: the back key is its close button, but only once the button has
-        // arrived (and is not already leaving).
-        if (panelExit->isVisible() && buttonClose->runningActionCount() == 0) buttonClose->activate();
+        // The panel is up: the back key is its close button, under the button's own rule.
+        if (exitButtonReady(buttonClose)) buttonClose->activate();
         return;
     }
     openExitPanel();
@@ -294,8 +298,25 @@ void SceneMenu::openExitPanel() {
     buttonClose->runAction(eng::Ease::bounceOut(eng::MoveBy::create(1.8f, down)));
 }
 
-void SceneMenu::ButtonCloseExitCallback(eng::Node*) {
-    if (exitClosing) return;
+void SceneMenu::shieldBehindExitPanel() {
+    // The dim cover lies above the side panel and below the exit panel's buttons: while the panel
+    // is up or moving it claims every touch that its buttons leave, so nothing behind it (the
+    // side panel's tab, the menu, the title) takes a tap meant for the panel.
+    eng::TouchListener* shield = eng::TouchListener::create();
+    shield->setSwallowTouches(true);
+    shield->onBegan = [this](eng::Touch&) { return touchSuspended; };
+    shield->shieldsBelow = [this] { return touchSuspended; };
+    eng::EventDispatcher::addTouchListener(shield, dimCover);
+}
+
+bool SceneMenu::exitButtonReady(eng::Node* button) const {
+    // A button of the panel acts once it has arrived, and not while the panel leaves: "later"
+    // tapped just after Close would otherwise quit the game from a panel on its way out.
+    return touchSuspended && !exitClosing && panelExit->isVisible() && button->runningActionCount() == 0;
+}
+
+void SceneMenu::ButtonCloseExitCallback(eng::Node* sender) {
+    if (!exitButtonReady(sender)) return;
     exitClosing = true;
     sTouch();
     dimCover->runAction(afterDelay(0.5f, eng::FadeTo::create(0.85f, 0)));
@@ -322,12 +343,14 @@ void SceneMenu::bTouch() {
         n->setVisible(false);
 }
 
-void SceneMenu::ButtonReviewCallback(eng::Node*) {
+void SceneMenu::ButtonReviewCallback(eng::Node* sender) {
+    if (!exitButtonReady(sender)) return;
     GlobalVar::jniShowRate();
     sTouch();
 }
 
-void SceneMenu::ButtonNantiSajaCallback(eng::Node*) {
+void SceneMenu::ButtonNantiSajaCallback(eng::Node* sender) {
+    if (!exitButtonReady(sender)) return;
     // Until the farewell scene is part of the program the button only sounds.
     if (!SceneMenuTargets::farewell) {
         sTouch();

@@ -77,7 +77,8 @@ class SceneMenu : public eng::Layer {
     bool charaReady = true;
     int32_t nextScene = 0;
 
-    // While the exit panel is up (until bTouch) the title and character taps are off.
+    // While the exit panel is up or moving (until bTouch) the title and character taps are off,
+    // and the dim cover claims every touch the panel's own buttons leave.
     bool touchSuspended = false;
     // A close of the exit panel is under way (until bTouch). A second close then would move the
     // panel a further 650 up, from where no later opening brings it back on screen.
@@ -85,4 +86,6 @@ class SceneMenu : public eng::Layer {
 
   private:
     void openExitPanel();
+    void shieldBehindExitPanel();
+    bool exitButtonReady(eng::Node* button) const;
 };

@@ -136,7 +136,15 @@ void SceneMore::exit() {
     leaving = true;
     NuvikAudio::playEffect("sfx/touch", NuvikAudio::_effectVol, false, false);
     pageView.reset();
-    finish();
+    // A page not yet on screen (the marker in its very first address arrives during the set-up,
+    // before the scene change that opens it) would have its leave overtaken by that change: it
+    // leaves as soon as it enters instead.
+    if (isRunning()) finish();
+}
+
+void SceneMore::onEnter() {
+    eng::Layer::onEnter();
+    if (leaving) finish();
 }
 
 void SceneMore::finish() {

@@ -21,6 +21,7 @@ class SceneMore : public eng::Layer {
     ~SceneMore() override;
 
     bool init() override;
+    void onEnter() override;
     virtual void keyPressed(int keyCode);
     virtual void keyReleased(int keyCode);
 

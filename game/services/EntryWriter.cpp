@@ -36,13 +36,14 @@ EntryWriter::~EntryWriter() {
     finish();
 }
 
-bool EntryWriter::push(Kind kind, const std::string* target, const char* data, size_t size) {
+bool EntryWriter::push(Kind kind, const std::string* target, const char* data, size_t size, int entry) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return count_ < kSlots || failed_; });
     if (failed_ || stopped_) return false;
     Slot& slot = ring_[(head_ + count_) % kSlots];
     slot.kind = kind;
     if (target) slot.target = *target;
+    slot.entry = entry;
     slot.size = size;
     if (size) std::memcpy(slot.data.data(), data, size);
     ++count_;
@@ -50,8 +51,8 @@ bool EntryWriter::push(Kind kind, const std::string* target, const char* data, s
     return true;
 }
 
-bool EntryWriter::begin(const std::string& target) {
-    return push(Kind::Begin, &target, nullptr, 0);
+bool EntryWriter::begin(const std::string& target, int entry) {
+    return push(Kind::Begin, &target, nullptr, 0, entry);
 }
 
 bool EntryWriter::write(const char* data, size_t size) {
@@ -81,10 +82,16 @@ bool EntryWriter::finish() {
     return !failed_;
 }
 
+int EntryWriter::failedEntry() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failedEntry_;
+}
+
 void EntryWriter::run() {
     std::vector<char> buffer(kOutBuffer);
     std::FILE* out = nullptr;
     bool ok = true;  // the file being written so far
+    int entry = 0;   // and its number
     for (;;) {
         Slot* slot;
         {
@@ -97,6 +104,7 @@ void EntryWriter::run() {
         bool stop = false;
         switch (slot->kind) {
             case Kind::Begin:
+                entry = slot->entry;
                 out = create(slot->target, buffer);
                 ok = out != nullptr;
                 break;
@@ -116,6 +124,7 @@ void EntryWriter::run() {
         --count_;
         if (!ok && !failed_) {
             failed_ = true;
+            failedEntry_ = entry;
             // Nothing more is written; what was queued is dropped.
             count_ = 0;
         }

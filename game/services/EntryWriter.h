@@ -8,7 +8,8 @@
 // link at the target is unlinked and the file created anew without following a final link.
 //
 // One extracting thread calls begin/write/end/finish; failures of the writing thread show as a
-// false from the next call and from finish().
+// false from the next call and from finish(), and failedEntry() names the file that failed (the
+// writer runs behind the extraction, which may have begun later files by then).
 #include <array>
 #include <condition_variable>
 #include <cstddef>
@@ -26,22 +27,27 @@ class EntryWriter {
     EntryWriter(const EntryWriter&) = delete;
     EntryWriter& operator=(const EntryWriter&) = delete;
 
-    bool begin(const std::string& target);
+    // `entry` is the caller's number for the file (its place in the archive), kept for
+    // failedEntry().
+    bool begin(const std::string& target, int entry = 0);
     bool write(const char* data, size_t size);  // size <= kChunk
     bool end();
     // Waits until every file handed over is written and closed; true when all of them were.
     bool finish();
+    // The number given to begin() for the file whose writing failed; 0 while none has.
+    int failedEntry();
 
   private:
     enum class Kind { Begin, Data, End, Stop };
     struct Slot {
         Kind kind = Kind::Data;
         std::string target;
+        int entry = 0;
         size_t size = 0;
         std::array<char, kChunk> data{};
     };
 
-    bool push(Kind kind, const std::string* target, const char* data, size_t size);
+    bool push(Kind kind, const std::string* target, const char* data, size_t size, int entry = 0);
     void run();
 
     std::mutex mutex_;
@@ -49,6 +55,7 @@ class EntryWriter {
     std::array<Slot, kSlots> ring_;
     size_t head_ = 0, count_ = 0;
     bool failed_ = false;
+    int failedEntry_ = 0;
     bool stopped_ = false;
     std::thread thread_;
 };

@@ -13,6 +13,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/SettingsStore.h"
 #include "services/FontConfig.h"
+#include "services/PictureLanguage.h"
 #include "services/TexturePackReader.h"
 
 namespace {
@@ -45,10 +46,9 @@ void NuvikRes::reportMissing(const std::string& path) {
 
 eng::Sprite* NuvikRes::createSprite(const std::string& name, bool plainPath) {
     std::string file;
-    if (plainPath) {
-        file = respath + resolutionFolder() + name;
-    } else if (mode == 0) {
-        file = respath + resolutionFolder() + "gfx/" + name;
+    if (plainPath || mode == 0) {
+        const std::string root = respath + resolutionFolder();
+        file = root + PictureLanguage::resolve(root, plainPath ? name : "gfx/" + name);
     } else if (mode == 1) {
         return eng::Sprite::createWithFrameName(name);
     } else {
@@ -60,10 +60,9 @@ eng::Sprite* NuvikRes::createSprite(const std::string& name, bool plainPath) {
 
 void NuvikRes::initSprite(eng::Sprite* image, const std::string& name, bool plainPath) {
     if (!image) return;
-    if (plainPath) {
-        image->setFile(respath + resolutionFolder() + name);
-    } else if (mode == 0) {
-        image->setFile(respath + resolutionFolder() + "gfx/" + name);
+    if (plainPath || mode == 0) {
+        const std::string root = respath + resolutionFolder();
+        image->setFile(root + PictureLanguage::resolve(root, plainPath ? name : "gfx/" + name));
     } else if (mode == 1) {
         if (eng::SpriteFrame* frame = eng::SpriteFrameCache::find(name)) image->setSpriteFrame(frame);
     }
@@ -153,9 +152,17 @@ void NuvikRes::initButton(eng::ImageButton* item, const std::string& name, const
 
 // --- labels
 
+namespace {
+eng::Label* fitToBox(eng::Label* label) {
+    if (label && (label->dimensions().width > 0 || label->dimensions().height > 0))
+        label->setShrinkToFit(label->fontSize() * NuvikRes::kMinFontShare);
+    return label;
+}
+}  // namespace
+
 eng::Label* NuvikRes::createLabelTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                      eng::Size dimensions, eng::HAlign h, eng::VAlign v) {
-    return eng::Label::createWithFont(text, respath + fontFile, fontSize, dimensions, h, v);
+    return fitToBox(eng::Label::createWithFont(text, respath + fontFile, fontSize, dimensions, h, v));
 }
 
 eng::Label* NuvikRes::createLabelTTF(const FontConfig& config, const std::string& text, eng::HAlign h,
@@ -164,13 +171,13 @@ eng::Label* NuvikRes::createLabelTTF(const FontConfig& config, const std::string
         eng::Label::createWithFont(text, respath + config.fontFilePath, config.fontSize,
                                    eng::Size(float(maxLineWidth > 0 ? maxLineWidth : 0), 0), h);
     if (label && config.outlineSize > 0) label->enableOutline(config.outlineColor, float(config.outlineSize));
-    return label;
+    return fitToBox(label);
 }
 
 eng::Label* NuvikRes::createLabelSystemFont(const std::string& text, const std::string& fontName,
                                             float fontSize, eng::Size dimensions, eng::HAlign h,
                                             eng::VAlign v) {
-    return eng::Label::createWithSystemFont(text, respath + fontName, fontSize, dimensions, h, v);
+    return fitToBox(eng::Label::createWithSystemFont(text, respath + fontName, fontSize, dimensions, h, v));
 }
 
 // --- texture packs
@@ -194,7 +201,8 @@ void NuvikRes::unloadTexturePack(const std::string& name) {
 void NuvikRes::setParticleTexture(eng::ParticleEmitter* particles, const std::string& name, bool plainPath) {
     if (!particles) return;
     if (plainPath || mode == 0) {
-        const std::string file = respath + resolutionFolder() + (plainPath ? "" : "gfx/") + name;
+        const std::string root = respath + resolutionFolder();
+        const std::string file = root + PictureLanguage::resolve(root, (plainPath ? "" : "gfx/") + name);
         particles->setTexture(eng::TextureCache::load(file));
         return;
     }

@@ -9,6 +9,8 @@
 //   picture, mode 0:  plain ? R+F+name : R+F+"gfx/"+name
 //   picture, mode 1:  plain ? R+F+name : frame `name` of the frame cache
 //   picture, other:   plain ? R+F+name : nothing
+// A file picture is first sought in the language's folder (PictureLanguage): under English,
+// R+F+"gfx/en/"+name for a picture the asset tree lists as having an English form.
 // Every file picture made by createSprite is checked first: a missing file logs "HILANG <path>"
 // and stores false under the plain setting "assetLoaded", then the engine is asked anyway.
 //
@@ -94,7 +96,10 @@ class NuvikRes {
     static eng::Vec2 getButtonPosition(eng::Node* image, int pressAlign);
     static eng::Vec2 getButtonPosition(eng::Size size, int pressAlign);
 
-    // --- text labels (font path prefixed with R)
+    // --- text labels (font path prefixed with R). A label given a box shrinks a text that would
+    // overflow it, down to kMinFontShare of its font size (Label::setShrinkToFit): our font is
+    // wider than the one the boxes were measured for, and a cut-off question cannot be read.
+    static constexpr float kMinFontShare = 0.6f;
     static eng::Label* createLabelTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                       eng::Size dimensions = {}, eng::HAlign h = eng::HAlign::Left,
                                       eng::VAlign v = eng::VAlign::Top);

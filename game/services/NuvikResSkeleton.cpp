@@ -2,6 +2,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Create.h"
 #include "services/NuvikRes.h"
+#include "services/PictureLanguage.h"
 #include "services/SkeletonAtlas.h"
 #include "services/SkeletonAttachmentLoader.h"
 #include "services/SkeletonData.h"
@@ -51,8 +52,8 @@ SkeletonNode* NuvikRes::createSkeletonByDataName(const std::string& name, float 
     const bool pooled = getPreloadedSkeletonDataByName(name) != nullptr;
     initSkeletonByDataName(node, name, scale, atlasName);
     if (!pooled)
-        eng::Log::print("Info : NuvikRes::createSkeletonByDataName : %s created without preload",
-                        (respath + skeletonKey(name)).c_str());
+        eng::Log::info("Info : NuvikRes::createSkeletonByDataName : %s created without preload",
+                       (respath + skeletonKey(name)).c_str());
     return node;
 }
 
@@ -111,4 +112,5 @@ void NuvikRes::reset() {
     unzDone.store(false);
     unzTotal.store(0);
     unzProcessed.store(0);
+    PictureLanguage::reset();
 }

@@ -62,8 +62,8 @@ class FolderCheck {
 };
 
 // Streams one entry to the writer in chunks of at most 8192 bytes.
-bool copyEntry(eng::ZipEntryReader& reader, EntryWriter& writer, const std::string& target) {
-    if (!writer.begin(target)) return false;
+bool copyEntry(eng::ZipEntryReader& reader, EntryWriter& writer, const std::string& target, int entry) {
+    if (!writer.begin(target, entry)) return false;
     char buffer[kChunk];
     for (;;) {
         const int64_t n = reader.read(buffer, sizeof buffer);
@@ -101,32 +101,41 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
     EntryWriter writer;
     const int64_t total = zip.entryCount();
     unzTotal.store(int32_t(total), std::memory_order_release);
+    // The writer works behind the extraction: once it is done, a file of its that failed is an
+    // earlier entry than the one being read, and the counters go back to it, so that they stop
+    // at the entry that failed whichever thread saw it first.
+    auto fail = [&writer] {
+        writer.finish();
+        if (const int entry = writer.failedEntry(); entry > 0)
+            unzProcessed.store(int32_t(entry), std::memory_order_release);
+        return false;
+    };
 
     for (int64_t i = 0; i < total; ++i) {
         unzProcessed.store(int32_t(i + 1), std::memory_order_release);
         std::string name = zip.entryName(i);
-        if (name.empty()) return false;
+        if (name.empty()) return fail();
         if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
         const bool isLink = std::binary_search(links->begin(), links->end(), i);
         const std::string target = folder + name;
         if (isLink || !ArchiveEntryPath::isContained(name) || !folders.contains(basename(target))) {
             eng::Log::print("NuvikRes::unzipFile: entry %lld (%s) would leave the folder, extraction stopped",
                             static_cast<long long>(i + 1), isLink ? "link" : "name");
-            return false;
+            return fail();
         }
         if (eng::ZipArchive::isDirectoryName(name)) {
-            if (!eng::Files::createDirectories(basename(target))) return false;
+            if (!eng::Files::createDirectories(basename(target))) return fail();
             continue;
         }
         const std::string parent = basename(target);
-        if (!eng::Files::isDirectory(parent) && !eng::Files::createDirectories(parent)) return false;
+        if (!eng::Files::isDirectory(parent) && !eng::Files::createDirectories(parent)) return fail();
         eng::ZipEntryReader reader = zip.openEntry(i, password);
-        if (!reader.isOpen()) return false;
-        if (!copyEntry(reader, writer, target)) return false;
+        if (!reader.isOpen()) return fail();
+        if (!copyEntry(reader, writer, target, int(i + 1))) return fail();
         reader.close();
     }
     zip.close();
-    if (!writer.finish()) return false;  // every file written and closed
+    if (!writer.finish()) return fail();  // every file written and closed
     if (deleteAfter) eng::Files::remove(zipPath);
     // Written last: a reader that sees true also sees the final counters and closed files.
     unzDone.store(true, std::memory_order_release);

@@ -59,14 +59,18 @@ void reportTooLong(const std::string& name) {
 }
 
 // One protected write: the stored name and value are enciphered; the event carries only the
-// plain name, never the value.
-void store(const std::string& name, size_t plainLength, const std::string& cipheredValue) {
+// plain name, never the value, and comes only once the value is stored.
+bool store(const std::string& name, size_t plainLength, const std::string& cipheredValue) {
     if (!fitsKey(name) || plainLength > NuvikUserData::_raw.size()) {
         reportTooLong(name);
-        return;
+        return false;
     }
-    eng::SettingsStore::setStringUnreported(NuvikUserData::_EncryptString(name, true), cipheredValue);
+    if (!eng::SettingsStore::setStringUnreported(NuvikUserData::_EncryptString(name, true), cipheredValue)) {
+        eng::Log::print("NuvikUserData: \"%s\" was not stored", name.c_str());
+        return false;
+    }
     eng::EventStream::emit("setting", {{"store", "protected"}, {"key", name}});
+    return true;
 }
 
 // Reads the protected entry into `out`; false when it is absent (or equals the default text).
@@ -139,24 +143,24 @@ void NuvikUserData::_setSuperKey() {
         return;
     }
     const std::string joined = eng::Files::readByteString(first) + eng::Files::readByteString(second);
-    const std::string zipPath = eng::Files::writablePath() + "tbbt.zip";
-    if (!eng::Files::write(zipPath, joined)) {
-        _setKey();
-        return;
-    }
+    // The key comes from the joined bytes in memory: a full or read-only disk must not switch
+    // the store to another key, under which every protected value stored so far is unreadable.
+    // The joined archive is still left in the writable folder as before; failing to write it
+    // changes nothing else.
+    eng::Files::write(eng::Files::writablePath() + "tbbt.zip", joined);
     // The shipped data always holds two entries of at least 100 and 3 bytes; anything else is
     // damaged data, and the fallback key keeps the store usable.
     eng::ZipArchive zip;
-    if (!zip.openFile(zipPath)) {
-        _setKey();
-        return;
-    }
-    const std::string firstName = zip.firstEntryName();
-    const std::string secondName = zip.nextEntryName();
+    std::string data1, data2;
     bool ok1 = false, ok2 = false;
-    const std::string data1 = firstName.empty() ? std::string() : zip.entryData(firstName, {}, &ok1);
-    const std::string data2 = secondName.empty() ? std::string() : zip.entryData(secondName, {}, &ok2);
+    if (zip.openBytes(joined)) {
+        const std::string firstName = zip.firstEntryName();
+        const std::string secondName = zip.nextEntryName();
+        if (!firstName.empty()) data1 = zip.entryData(firstName, {}, &ok1);
+        if (!secondName.empty()) data2 = zip.entryData(secondName, {}, &ok2);
+    }
     if (!ok1 || !ok2 || data1.size() < kFirstKeyBytes || data2.size() < kSecondKeyBytes) {
+        eng::Log::print("NuvikUserData: the key's data files are damaged; the fallback key is used");
         _setKey();
         return;
     }
@@ -172,24 +176,24 @@ bool NuvikUserData::_checkSuperKey() {
     throw std::invalid_argument("Belum di init");
 }
 
-void NuvikUserData::SaveStringData(const std::string& name, const std::string& value) {
+bool NuvikUserData::SaveStringData(const std::string& name, const std::string& value) {
     _checkSuperKey();
-    store(name, value.size(), _EncryptString(value, false));
+    return store(name, value.size(), _EncryptString(value, false));
 }
 
-void NuvikUserData::SaveIntData(const std::string& name, int value) {
+bool NuvikUserData::SaveIntData(const std::string& name, int value) {
     _checkSuperKey();
-    store(name, formatInt(value).size(), _EncryptInt(value));
+    return store(name, formatInt(value).size(), _EncryptInt(value));
 }
 
-void NuvikUserData::SaveBoolData(const std::string& name, bool value) {
+bool NuvikUserData::SaveBoolData(const std::string& name, bool value) {
     _checkSuperKey();
-    store(name, value ? 11 : 13, _EncryptBool(value));  // word, three letters, word
+    return store(name, value ? 11 : 13, _EncryptBool(value));  // word, three letters, word
 }
 
-void NuvikUserData::SaveFloatData(const std::string& name, float value) {
+bool NuvikUserData::SaveFloatData(const std::string& name, float value) {
     _checkSuperKey();
-    store(name, formatFloat(value).size(), _EncryptFloat(value));
+    return store(name, formatFloat(value).size(), _EncryptFloat(value));
 }
 
 std::string NuvikUserData::LoadStringData(const std::string& name, const std::string& defaultValue) {

@@ -9,17 +9,21 @@
 // the game that throws: using the store unkeyed is a start-up ordering fault and must surface.
 //
 // A name or value longer than the key is refused: nothing is stored (Save) and the default is
-// returned (Load), with one log line.
+// returned (Load), with one log line. Save returns whether the value reached the stored
+// settings; a failed write logs one line and emits no "setting" event.
+//
+// The key is built from the data files' bytes in memory, so a disk that cannot take the joined
+// copy ("tbbt.zip", still written for whoever looks for it) keeps the same key.
 #include <string>
 
 class NuvikUserData {
   public:
     static void init();
 
-    static void SaveStringData(const std::string& name, const std::string& value);
-    static void SaveIntData(const std::string& name, int value);
-    static void SaveBoolData(const std::string& name, bool value);
-    static void SaveFloatData(const std::string& name, float value);
+    static bool SaveStringData(const std::string& name, const std::string& value);
+    static bool SaveIntData(const std::string& name, int value);
+    static bool SaveBoolData(const std::string& name, bool value);
+    static bool SaveFloatData(const std::string& name, float value);
 
     static std::string LoadStringData(const std::string& name, const std::string& defaultValue);
     static int LoadIntData(const std::string& name, int defaultValue);

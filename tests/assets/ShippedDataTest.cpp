@@ -1,22 +1,31 @@
 // The built data files of internal/data/ read by the game's own services, from the built tree:
-// the store's key comes from the two pieces, and the disguised archive unpacks with the build
-// settings' password piece and the shipped second piece.
+// the store's key comes from the two pieces, the disguised archive unpacks with the build
+// settings' password piece and the shipped second piece, and the list of English pictures leads
+// the resource helpers to every English picture.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/GlobalVar.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
+#include "engine/core/AssetPaths.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/TextureCache.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/SettingsStore.h"
 #include "services/NuvikRes.h"
 #include "services/NuvikUserData.h"
+#include "services/PictureLanguage.h"
 
 namespace fs = std::filesystem;
 
@@ -98,6 +107,53 @@ TEST_F(ShippedDataTest, DisguisedArchiveUnpacksIntoTheResourceRoot) {
     for (const char* dir : {"gfx", "sfx", "fonts", "internal"})
         EXPECT_TRUE(fs::is_directory(writable + "Resources/" + dir)) << dir;
     EXPECT_FALSE(fs::exists(writable + "dat.zip"));
+}
+
+// The pictures as the game's resource helpers find them in the built tree, in either language.
+class ShippedPicturesTest : public ShippedDataTest {
+  protected:
+    void SetUp() override {
+        ShippedDataTest::SetUp();
+        eng::AssetPaths::setRoot(KB_ASSET_DIR "/");
+        NuvikRes::reset();
+    }
+    void TearDown() override {
+        GlobalVar::language = 0;
+        NuvikRes::reset();
+        eng::AutoreleasePool::drain();
+        eng::TextureCache::reset();
+        eng::AssetPaths::reset();
+        ShippedDataTest::TearDown();
+    }
+    // The tree's list of pictures with an English form.
+    static std::vector<std::string> listed() {
+        std::vector<std::string> out;
+        std::istringstream text(eng::Files::readText(PictureLanguage::kEnglishList));
+        for (std::string line; std::getline(text, line);)
+            if (!line.empty() && line[0] != '#') out.push_back(line);
+        return out;
+    }
+};
+
+// Every picture the tree lists as having an English form comes from the language folder under
+// English and from its own name under Indonesian, with nothing reported missing either way.
+TEST_F(ShippedPicturesTest, ListedPicturesLoadFromTheLanguageFolderInEnglishOnly) {
+    const std::vector<std::string> names = listed();
+    ASSERT_GE(names.size(), 30u);
+    for (int language : {1, 0}) {
+        GlobalVar::language = language;
+        for (const std::string& key : names) {
+            // gfx/ pictures are asked for by their name inside the graphics folder, others by path
+            const bool plain = key.compare(0, 4, "gfx/") != 0;
+            const std::string name = plain ? key : key.substr(4);
+            eng::Sprite* s = NuvikRes::createSprite(name, plain);
+            ASSERT_NE(s, nullptr) << key;
+            EXPECT_EQ(s->file(), language == 1 ? PictureLanguage::languagePath(key, "en") : key) << key;
+            EXPECT_GT(s->contentSize().width, 0) << key;
+        }
+    }
+    EXPECT_EQ(eng::Log::lines(), std::vector<std::string>{});
+    EXPECT_TRUE(eng::SettingsStore::getBool("assetLoaded", true));
 }
 
 }  // namespace

@@ -192,12 +192,12 @@ def read_table(name, width):
 
 
 def countries():
-    return {(int(r[0]), int(r[1]), int(r[2])): r[3:] for r in read_table("countries.tsv", 7)}
+    return {(int(r[0]), int(r[1]), int(r[2])): r[3:] for r in read_table("countries.tsv", 8)}
 
 
 class CatalogueTable(unittest.TestCase):
     def test_every_country_of_every_region_once_in_order(self):
-        rows = read_table("countries.tsv", 7)
+        rows = read_table("countries.tsv", 8)
         triples = [(int(r[0]), int(r[1]), int(r[2])) for r in rows]
         self.assertEqual(triples, list(country_triples()))
         isos = [r[3] for r in rows]
@@ -243,7 +243,7 @@ class CatalogueTable(unittest.TestCase):
             return re.sub(r"[^a-z ]", "", s.lower().replace("-", " ")).strip()
 
         wrong = []
-        for triple, (iso, display, sid, sen) in countries().items():
+        for triple, (iso, display, sid, sen, _den) in countries().items():
             pkg = names.get(iso, "")
             key = aliases.get(sen, norm(sen))
             if norm(key) not in norm(pkg):
@@ -274,7 +274,7 @@ class BuiltTree(unittest.TestCase):
                 concurrent.futures.ThreadPoolExecutor(max(2, os.cpu_count() or 2)) as pool:
             renders = dict(zip(codes, pool.map(lambda c: render_svg_thumb(svg_of(c), tmp), codes)))
         problems = []
-        for (b, g, n), (iso, display, _, _) in sorted(countries().items()):
+        for (b, g, n), (iso, display, _, _, _) in sorted(countries().items()):
             built = cairo.ImageSurface.create_from_png(tree("gfx/Bendera/%d/%d/%d.png" % (b, g, n)))
             thumb = _thumb(built, 400, 300)
             own = distance(thumb, renders[iso][0])
@@ -452,6 +452,148 @@ class Pictures(unittest.TestCase):
         self.assertEqual(missing, [])
 
 
+# Every picture that carries words, with the words its English form must show (each caption
+# line). Pictures whose words read the same in English (Asia, Australia, Review, the splash)
+# have no English form and are not here.
+ENGLISH_PICTURES = {
+    "gfx/TitleKipraBendera.png": ["Kipra", "Flags"],
+    "gfx/TitlePilihBenua.png": ["Choose a Continent"],
+    "gfx/TitlePilihPermainan.png": ["Choose a Game"],
+    "gfx/TitleKhususOrtu.png": ["For Parents Only"],
+    "gfx/TitleSettings.png": ["Settings"],
+    "gfx/TitleBenua2.png": ["America"],
+    "gfx/TitleBenua4.png": ["Africa"],
+    "gfx/TitleBenua5.png": ["Europe"],
+    "gfx/ButtonBelajar1.png": ["Learn"],
+    "gfx/ButtonBermain1.png": ["Play"],
+    "gfx/ButtonOpen1.png": ["Open"],
+    "gfx/ButtonNantiSaja1.png": ["Later"],
+    "gfx/ButtonTebakCepat1.png": ["Quick Quiz"],
+    "gfx/ButtonTebakGambar1.png": ["Memory Game", "?", "?"],
+    "gfx/ButtonBenuaAmerika1.png": ["America"],
+    "gfx/ButtonBenuaAfrika1.png": ["Africa"],
+    "gfx/ButtonBenuaEropa1.png": ["Europe"],
+    "gfx/ButtonAmerika1.png": ["North", "America"],
+    "gfx/ButtonAmerika2.png": ["Central", "America"],
+    "gfx/ButtonAmerika3.png": ["South", "America"],
+    "gfx/ButtonAsia1.png": ["South", "Asia"],
+    "gfx/ButtonAsia2.png": ["Southeast", "Asia"],
+    "gfx/ButtonAsia3.png": ["Central", "Asia"],
+    "gfx/ButtonAsia4.png": ["East", "Asia"],
+    "gfx/ButtonAsia5.png": ["West", "Asia"],
+    "gfx/ButtonAfrika1.png": ["West", "Africa"],
+    "gfx/ButtonAfrika2.png": ["Central", "Africa"],
+    "gfx/ButtonAfrika3.png": ["Southern", "Africa"],
+    "gfx/ButtonAfrika4.png": ["East", "Africa"],
+    "gfx/ButtonAfrika5.png": ["North", "Africa"],
+    "gfx/ButtonEropa1.png": ["Western", "Europe"],
+    "gfx/ButtonEropa2.png": ["Central", "Europe"],
+    "gfx/ButtonEropa3.png": ["Southern", "Europe"],
+    "gfx/ButtonEropa4.png": ["Eastern", "Europe"],
+    "gfx/ButtonEropa5.png": ["Northern", "Europe"],
+    "gfx/TextKirimReview.png": ["Like Kipra Flags?", "Send us a review!"],
+    "gfx/PanelSettings.png": ["Hello,", "Mum & Dad!"],
+    "internal/PanelGameAd.png": ["Ad"],
+}
+# Pictures with words whose English form lies beside them under a name of its own.
+ENGLISH_BESIDE = {"internal/ExitDialog/ButtonExit.png": ("internal/ExitDialog/EN_ButtonExit.png", "Exit"),
+                  "internal/ExitDialog/ButtonInstall.png": ("internal/ExitDialog/EN_ButtonInstall.png",
+                                                             "Install")}
+# Indonesian words that must not be left on an English picture.
+INDONESIAN_WORDS = ["Belajar", "Bermain", "Pilih", "Benua", "Permainan", "Khusus", "Orang", "Tua",
+                    "Pengaturan", "Buka", "Nanti", "Saja", "Tebak", "Cepat", "Gambar", "Suka",
+                    "Bendera", "Kirim", "Halo", "Ayah", "Bunda", "Iklan", "Keluar", "Pasang",
+                    "Amerika", "Afrika", "Eropa", "Utara", "Selatan", "Barat", "Timur", "Tengah",
+                    "Tenggara"]
+ENGLISH_LIST = "internal/data/pictures_en.txt"
+
+
+def english_path(path):
+    top, rest = path.split("/", 1)
+    return top + "/en/" + rest
+
+
+def png_pixels(path):
+    return bytes(cairo.ImageSurface.create_from_png(path).get_data())
+
+
+def read_captions():
+    rows = []
+    with open(ARGS.captions, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            pic, lang, text, size, width, plate, small_ok = line.rstrip("\n").split("\t")
+            rows.append((pic, lang, text, int(size), float(width),
+                         None if plate == "-" else float(plate), small_ok == "1"))
+    return rows
+
+
+class EnglishPictures(unittest.TestCase):
+    def setUp(self):
+        if not os.path.exists(os.path.join(ARGS.source, "pictures", "make_pictures.py")):
+            self.skipTest("no pictures script in this tree")
+
+    def test_every_picture_with_words_has_its_english_form(self):
+        with open(tree(ENGLISH_LIST)) as f:
+            listed = sorted(l.strip() for l in f if l.strip() and not l.startswith("#"))
+        self.assertEqual(listed, sorted(ENGLISH_PICTURES), "the game's list of English pictures")
+        faults = []
+        for path in ENGLISH_PICTURES:
+            own, english = tree(path), tree(english_path(path))
+            if not os.path.exists(english):
+                faults.append("%s: no English form" % path)
+                continue
+            if png_header(own)[:2] != png_header(english)[:2]:
+                faults.append("%s: English form %s, Indonesian %s" % (path, png_header(english)[:2],
+                                                                       png_header(own)[:2]))
+            elif png_pixels(own) == png_pixels(english):
+                faults.append("%s: English form shows the Indonesian picture" % path)
+        for path, (beside, _word) in ENGLISH_BESIDE.items():
+            if not os.path.exists(tree(beside)) or png_pixels(tree(beside)) == png_pixels(tree(path)):
+                faults.append("%s: no English form %s" % (path, beside))
+        self.assertEqual(faults, [])
+
+    def test_pictures_without_words_are_not_duplicated(self):
+        english = set()
+        for top in ("gfx", "internal", "splash"):
+            root = tree(top + "/en")
+            for d, _dirs, files in os.walk(root):
+                for f in files:
+                    rel = os.path.relpath(os.path.join(d, f), root).replace(os.sep, "/")
+                    english.add(top + "/" + rel)
+        self.assertEqual(sorted(english), sorted(ENGLISH_PICTURES))
+        for same in ("gfx/ButtonBack1.png", "gfx/Ekspresi1.png", "gfx/KartuTertutup.png",
+                     "gfx/ButtonBenuaAsia1.png", "gfx/TitleBenua1.png", "gfx/ButtonReview1.png"):
+            self.assertNotIn(same, english)
+
+    def test_every_english_caption_shows_its_words_and_fits_its_plate(self):
+        rows = read_captions()
+        shown = {}
+        faults = []
+        for pic, lang, text, size, width, plate, small_ok in rows:
+            if lang != "en":
+                continue
+            shown.setdefault(pic, []).append(text)
+            if any(ch.isalpha() for ch in text):
+                if plate is None:
+                    faults.append("%s: %r has no plate" % (pic, text))
+                elif width > plate:
+                    faults.append("%s: %r is %.0f wide on a %.0f plate" % (pic, text, width, plate))
+                if size < 34 and not small_ok:
+                    faults.append("%s: %r at %d px" % (pic, text, size))
+            left = [w for w in INDONESIAN_WORDS if re.search(r"\b%s\b" % w, text)]
+            if left:
+                faults.append("%s: %r keeps %s" % (pic, text, left))
+        want = {english_path(p): words for p, words in ENGLISH_PICTURES.items()}
+        self.assertEqual(shown, want)
+        self.assertEqual(faults, [])
+        # the pictures whose English form has a name of its own are drawn with their English word
+        beside = {(pic, text) for pic, lang, text, *_ in rows if lang == "id"}
+        for _path, (name, word) in ENGLISH_BESIDE.items():
+            self.assertIn((name, word), beside)
+
+
 class GameSourceNames(unittest.TestCase):
     """Every asset name written in the game's code must be in the tree."""
 
@@ -505,6 +647,7 @@ def main():
     ap.add_argument("--node-modules", required=True)
     ap.add_argument("--password-file", required=True)
     ap.add_argument("--marker-file", required=True)
+    ap.add_argument("--captions", default="", help="the caption report of the picture build")
     ARGS, rest = ap.parse_known_args()
     with open(ARGS.password_file) as f:
         ARGS.password = f.read()

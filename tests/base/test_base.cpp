@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "engine/base/Clock.h"
@@ -42,6 +46,55 @@ TEST(Log, GoesToTheStreamAndIsReadBack) {
     EXPECT_EQ(logs[0]["text"], "HILANG gfx/x.png");
     Log::setEchoToStderr(true);
     EventStream::reset();
+}
+
+// Routine lines stay off the terminal unless verbose; warnings always reach it; both go to the
+// stream, the kept lines and the log file.
+TEST(Log, RoutineLinesReachTheTerminalOnlyWhenVerboseAndEveryLineTheFile) {
+    const std::string file = ::testing::TempDir() + "kb_log_tiers.log";
+    eng::Log::clear();
+    eng::EventStream::reset();
+    eng::EventStream::startRecording();
+    ASSERT_TRUE(eng::Log::setFile(file));
+    struct Case {
+        bool verbose;
+        bool routine;
+        bool onTerminal;
+    };
+    const Case cases[] = {
+        {false, true, false}, {false, false, true}, {true, true, true}, {true, false, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string text = "line " + std::to_string(++n);
+        eng::Log::setVerbose(c.verbose);
+        ::testing::internal::CaptureStderr();
+        if (c.routine)
+            eng::Log::info("%s", text.c_str());
+        else
+            eng::Log::print("%s", text.c_str());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err == text + "\n", c.onTerminal) << text << ": " << err;
+        EXPECT_TRUE(eng::Log::contains(text));
+    }
+    eng::Log::setVerbose(false);
+    EXPECT_EQ(eng::Log::filePath(), file);
+    ASSERT_TRUE(eng::Log::setFile(""));
+    EXPECT_EQ(eng::Log::filePath(), "");
+    eng::Log::print("after the file closed");
+    std::ifstream in(file);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "line 1\nline 2\nline 3\nline 4\n");
+    EXPECT_EQ(eng::EventStream::recorded("log").size(), 5u);
+    // A new file starts empty: it holds the last run only.
+    ASSERT_TRUE(eng::Log::setFile(file));
+    eng::Log::info("next run");
+    ASSERT_TRUE(eng::Log::setFile(""));
+    std::ifstream again(file);
+    std::string second((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(second, "next run\n");
+    std::remove(file.c_str());
+    eng::EventStream::reset();
+    eng::Log::clear();
 }
 
 TEST(MainQueue, RunsInPostingOrderAndDefersTasksPostedWhileDraining) {

@@ -152,7 +152,8 @@ TEST_F(NoHost, WithoutAVmTheAdMediationGoesOn) {
 
 TEST_F(NoHost, WithoutAVmTheWrappersOfTheirOwnStillWork) {
     EXPECT_EQ(GlobalVarBridge::jniGetName(), "");
-    EXPECT_FALSE(GlobalVarBridge::jniGetVersion().empty());
+    // The version of this build, as the project states it: an update is a new version.
+    EXPECT_EQ(GlobalVarBridge::jniGetVersion(), KB_PROJECT_VERSION);
     GlobalVarBridge::jniShowUrl("https://example.test/");
     EXPECT_EQ(EventStream::recorded("url").size(), 1u);
     EXPECT_TRUE(Log::lines().empty());

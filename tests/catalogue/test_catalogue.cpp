@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "learning/CountryCatalogue.h"
+#include "learning/CountryNamesEn.h"
 #include "learning/CustomVar.h"
 
 using C = CountryCatalogue;
@@ -309,3 +310,93 @@ TEST(CustomVar, StartsWithTheInitialValuesAndResetRestoresThem) {
     EXPECT_EQ(CustomVar::jumlahBagian, 1);
     EXPECT_TRUE(CustomVar::bAni);
 }
+
+namespace {
+
+TEST(CatalogueEnglish, EveryCountryAndRegionHasItsEnglishNameAndNothingOutside) {
+    int countries = 0;
+    for (int b = 1; b <= 5; ++b) {
+        for (int g = 1; g <= static_cast<int>(kCounts[b - 1].size()); ++g) {
+            const char* region = CountryNamesEn::namaBagian(b, g);
+            ASSERT_NE(region, nullptr) << b << "/" << g;
+            EXPECT_GT(std::strlen(region), 3u);
+            for (int n = 1; n <= kCounts[b - 1][g - 1]; ++n) {
+                const char* name = CountryNamesEn::namaNegara(b, g, n);
+                ASSERT_NE(name, nullptr) << b << "/" << g << "/" << n;
+                EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z][A-Za-z .'-]+"))) << name;
+                ++countries;
+            }
+            EXPECT_EQ(CountryNamesEn::namaNegara(b, g, kCounts[b - 1][g - 1] + 1), nullptr) << b << "/" << g;
+            EXPECT_EQ(CountryNamesEn::namaNegara(b, g, 0), nullptr);
+        }
+        EXPECT_EQ(CountryNamesEn::namaBagian(b, static_cast<int>(kCounts[b - 1].size()) + 1), nullptr);
+    }
+    EXPECT_EQ(countries, 188);
+    EXPECT_EQ(CountryNamesEn::namaBagian(0, 1), nullptr);
+    EXPECT_EQ(CountryNamesEn::namaNegara(6, 1, 1), nullptr);
+}
+
+TEST(CatalogueEnglish, NamesAreSpeltAsShownNotAsSpoken) {
+    // The spoken table spells some names for the speech engine ("Kiribass", "Say shells"); the
+    // screen shows them properly. Ends of regions and names easy to get wrong.
+    struct Case {
+        int b, g, n;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, 1, 1, "Australia"},
+        {1, 2, 2, "Kiribati"},
+        {1, 2, 12, "Tuvalu"},
+        {2, 1, 1, "United States of America"},
+        {2, 2, 17, "Saint Vincent and the Grenadines"},
+        {3, 2, 3, "Indonesia"},
+        {3, 4, 1, "Japan"},
+        {4, 1, 4, "Ghana"},
+        {4, 2, 6, "Democratic Republic of the Congo"},
+        {4, 2, 7, "Sao Tome and Principe"},
+        {4, 3, 3, "Lesotho"},
+        {4, 4, 12, "Seychelles"},
+        {4, 5, 6, "Niger"},
+        {5, 4, 1, "Belarus"},
+        {5, 5, 5, "Sweden"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(CountryNamesEn::namaNegara(c.b, c.g, c.n), c.name);
+    EXPECT_STREQ(CountryNamesEn::namaBagian(1, 2), "Oceania");
+    EXPECT_STREQ(CountryNamesEn::namaBagian(3, 2), "Southeast Asia");
+    EXPECT_STREQ(CountryNamesEn::namaBagian(4, 3), "Southern Africa");
+    EXPECT_STREQ(CountryNamesEn::namaBagian(5, 5), "Northern Europe");
+}
+
+TEST(CatalogueEnglish, FillsFollowTheLanguage) {
+    const char* bagian[C::kMaxBagian] = {};
+    const char* negara[C::kMaxNegara] = {};
+    struct Case {
+        int language;
+        const char* region;   // bagian[1] of America
+        const char* country;  // negara[16] of Central America
+        const char* quiz;     // quiz name of (4, 4, 7)
+    };
+    const Case cases[] = {
+        {0, "Amerika Tengah", "St. Vincent dan Grenadines", "madagaskar"},
+        {1, "Central America", "Saint Vincent and the Grenadines", "Madagascar"},
+        {2, "Amerika Tengah", "St. Vincent dan Grenadines", "madagaskar"},  // no third language
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(C::isiNamaBelajar(2, 2, bagian, negara, c.language), 18);
+        EXPECT_STREQ(bagian[1], c.region) << c.language;
+        EXPECT_STREQ(negara[16], c.country) << c.language;
+        EXPECT_EQ(C::isiNamaKuis(4, 4, negara, c.language), 15);
+        EXPECT_STREQ(negara[6], c.quiz) << c.language;
+    }
+    // In English every filled entry is the English name, and nothing past the counts is touched.
+    const char* sentinel = "unchanged";
+    for (auto& p : negara) p = sentinel;
+    EXPECT_EQ(C::isiNamaKuis(1, 1, negara, 1), 1);
+    EXPECT_STREQ(negara[0], "Australia");
+    EXPECT_EQ(negara[1], sentinel);
+    for (auto& p : negara) p = sentinel;
+    EXPECT_EQ(C::isiNamaKuis(1, 3, negara, 1), 0);
+    EXPECT_EQ(negara[0], sentinel);
+}
+
+}  // namespace

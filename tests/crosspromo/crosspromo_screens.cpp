@@ -1,11 +1,13 @@
 // Draws the promotion screens headless into PNG files: the main menu with the full side panel,
-// the exit dialog over the menu, and the full-screen promotion. Usage: crosspromo_screens DIR
+// the exit dialog over the menu, and the full-screen promotion, in Indonesian or in English.
+// Usage: crosspromo_screens DIR [id|en]
 #include <cstdio>
 #include <string>
 
 #include "PromoHarness.h"
 #include "TestPng.h"
 #include "advertising/NuvikCrossAdsSide.h"
+#include "app/GlobalVar.h"
 #include "engine/core/DrawList.h"
 #include "engine/sdl/SoftwareFrame.h"
 #include "menus/SceneMenu.h"
@@ -31,17 +33,31 @@ void icons(PromoHarness& h) {
     for (int i = 0; i < 4; ++i) h.putPicture(units[i], testpng::make(84, 84, from[i], to[i]));
 }
 
+bool english = false;
+
+// The harness starts from language 0; the full-screen promotion reads the stored language.
+void language() {
+    GlobalVar::language = english ? 1 : 0;
+    eng::SettingsStore::setInt("USER_LANG", GlobalVar::language);
+}
+
+const char* exitUnit() {
+    return english ? "exit_ads_en" : "exit_ads_id";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: crosspromo_screens OUTPUT_DIR\n");
+    if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]) != "id" && std::string(argv[2]) != "en")) {
+        std::fprintf(stderr, "usage: crosspromo_screens OUTPUT_DIR [id|en]\n");
         return 2;
     }
+    english = argc == 3 && std::string(argv[2]) == "en";
     const std::string out = std::string(argv[1]) + "/";
     bool ok = true;
     {
         PromoHarness h("screens_menu");
+        language();
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
         icons(h);
         h.start<SceneMenu>(&SceneMenu::scene);
@@ -50,9 +66,11 @@ int main(int argc, char** argv) {
     }
     {
         PromoHarness h("screens_dialog");
+        language();
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
         icons(h);
-        h.putPicture("exit_ads_id", eng::Files::readByteString("gfx/TitleKipraBendera.png"));
+        h.putPicture(exitUnit(), eng::Files::readByteString(english ? "gfx/en/TitleKipraBendera.png"
+                                                                    : "gfx/TitleKipraBendera.png"));
         SceneMenu* menu = h.start<SceneMenu>(&SceneMenu::scene);
         h.run(2.0);
         NuvikCrossAdsDialog::showExitAdsWithLocalCallback(menu, "PanelExit.png", "ButtonClose1.png",
@@ -62,8 +80,9 @@ int main(int argc, char** argv) {
     }
     {
         PromoHarness h("screens_full");
+        language();
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
-        h.putPicture("exit_ads_id", eng::Files::readByteString("gfx/BackdropPilihPermainan.png"));
+        h.putPicture(exitUnit(), eng::Files::readByteString("gfx/BackdropPilihPermainan.png"));
         h.start<SceneMenu>(&SceneMenu::scene);
         h.run(2.0);
         NuvikCrossAdsInterstitial::showInterstitial(NuvikCrossAdsInterstitial::getEmptyCallback());

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueServer.h"
-#include "PromoHarness.h"
+#include "PromoServiceTest.h"
 #include "TestPng.h"
 #include "engine/core/Sprite.h"
 
@@ -27,14 +26,9 @@ std::string click(int id) {
     return "/cross/v2/ads_click/" + std::to_string(id) + "/" + kPackage + "/android";
 }
 
-class CatalogueTest : public testing::Test {
+class CatalogueTest : public PromoServiceTest {
   protected:
-    void SetUp() override {
-        h = std::make_unique<PromoHarness>("catalogue");
-        eng::BuildSettings::set("catalogue.base", server.base());
-        h->startEmpty();
-    }
-    void TearDown() override { h.reset(); }
+    CatalogueTest() : PromoServiceTest("catalogue") {}
 
     // Starts the catalogue and waits until the first download and its pictures are settled.
     void init() {
@@ -56,9 +50,6 @@ class CatalogueTest : public testing::Test {
         std::sort(files.begin(), files.end());
         return files;
     }
-
-    CatalogueServer server;
-    std::unique_ptr<PromoHarness> h;
 };
 
 TEST_F(CatalogueTest, AsksForThePackagesUnitsAndKeepsTheDocument) {
@@ -203,15 +194,22 @@ TEST_F(CatalogueTest, ElementsWithMissingFieldsAreKeptWithDefaultsAndOnlyAddress
     server.route(kRequest, 200,
                  R"({"ads":[{"id_unit":12,"name_unit":"icon_ads3"},)"
                  R"({"name_unit":"icon_ads4","url_image":")" +
-                     server.base() + R"(p.png"},{"id_unit":"13","url_image":5},{}]})");
+                     server.base() +
+                     R"(p.png"},{"id_unit":"13","name_unit":"exit_ads_id","url_image":5},)"
+                     R"({"name_unit":"exit_ads_en"},{"id_unit":14,"url_image":"x"},{}]})");
     init();
+    // The two elements without a name are no unit the game shows.
     ASSERT_EQ(NuvikCrossAds::adsVector.size(), 4u);
     EXPECT_EQ(NuvikCrossAds::adsVector[0].urlImage, "");
     EXPECT_EQ(NuvikCrossAds::adsVector[1].idUnit, 0);
-    EXPECT_EQ(NuvikCrossAds::adsVector[2].nameUnit, "");
+    EXPECT_EQ(NuvikCrossAds::adsVector[2].nameUnit, "exit_ads_id");
     EXPECT_EQ(NuvikCrossAds::adsVector[2].idUnit, 0);
-    EXPECT_EQ(NuvikCrossAds::adsVector[3].nameUnit, "");
+    EXPECT_EQ(NuvikCrossAds::adsVector[2].urlImage, "");
+    EXPECT_EQ(NuvikCrossAds::adsVector[3].idUnit, 0);
+    EXPECT_EQ(NuvikCrossAds::adsVector[3].urlImage, "");
     EXPECT_EQ(downloadIds(), (std::vector<std::string>{"NUVAds.json", "unit_icon_ads4_ads.png"}));
+    EXPECT_TRUE(eng::Log::contains("NuvikCrossAds: picture of exit_ads_id has no http(s) address, skipped"));
+    EXPECT_TRUE(eng::Log::contains("2 of 6 catalogue elements skipped"));
     EXPECT_FALSE(NuvikCrossAds::isLoaded("icon_ads3"));
     EXPECT_TRUE(NuvikCrossAds::isLoaded("icon_ads4"));
 }
@@ -240,18 +238,23 @@ TEST_F(CatalogueTest, HostileUnitNamesAndAddressesWriteNothingOutsideThePictures
                      R"("},{"id_unit":22,"name_unit":"a/b","url_image":")" + url +
                      R"("},{"id_unit":23,"name_unit":")" + std::string(65, 'a') + R"(","url_image":")" + url +
                      R"("},{"id_unit":24,"name_unit":"icon_ads1","url_image":"file:///etc/passwd"},)"
-                     R"({"id_unit":25,"name_unit":"Icon-ads_2","url_image":")" +
+                     R"({"id_unit":25,"name_unit":"icon_ads2","url_image":")" +
                      url + R"("}]})");
     const std::vector<std::string> before = filesUnderRoot();
     init();
     // Only the well-formed unit with a web address was fetched.
-    EXPECT_EQ(downloadIds(), (std::vector<std::string>{"NUVAds.json", "unit_Icon-ads_2_ads.png"}));
+    EXPECT_EQ(downloadIds(), (std::vector<std::string>{"NUVAds.json", "unit_icon_ads2_ads.png"}));
     EXPECT_EQ(server.count("/x.png"), 1);
-    // Every unit is in the catalogue, and its id still counts for reports.
-    ASSERT_EQ(NuvikCrossAds::adsVector.size(), 5u);
-    EXPECT_EQ(NuvikCrossAds::getAdIdByName("../../x"), 21);
-    EXPECT_TRUE(eng::Log::contains("unit name not usable as a file name, picture skipped: \"../../x\""));
+    // Names no presentation asks for are not kept (nor ever used for a file); the shown units
+    // are, also the one whose picture address was refused.
+    ASSERT_EQ(NuvikCrossAds::adsVector.size(), 2u);
+    EXPECT_EQ(NuvikCrossAds::getAdIdByName("../../x"), 0);
+    EXPECT_EQ(NuvikCrossAds::getAdIdByName("icon_ads1"), 24);
+    EXPECT_TRUE(eng::Log::contains("3 of 5 catalogue elements skipped"));
     EXPECT_TRUE(eng::Log::contains("NuvikCrossAds: picture of icon_ads1 has no http(s) address, skipped"));
+    // The file-name guard itself still stands behind the filter.
+    NuvikCrossAds::downloadImage("../../x", url);
+    EXPECT_TRUE(eng::Log::contains("unit name not usable as a file name, picture skipped: \"../../x\""));
 
     // The catalogue and the one picture are the only files the run added anywhere under the
     // test's root (the settings and protected stores were there before).
@@ -259,8 +262,8 @@ TEST_F(CatalogueTest, HostileUnitNamesAndAddressesWriteNothingOutsideThePictures
     for (const std::string& f : filesUnderRoot())
         if (std::find(before.begin(), before.end(), f) == before.end()) added.push_back(f);
     EXPECT_EQ(added, (std::vector<std::string>{"data/internal/NUVAds.json",
-                                               "data/internal/unit_Icon-ads_2_ads.png"}));
-    EXPECT_TRUE(fs::exists(h->root() / "data/internal/unit_Icon-ads_2_ads.png"));
+                                               "data/internal/unit_icon_ads2_ads.png"}));
+    EXPECT_TRUE(fs::exists(h->root() / "data/internal/unit_icon_ads2_ads.png"));
 
     // A picture placed where the hostile name would point is never taken for the unit's.
     std::ofstream(h->root() / "x_ads.png") << png;

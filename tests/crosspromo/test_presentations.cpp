@@ -13,8 +13,10 @@
 #include "advertising/NuvikCrossAdsSide.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
+#include "engine/core/Director.h"
 #include "engine/core/GradientLayer.h"
 #include "engine/core/ImageButton.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Sprite.h"
 #include "menus/SceneMenu.h"
 
@@ -209,6 +211,36 @@ TEST_F(PromoTest, TouchingTheThirdIconOpensItsUnitAndTheTabLeadsToTheMoreAppsPag
     EXPECT_TRUE(theme);
     h->run(0.6);
     EXPECT_EQ(eng::Director::runningScene()->name(), "SceneMore");
+}
+
+TEST_F(PromoTest, KeysWalkFromTheTabDownTheIconsAndPressThemAsTaps) {
+    start();
+    icons(4);
+    NuvikCrossAdsTargets::moreApps = &probeMore;
+    SceneMenu* menu = h->start<SceneMenu>(&SceneMenu::scene);
+    h->run(1.5);
+    Side s = sideOf(menu);
+    ASSERT_EQ(s.icons.size(), 4u);
+    eng::FocusManager& focus = eng::Director::runningScene()->focus();
+    h->key(eng::kKeyTab);
+    ASSERT_EQ(focus.focused(), s.tab) << "the tab hangs at the top-left: first in reading order";
+    for (eng::ImageButton* icon : s.icons) {
+        h->key(eng::kKeyDown);
+        EXPECT_EQ(focus.focused(), icon);
+    }
+    h->key(eng::kKeyUp);
+    ASSERT_EQ(focus.focused(), s.icons[2]);
+    eng::EventStream::clearRecorded();
+    h->key(eng::kKeyEnter);
+    EXPECT_EQ(PromoHarness::openedUrls(), std::vector<std::string>{clickUrl(33)});
+    EXPECT_EQ(PromoHarness::timesPlayed("sfx/touch.ogg"), 1);
+
+    focus.focus(s.tab);
+    eng::EventStream::clearRecorded();
+    h->key(eng::kKeySpace);
+    const auto scenes = PromoHarness::events("scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back()["name"], "SceneMore");
 }
 
 TEST_F(PromoTest, HorizontalStripsLieAlongTheirEdge) {

@@ -11,11 +11,27 @@
 #include "PromoHarness.h"
 #include "TestPng.h"
 #include "app/KipraApp.h"
+#include "engine/base/Clock.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/headless/Launcher.h"
+#include "engine/platform/SettingsStore.h"
 #include "menus/SceneMenu.h"
 
 namespace {
+
+// Frames until the menu runs with no transition in progress; null when it does not come.
+SceneMenu* waitForMenu(PromoHarness& h) {
+    SceneMenu* menu = nullptr;
+    h.pumpUntil(
+        [&] {
+            eng::Scene* s = eng::Director::runningScene();
+            menu =
+                s && !eng::Director::isInTransition() ? dynamic_cast<SceneMenu*>(s->childByTag(1)) : nullptr;
+            return menu != nullptr;
+        },
+        std::chrono::seconds(30));
+    return menu;
+}
 
 TEST(StartUp, TheMenuOpensWithTheStripOfTheCatalogueDownloadedAtStart) {
     CatalogueServer server;
@@ -56,15 +72,8 @@ TEST(StartUp, TheMenuOpensWithTheStripOfTheCatalogueDownloadedAtStart) {
     ASSERT_TRUE(NuvikCrossAds::isLoaded("icon_ads4") && NuvikCrossAds::adsVector.size() == 4);
     ASSERT_EQ(eng::Director::frameCount(), framesAtStart) << "no frame has run yet";
 
-    SceneMenu* menu = nullptr;
-    ASSERT_TRUE(h.pumpUntil(
-        [&] {
-            eng::Scene* s = eng::Director::runningScene();
-            menu =
-                s && !eng::Director::isInTransition() ? dynamic_cast<SceneMenu*>(s->childByTag(1)) : nullptr;
-            return menu != nullptr;
-        },
-        std::chrono::seconds(30)));
+    SceneMenu* menu = waitForMenu(h);
+    ASSERT_NE(menu, nullptr);
     eng::Node* panel = menu->childByName("SIDE_ADS");
     ASSERT_NE(panel, nullptr);
     eng::ButtonGroup* group = nullptr;
@@ -74,6 +83,34 @@ TEST(StartUp, TheMenuOpensWithTheStripOfTheCatalogueDownloadedAtStart) {
     EXPECT_EQ(group->childCount(), 5);  // the tab and four icons
     for (int i = 1; i <= 4; ++i)
         EXPECT_TRUE(server.waitFor("/cross/v2/ads_view/" + std::to_string(60 + i) + "//android")) << i;
+    eng::Director::reset();
+    app.reset();
+}
+
+// A build without services: from start-up through the menu and a minute on it, nothing is
+// requested or opened, the retry thread never starts, and the side panel still opens with the
+// pictures a former run left on disk.
+TEST(StartUp, WithEmptyServiceAddressesNothingIsRequestedOpenedOrRetried) {
+    PromoHarness h("noservice");
+    eng::Launcher::reset();
+    eng::BuildSettings::set("catalogue.base", "");
+    eng::BuildSettings::set("content.base", "");
+    h.putPicture("icon_ads1", testpng::make(80, 80, {200, 50, 50}, {50, 50, 200}));
+
+    std::unique_ptr<eng::Application> app = KipraApp::create();
+    ASSERT_TRUE(app->onStart());
+    ASSERT_NE(waitForMenu(h), nullptr);
+    h.run(60);
+    ASSERT_TRUE(h.settle());
+    // The first start is still recorded, so a later build with a service does not report it.
+    EXPECT_FALSE(eng::SettingsStore::getBool("f_st", true));
+    EXPECT_TRUE(NuvikCrossAds::isLoaded("icon_ads1"));
+    NuvikCrossAds::open("icon_ads1");
+    EXPECT_TRUE(PromoHarness::httpUrls().empty()) << PromoHarness::httpUrls().front();
+    EXPECT_TRUE(PromoHarness::openedUrls().empty()) << PromoHarness::openedUrls().front();
+    EXPECT_EQ(NuvikCrossAds::retryWakeups(), 0);
+    EXPECT_EQ(eng::Clock::sleepers(), 0);
+    EXPECT_TRUE(NuvikCrossAds::adsVector.empty());
     eng::Director::reset();
     app.reset();
 }

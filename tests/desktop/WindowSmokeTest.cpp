@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenWindow.h"
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
@@ -101,13 +102,7 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     CountingApp app;
     LaunchOptions o;
     o.window = Size(float(shape.w), float(shape.h));
-    // A virtual X server on a machine loaded with parallel tests now and then refuses the
-    // connection of a window opened right after the last one closed; a real display is not what
-    // is being tested here, so a few tries are allowed.
-    for (int attempt = 0; attempt < 5 && !backend; ++attempt) {
-        if (attempt > 0) SDL_Delay(200);
-        backend = SdlBackend::create(o);
-    }
+    backend = openWindow(o);
     ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
     sdl = static_cast<SdlBackend*>(backend.get());
     SDL_RendererInfo info;

@@ -25,6 +25,33 @@ std::vector<eng::Json> parsed(const Result& r) {
 
 }  // namespace
 
+TEST(Binary, VersionOptionPrintsTheProjectsVersion) {
+    const Result v = run({"--version"});
+    EXPECT_EQ(v.code, 0) << v.err;
+    EXPECT_EQ(v.lines, std::vector<std::string>{std::string("kipra-bendera ") + KB_PROJECT_VERSION});
+}
+
+// Without a Java host the program says so once; each call's failed lookup is still an event of
+// the stream (and no longer a line on the terminal).
+TEST(Binary, WithoutTheJavaHostOneLineSaysSoAndTheHostEventsStay) {
+    const std::string dir = ::testing::TempDir() + "kb_binary_nohost";
+    std::filesystem::remove_all(dir);
+    const Result r = run({"--headless", "--data-dir", dir, "-e", "wait 1", "-e", "quit"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    int said = 0, lookups = 0, hostEvents = 0;
+    for (const auto& e : parsed(r)) {
+        const std::string text = e.value("text", "");
+        said += e["ev"] == "log" &&
+                text == "running without the Java host: ads, analytics and store links are off";
+        lookups += e["ev"] == "log" && text.rfind("JNI lookup failed: ", 0) == 0;
+        hostEvents += e["ev"] == "host" && e["found"] == false;
+    }
+    EXPECT_EQ(said, 1);
+    EXPECT_GT(hostEvents, 0);
+    EXPECT_EQ(lookups, hostEvents);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Binary, HeadlessScriptPrintsValidJsonLines) {
     const Result r = run({"--headless", "-e", "wait 1", "-e", "dump", "-e", "quit"});
     EXPECT_EQ(r.code, 0) << r.err;

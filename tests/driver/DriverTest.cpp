@@ -7,6 +7,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
+#include "engine/core/KeyCode.h"
 #include "engine/headless/Driver.h"
 #include "engine/headless/LaunchOptions.h"
 #include "engine/headless/Launcher.h"
@@ -27,6 +28,14 @@ TEST(DriverParse, GoodAndBadLines) {
         {"down 1 2", true, false},
         {"up 1.5 -2", true, false},
         {"key back", true, false},
+        {"key left", true, false},
+        {"key right", true, false},
+        {"key up", true, false},
+        {"key down", true, false},
+        {"key tab", true, false},
+        {"key shift-tab", true, false},
+        {"key enter", true, false},
+        {"key space", true, false},
         {"dump", true, false},
         {"quit", true, false},
         {"screenshot out.png", true, false},
@@ -43,6 +52,10 @@ TEST(DriverParse, GoodAndBadLines) {
         {"tap 1", false, false},
         {"tap x y", false, false},
         {"key menu", false, false},
+        {"key Tab", false, false},
+        {"key shift", false, false},
+        {"key", false, false},
+        {"key tab tab", false, false},
         {"dump now", false, false},
         {"screenshot", false, false},
         {"wait 1e9", false, false},
@@ -72,6 +85,16 @@ TEST(DriverParse, GoodAndBadLines) {
     EXPECT_EQ(cmd.op, Driver::Command::Op::Background);
     ASSERT_TRUE(Driver::parse("foreground", cmd, skip, error));
     EXPECT_EQ(cmd.op, Driver::Command::Op::Foreground);
+    const std::pair<const char*, int> keys[] = {{"key back", kKeyBack},          {"key left", kKeyLeft},
+                                                {"key right", kKeyRight},        {"key up", kKeyUp},
+                                                {"key down", kKeyDown},          {"key tab", kKeyTab},
+                                                {"key shift-tab", kKeyShiftTab}, {"key enter", kKeyEnter},
+                                                {"key space", kKeySpace}};
+    for (const auto& [line, code] : keys) {
+        ASSERT_TRUE(Driver::parse(line, cmd, skip, error)) << line;
+        EXPECT_EQ(cmd.op, Driver::Command::Op::Key) << line;
+        EXPECT_EQ(cmd.key, code) << line;
+    }
     EXPECT_FALSE(Driver::parse("background now", cmd, skip, error));
     EXPECT_EQ(error, "\"background\" takes 0 arguments");
 }
@@ -160,6 +183,33 @@ TEST_F(DriverTest, DumpDescribesTheRunningTree) {
     ASSERT_EQ(button["children"].size(), 2u);
     EXPECT_EQ(button["children"][0]["class"], "Sprite");
     EXPECT_EQ(button["children"][1]["visible"], false);  // the pressed image waits
+}
+
+TEST_F(DriverTest, TheDumpMarksTheFocusedNodeOnlyWhileTheFocusShows) {
+    auto focusedIn = [](const Json& nodes, auto& self) -> std::vector<std::string> {
+        std::vector<std::string> out;
+        for (const Json& n : nodes) {
+            if (n.contains("focused")) {
+                EXPECT_EQ(n["focused"], true);
+                out.push_back(n["class"].get<std::string>() + " " + n["box"].dump());
+            }
+            for (const std::string& s : self(n["children"], self)) out.push_back(s);
+        }
+        return out;
+    };
+    run("wait 1");
+    run("dump");
+    run("key tab");
+    EXPECT_EQ(EventStream::recorded().back()["cmd"], "key tab");
+    run("dump");
+    run("tap 900 100");
+    run("dump");
+    const auto dumps = EventStream::recorded("dump");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_TRUE(focusedIn(dumps[0]["nodes"], focusedIn).empty());
+    EXPECT_EQ(focusedIn(dumps[1]["nodes"], focusedIn),
+              std::vector<std::string>{"ImageButton [20.0,660.0,80.0,80.0]"});
+    EXPECT_TRUE(focusedIn(dumps[2]["nodes"], focusedIn).empty());  // a tap hides it
 }
 
 TEST_F(DriverTest, ScreenshotWithoutARendererIsAnErrorWithAMessage) {

@@ -54,6 +54,25 @@ TEST_F(FrameworkTest, TheBackButtonLeadsWhereTheKeyDoes) {
     EXPECT_EQ(Director::runningScene()->name(), "SceneProbeNext");
 }
 
+TEST_F(FrameworkTest, KeysPressTheBackButtonOnlyWhenATapWould) {
+    run("key tab");  // scale 0: nothing to focus yet
+    run("key enter");
+    EXPECT_EQ(Director::runningScene()->focus().focused(), nullptr);
+    run("wait 0.75");  // grown, but the scene is still frozen
+    run("key tab");
+    EXPECT_EQ(Director::runningScene()->focus().focused(), probe->buttonBack);
+    run("key enter");
+    run("key space");
+    EXPECT_EQ(probe->presses, 0);
+    run("wait 0.3");
+    run("key space");
+    EXPECT_EQ(probe->presses, 1);
+    run("key enter");  // closing: frozen again
+    EXPECT_EQ(probe->presses, 1);
+    run("wait 0.9");
+    EXPECT_EQ(Director::runningScene()->name(), "SceneProbeNext");
+}
+
 TEST_F(FrameworkTest, TapDuringTheOpeningMissesTheStillHiddenButton) {
     run("tap 60 700");  // scale 0 until 0.5 s
     run("wait 2");

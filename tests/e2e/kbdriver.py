@@ -155,6 +155,12 @@ def open_menu(d):
     return screen
 
 
+def result_texts(d):
+    """The result scene's label texts once its counting has ended (the score first)."""
+    d.wait(4)
+    return [n.get("text") for n in d.dump().children() if n["class"] == "Label"]
+
+
 def main(play):
     if len(sys.argv) != 3:
         print("usage: %s BINARY ASSETS" % sys.argv[0], file=sys.stderr)

@@ -55,6 +55,14 @@ def remember_board(d, seen_board):
     raise RuntimeError("the preview's cards never turned down")
 
 
+def pairs(remembered):
+    """flag picture -> the tags of the cards that show it."""
+    by_flag = {}
+    for tag, flag in remembered.items():
+        by_flag.setdefault(flag, []).append(tag)
+    return by_flag
+
+
 def play(binary, assets):
     failures = []
     d = kbdriver.Driver(binary, assets, "memory_bot")
@@ -78,9 +86,7 @@ def play(binary, assets):
             memory, board = remember_board(d, seen)
             seen = set(board)
             sizes.append(len(board))
-            by_flag = {}
-            for tag, flag in memory.items():
-                by_flag.setdefault(flag, []).append(tag)
+            by_flag = pairs(memory)
             if any(len(tags) != 2 for tags in by_flag.values()):
                 failures.append("board %d is not made of pairs: %s" % (board_number, by_flag))
                 break

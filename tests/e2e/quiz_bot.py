@@ -43,6 +43,21 @@ def flags(screen):
     return out
 
 
+PROMPT = "Manakah bendera negara "
+
+
+def read_question(screen, names, closing):
+    """The open question: (its text, the choices, the tags of the named country's flags), or None
+    while there is none to answer (not open yet, or the clock shows one of the `closing` texts)."""
+    clock = screen.text("00:") or "00:00"
+    text = screen.text(PROMPT)
+    choices = flags(screen)
+    if clock in closing or not text or len(choices) != 3:
+        return None
+    asked = squeeze(text[len(PROMPT):-1])
+    return text, choices, [t for t, (triple, _) in choices.items() if names.get(triple) == asked]
+
+
 def play(binary, assets):
     failures = []
     names = known_flags()
@@ -70,15 +85,12 @@ def play(binary, assets):
             screen = d.dump()
             if screen.scene != "SceneTebakCepat":
                 break
-            clock = screen.text("00:") or "00:00"
-            text = screen.text("Manakah bendera negara ")
-            choices = flags(screen)
             # In the last two seconds an answer's points could come after the bell: leave it.
-            if clock in ("00:01", "00:00") or not text or len(choices) != 3:
+            open_question = read_question(screen, names, ("00:01", "00:00"))
+            if not open_question:
                 d.wait(0.25)
                 continue
-            asked = squeeze(text[len("Manakah bendera negara "):-1])
-            mine = [t for t, (triple, _) in choices.items() if names.get(triple) == asked]
+            text, choices, mine = open_question
             if len(mine) != 1:
                 failures.append("question '%s': %d flags of that name among %s" % (text, len(mine), choices))
                 break
@@ -98,9 +110,7 @@ def play(binary, assets):
 
         if screen.scene != "SceneResult":
             return failures + ["the quiz ended in %s" % screen.scene]
-        d.wait(4)
-        result = d.dump()
-        shown = [n.get("text") for n in result.children() if n["class"] == "Label"]
+        shown = kbdriver.result_texts(d)
         if not shown or shown[0] != str(score):
             failures.append("result shows %s, the bot counted %d" % (shown, score))
         if right < 10:

@@ -1,11 +1,14 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "EngineTest.h"
 
@@ -242,9 +245,8 @@ TEST_F(PictureTest, PixelsAreDecodedWhenFirstAskedFor) {
     frames(2);
     Texture* t = s->texture();
     EXPECT_FALSE(t->isDecoded());
-    const size_t encoded = t->memoryBytes();
-    EXPECT_GT(encoded, 0u);
-    EXPECT_LT(encoded, size_t(9 * 7 * 4));
+    // The room for the pixels is counted from the load on, and the file with it until decoded.
+    EXPECT_GT(t->memoryBytes(), size_t(9 * 7 * 4));
     ASSERT_EQ(t->pixels().size(), size_t(9 * 7 * 4));
     EXPECT_TRUE(t->isDecoded());
     EXPECT_EQ(t->memoryBytes(), size_t(9 * 7 * 4));
@@ -432,6 +434,87 @@ TEST_F(PictureTest, LabelsAreMeasuredWithTheFontAndWrapInTheirBox) {
     EXPECT_EQ(t.color, (Color4B{10, 20, 30, 255}));
     EXPECT_EQ(t.hAlign, HAlign::Center);
     EXPECT_EQ(t.lines, boxed->lines());
+}
+
+// A boxed label with a minimum font size shrinks a text that would overflow its box, by whole
+// sizes, to the largest that fits; the size asked for is kept for the next text.
+TEST_F(PictureTest, LabelShrinksAnOverflowingTextToTheLargestSizeThatFits) {
+    const float lineAt30 = Label::createWithSystemFont("Hg", "Arial", 30)->contentSize().height;
+    struct Case {
+        const char* what;
+        std::string text;
+        Size box;
+        float minimum;
+        bool shrinks;
+    };
+    const std::vector<Case> cases = {
+        {"one line too wide", "Manakah bendera negara Republik Demokratik Kongo?", {400, lineAt30}, 8, true},
+        {"wraps to more lines than the box holds",
+         "alpha beta gamma delta epsilon zeta eta theta",
+         {300, 2 * lineAt30},
+         8,
+         true},
+        {"a single word wider than the box", "Grenadines", {100, 0}, 8, true},
+        {"fits already", "Fiji", {400, lineAt30}, 8, false},
+        {"no box sets no limit", "Manakah bendera negara Republik Demokratik Kongo?", {0, 0}, 8, false},
+        {"shrinking off", "Manakah bendera negara Republik Demokratik Kongo?", {400, lineAt30}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* l = Label::createWithSystemFont(c.text, "Arial", 30, c.box, HAlign::Center, VAlign::Top);
+        ASSERT_FALSE(l->resolvedFont().empty()) << "a system font is needed (fonts-dejavu-core)";
+        const bool overflowedAtFullSize = l->overflowsBox();
+        l->setShrinkToFit(c.minimum);
+        EXPECT_FLOAT_EQ(l->fontSize(), 30) << "the size asked for is kept";
+        if (!c.shrinks) {
+            EXPECT_FLOAT_EQ(l->shownFontSize(), 30);
+            EXPECT_EQ(l->overflowsBox(), overflowedAtFullSize);
+            continue;
+        }
+        EXPECT_TRUE(overflowedAtFullSize);
+        EXPECT_LT(l->shownFontSize(), 30);
+        EXPECT_GE(l->shownFontSize(), c.minimum);
+        EXPECT_FALSE(l->overflowsBox());
+        if (c.box.width > 0) {
+            EXPECT_LE(l->textSize().width, c.box.width + 0.01f);
+        }
+        if (c.box.height > 0) {
+            EXPECT_LE(l->textSize().height, c.box.height + 0.01f);
+        }
+        EXPECT_EQ(l->shownFontSize(), std::floor(l->shownFontSize())) << "whole sizes";
+        // The largest that fits: one size up still overflows.
+        Label* bigger = Label::createWithSystemFont(c.text, "Arial", l->shownFontSize() + 1, c.box);
+        EXPECT_TRUE(bigger->overflowsBox());
+        // The box keeps its size; a short text afterwards is shown at the full size again.
+        if (c.box.width > 0) {
+            EXPECT_FLOAT_EQ(l->contentSize().width, c.box.width);
+        }
+        l->setText("Fiji");
+        EXPECT_FLOAT_EQ(l->shownFontSize(), 30);
+    }
+}
+
+// Shrinking stops at the minimum, where the text may still overflow; the drawn text carries the
+// size it was laid out at.
+TEST_F(PictureTest, LabelShrinksNoFurtherThanItsMinimumAndDrawsAtTheShownSize) {
+    Label* l = Label::createWithSystemFont("Manakah bendera negara Republik Demokratik Kongo?", "Arial", 30,
+                                           {60, 0}, HAlign::Center, VAlign::Top);
+    l->setShrinkToFit(20);
+    EXPECT_FLOAT_EQ(l->shownFontSize(), 20);
+    EXPECT_TRUE(l->overflowsBox()) << "the longest word does not fit 60 units even at 20";
+    l->setShrinkToFit(0);
+    EXPECT_FLOAT_EQ(l->shownFontSize(), 30);
+
+    Label* q = Label::createWithSystemFont("Manakah bendera negara Republik Demokratik Kongo?", "Arial", 30,
+                                           {400, 60}, HAlign::Center, VAlign::Top);
+    q->setShrinkToFit(10);
+    ASSERT_LT(q->shownFontSize(), 30);
+    scene->addChild(q);
+    frames(1);
+    const auto& t = std::get<TextItem>(Director::drawList().commands().at(0));
+    EXPECT_FLOAT_EQ(t.fontSize, q->shownFontSize());
+    EXPECT_EQ(t.lines, q->lines());
+    EXPECT_EQ(t.box, (Size{400, 60}));
 }
 
 TEST_F(PictureTest, LabelFromAFontFileUnderTheAssets) {

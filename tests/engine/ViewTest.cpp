@@ -63,3 +63,50 @@ TEST(View, ExactFitScalesTheAxesApart) {
     EXPECT_NEAR(View::windowToDesign({2048, 768}).x, 1024, 0.01f);
     View::reset();
 }
+
+// The window changes after the app laid out its scene (a live resize, full screen): the visible
+// size stays, and its picture is scaled to fit and centred. Narrow and portrait windows show the
+// 5:4 area with bars above and below.
+TEST(View, ResizedAndNarrowWindowsLetterboxTheLaidOutAreaCentred) {
+    struct Case {
+        Size start;
+        View::Policy policy;
+        Size resized;
+        Size visible;
+        eng::Rect viewport;
+    };
+    const Case cases[] = {
+        // 4:3 start, then wider: bars left and right, not the scene stuck to the left.
+        {{1024, 768}, View::Policy::FixedHeight, {1600, 768}, {1024, 768}, {288, 0, 1024, 768}},
+        // 4:3 start, then narrower: bars above and below, nothing cut off on the right.
+        {{1024, 768}, View::Policy::FixedHeight, {800, 768}, {1024, 768}, {0, 84, 800, 600}},
+        // 16:9 start (show-all), then full screen on a 16:10 monitor.
+        {{1280, 720}, View::Policy::ShowAll, {1920, 1200}, {1024, 768}, {160, 0, 1600, 1200}},
+        // 5:4 start keeps its 960 units wide; a 16:9 window then centres them.
+        {{1280, 1024}, View::Policy::FixedHeight, {1920, 1080}, {960, 768}, {285, 0, 1350, 1080}},
+        // Portrait at start: the 5:4 area, centred vertically.
+        {{600, 900}, View::Policy::FixedHeight, {600, 900}, {960, 768}, {0, 210, 600, 480}},
+        // A very narrow window after a 4:3 start.
+        {{1024, 768}, View::Policy::FixedHeight, {300, 1000}, {1024, 768}, {0, 387.5f, 300, 225}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start.width << "x" << c.start.height << " -> " << c.resized.width
+                                        << "x" << c.resized.height);
+        View::reset();
+        View::setWindowSize(c.start);
+        View::setDesignResolution({1024, 768}, c.policy);
+        View::setWindowSize(c.resized);
+        EXPECT_NEAR(View::visibleSize().width, c.visible.width, 0.01f);
+        EXPECT_NEAR(View::visibleSize().height, c.visible.height, 0.01f);
+        const eng::Rect vp = View::viewport();
+        EXPECT_NEAR(vp.origin.x, c.viewport.origin.x, 0.01f);
+        EXPECT_NEAR(vp.origin.y, c.viewport.origin.y, 0.01f);
+        EXPECT_NEAR(vp.size.width, c.viewport.size.width, 0.01f);
+        EXPECT_NEAR(vp.size.height, c.viewport.size.height, 0.01f);
+        // The centre of the window is the centre of the visible area, in both directions.
+        const eng::Vec2 centre = View::windowToDesign({c.resized.width / 2, c.resized.height / 2});
+        EXPECT_NEAR(centre.x, c.visible.width / 2, 0.01f);
+        EXPECT_NEAR(centre.y, c.visible.height / 2, 0.01f);
+    }
+    View::reset();
+}

@@ -1,10 +1,13 @@
 // The flag memory game: boards, the preview, turning pairs, scoring, the clock and the ways out.
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "GamesTest.h"
 #include "app/GlobalVar.h"
+#include "engine/core/Director.h"
 #include "engine/core/ImageButton.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/SettingsStore.h"
@@ -335,3 +338,38 @@ TEST_F(MemoryTest, BackLeavesAtOnceWithoutResultsInEveryState) {
 }
 
 }  // namespace
+
+// Space on a focused card turns it as a tap does, and a found pair leaves the keys' reach.
+TEST_F(MemoryTest, SpaceOnAFocusedCardTurnsItAndAFoundPairLeavesTheFocusCycle) {
+    startMemory();
+    startGame();
+    untilPlayable();
+    const auto found = pair();
+    const int a = found.first, b = found.second;
+    ASSERT_GE(a, 0);
+    eng::FocusManager& focus = eng::Director::runningScene()->focus();
+    auto isTarget = [&](int i) {
+        const auto t = focus.targets();
+        return std::find(t.begin(), t.end(), m->card(i)) != t.end();
+    };
+    EXPECT_TRUE(isTarget(a));
+    SceneHarness::clearEvents();
+    focus.focus(m->card(a));
+    h->key(eng::kKeySpace);
+    EXPECT_EQ(m->kartuState[a], 1);
+    h->frames(1);  // the turn's first step plays its sound
+    EXPECT_EQ(SceneHarness::timesHeard("kartu01"), 1);
+    EXPECT_EQ(m->openCount, 1);
+    focus.focus(m->card(a));  // the open card: pressing it again does nothing, as a tap would
+    h->key(eng::kKeyEnter);
+    EXPECT_EQ(m->openCount, 1);
+    h->frames(20);
+    focus.focus(m->card(b));
+    h->key(eng::kKeyEnter);
+    EXPECT_EQ(m->kartuState[b], 1);
+    ASSERT_TRUE(waitFor([&] { return m->kartuState[a] == 2; }, 2));
+    EXPECT_FALSE(isTarget(a));
+    EXPECT_FALSE(isTarget(b));
+    EXPECT_EQ(SceneHarness::timesHeard("star"), 1);
+    EXPECT_EQ(m->score, 10);
+}

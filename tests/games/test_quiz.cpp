@@ -1,17 +1,21 @@
 // The quick flag quiz: the start, the questions, answers, the replay button, the clock and the
 // ways out.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <tuple>
 
 #include "GamesTest.h"
 #include "app/GlobalVar.h"
+#include "engine/core/Director.h"
 #include "engine/core/ImageButton.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "engine/platform/SettingsStore.h"
 #include "games/SceneTebakCepat.h"
 #include "learning/CountryCatalogue.h"
+#include "learning/CountryNamesEn.h"
 #include "learning/CustomVar.h"
 
 namespace {
@@ -146,6 +150,44 @@ TEST_F(QuizTest, EveryQuestionOffersThreeDifferentCountriesWithTheRightOneWhereI
     int flags = 0;
     for (eng::Node* child : q->children()) flags += child->tag() >= 1 && child->tag() <= 3;
     EXPECT_EQ(flags, 3) << "the previous question's flags are gone";
+}
+
+TEST(QuizQuestion, WordingFollowsTheLanguage) {
+    struct Case {
+        int language;
+        const char* nama;
+        const char* question;
+    };
+    const Case cases[] = {
+        {0, "Angola", "Manakah bendera negara Angola?"},
+        {1, "Angola", "Which is the flag of Angola?"},
+        {1, "Democratic Republic of the Congo", "Which is the flag of Democratic Republic of the Congo?"},
+        {2, "Angola", "Manakah bendera negara Angola?"},
+        {1, "", "Which is the flag of ?"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SceneTebakCepat::pertanyaan(c.nama, c.language), c.question);
+}
+
+TEST_F(QuizTest, InEnglishTheQuestionNamesTheCountryInEnglishAsTheVoiceAsksIt) {
+    makeHarness("quiz_en");
+    GlobalVar::language = 1;
+    CustomVar::bAni = false;
+    q = h->start<SceneTebakCepat>(&SceneTebakCepat::scene);
+    startGame();
+    std::set<std::string> asked;
+    for (int i = 0; i < 200; ++i) {
+        eng::EventStream::clearRecorded();
+        q->resetSoal();
+        const auto [b, k, n] = answer();
+        const char* name = CountryNamesEn::namaNegara(b, k, n);
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(q->labelQuestion->text(), std::string("Which is the flag of ") + name + "?");
+        asked.insert(name);
+        h->frames(1);
+        ASSERT_TRUE(SceneHarness::wasPlayed("sfx/voices_en/quest.ogg")) << "question " << i;
+    }
+    EXPECT_GT(asked.size(), 50u);
+    EXPECT_EQ(q->labelQuestion->text().find("Manakah"), std::string::npos);
 }
 
 struct Deal {
@@ -425,3 +467,51 @@ TEST_F(QuizTest, BackLeadsToTheChooserInEveryStateAndNeverWritesResults) {
 }
 
 }  // namespace
+
+// A key press on a flag is the tap on it: the same sounds at the same moments after it, the same
+// points; and where the quiz ignores a tap (an answer still showing) it ignores the key as well.
+TEST_F(QuizTest, EnterOnAFocusedFlagDoesWhatATapOnItDoes) {
+    struct Case {
+        const char* what;
+        bool right;
+        double after;  // seconds after a first right answer; 0 = no first answer
+    };
+    const Case cases[] = {{"right", true, 0}, {"wrong", false, 0}, {"while the answer shows", true, 0.5}};
+    auto play = [&](const Case& c, bool byKey) {
+        startQuiz();
+        startGame();
+        if (c.after > 0) {
+            h->tap(centre(flag(q->correctPosition)));
+            h->advance(c.after);
+        }
+        eng::Node* f = c.right ? flag(q->correctPosition) : wrongFlag();
+        SceneHarness::clearEvents();
+        const double at = h->since();
+        if (byKey) {
+            eng::Director::runningScene()->focus().focus(f);
+            h->key(eng::kKeyEnter);
+        } else {
+            h->tap(centre(f));
+        }
+        h->advance(1.6);
+        std::vector<std::string> heard;
+        for (const eng::Json& e : SceneHarness::events("sound")) {
+            char when[32];
+            std::snprintf(when, sizeof when, "%.3f ", e["t"].get<double>() - h->t0() - at);
+            heard.push_back(when + e["op"].get<std::string>() + " " + e.value("path", ""));
+        }
+        const int score = q->score;
+        h.reset();
+        return std::make_pair(heard, score);
+    };
+    for (const Case& c : cases) {
+        const auto tapped = play(c, false);
+        const auto keyed = play(c, true);
+        EXPECT_EQ(keyed.first, tapped.first) << c.what;
+        EXPECT_EQ(keyed.second, tapped.second) << c.what;
+        const bool answered = std::any_of(tapped.first.begin(), tapped.first.end(), [](const std::string& s) {
+            return s.find("sfx/touch.ogg") != std::string::npos;
+        });
+        EXPECT_EQ(answered, c.after == 0) << c.what;  // the case shows what it claims to show
+    }
+}

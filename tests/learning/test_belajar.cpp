@@ -208,13 +208,46 @@ TEST_F(BelajarTest, NextAndPreviousWrapAround) {
     EXPECT_EQ(s->bendera(3)->opacity(), 255);
 }
 
-// A grid touch pops the country's name up and plays its voice from the language folder.
+// Once the switch to the grid has begun, next and previous do nothing, though their buttons are
+// still on their way out: a tap must neither hide a flag of the grid nor speak a country.
+TEST_F(BelajarTest, NextAndPreviousDoNothingOnceTheSwitchToTheGridHasBegun) {
+    struct Case {
+        const char* button;
+        double after;  // seconds after the toggle
+    };
+    for (Case c : {Case{"next", 0.05}, Case{"previous", 0.05}, Case{"next", 0.25}, Case{"previous", 0.3}}) {
+        SCOPED_TRACE(std::string(c.button) + " after " + std::to_string(c.after) + " s");
+        open(2, 2);
+        settle();
+        s->toggleMode->activate();
+        h->advance(c.after);
+        eng::ImageButton* arrow = std::string(c.button) == "next" ? s->buttonNext : s->buttonPrev;
+        SceneHarness::clearEvents();
+        const Vec2 at = centre(arrow);
+        ASSERT_TRUE(at.x > 0 && at.x < 1024) << "the arrow is still on the screen";
+        h->tap(at);
+        EXPECT_EQ(s->indexNegara, 1);
+        EXPECT_EQ(s->labelNegara->text(), "Belize");
+        h->advance(1.7);
+        EXPECT_FALSE(s->frozen);
+        for (int n = 1; n <= 18; ++n) {
+            EXPECT_EQ(s->bendera(n)->opacity(), 255) << "flag " << n;
+            EXPECT_EQ(s->bendera(n)->position(), SceneBelajar::gridCell(n)) << "flag " << n;
+        }
+        for (const std::string& p : SceneHarness::played())
+            EXPECT_EQ(p.find("bendera/"), std::string::npos) << p << " spoken";
+    }
+}
+
+// A grid touch pops the country's name up in the game's language and plays its voice from the
+// language folder.
 TEST_F(BelajarTest, GridTouchPopsTheNameAndSpeaksInTheVoiceLanguage) {
     struct Case {
         int language;
         const char* folder;
+        const char* name;
     };
-    for (Case c : {Case{0, "sfx/voices_id/"}, Case{1, "sfx/voices_en/"}}) {
+    for (Case c : {Case{0, "sfx/voices_id/", "Jamaika"}, Case{1, "sfx/voices_en/", "Jamaica"}}) {
         open(2, 2, c.language);
         settle();
         toGrid();
@@ -232,7 +265,7 @@ TEST_F(BelajarTest, GridTouchPopsTheNameAndSpeaksInTheVoiceLanguage) {
             if (auto* l = dynamic_cast<eng::Label*>(n); l && l != s->labelBagian && l != s->labelNegara)
                 popup = l;
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(popup->text(), "Jamaika");
+        EXPECT_EQ(popup->text(), c.name);
         EXPECT_EQ(popup->position(), Vec2(512, 384));
         EXPECT_EQ(popup->color(), (eng::Color3B{147, 61, 2}));
         h->advance(1.4);
@@ -243,6 +276,41 @@ TEST_F(BelajarTest, GridTouchPopsTheNameAndSpeaksInTheVoiceLanguage) {
         EXPECT_EQ(s->childCount(), childrenBefore) << "box and name removed themselves";
         EXPECT_FLOAT_EQ(s->bendera(8)->scaleX(), 0.375f);
     }
+}
+
+// In English the region and every country are named in English as they are paged through.
+TEST_F(BelajarTest, EnglishNamesTheRegionAndEveryCountryInEnglish) {
+    open(2, 2, 1);
+    settle();
+    EXPECT_EQ(s->labelBagian->text(), "Central America");
+    EXPECT_EQ(s->labelNegara->text(), "Belize");
+    const char* expected[] = {"Dominica",
+                              "El Salvador",
+                              "Grenada",
+                              "Guatemala",
+                              "Haiti",
+                              "Honduras",
+                              "Jamaica",
+                              "The Bahamas",
+                              "Costa Rica",
+                              "Cuba",
+                              "Nicaragua",
+                              "Panama",
+                              "Puerto Rico",
+                              "Dominican Republic",
+                              "Saint Lucia",
+                              "Saint Vincent and the Grenadines",
+                              "Trinidad and Tobago",
+                              "Belize"};
+    for (const char* name : expected) {
+        s->buttonNext->activate();
+        EXPECT_EQ(s->labelNegara->text(), name);
+    }
+    EXPECT_EQ(s->labelBagian->text(), "Central America");
+    open(1, 2, 1);
+    settle();
+    EXPECT_EQ(s->labelBagian->text(), "Oceania");
+    EXPECT_EQ(s->labelNegara->text(), "Fiji");
 }
 
 // Back to view 1 always shows country 1 and speaks nothing.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "SceneHarness.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
+#include "engine/core/Director.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
@@ -170,6 +173,31 @@ TEST_F(MenuTest, TitleDriftAddsUpToNothing) {
     EXPECT_NEAR(menu->title->position().y, p0.y, 0.5f);
 }
 
+// The fly-in and the drift add up: each round of drift starts and ends at (512, 630), where the
+// title flies to, and sweeps x from 482 to 582 and y from 600 to 630 around it.
+TEST_F(MenuTest, TitleOrbitsAroundWhereItFliesTo) {
+    startMenu();
+    constexpr double kRound = 7.55;
+    for (int round = 1; round <= 2; ++round) {
+        h->until(round * kRound);
+        EXPECT_NEAR(menu->title->position().x, 512, 0.5f) << "round " << round;
+        EXPECT_NEAR(menu->title->position().y, 630, 0.5f) << "round " << round;
+    }
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    while (h->since() < 3 * kRound) {
+        h->frames(1);
+        const Vec2 p = menu->title->position();
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(minX, 482, 0.5f);
+    EXPECT_NEAR(maxX, 582, 0.5f);
+    EXPECT_NEAR(minY, 600, 0.5f);
+    EXPECT_NEAR(maxY, 630, 0.5f);
+}
+
 // The title is tappable only after its first pop and voice: 7.25 s with voices 2 and 3, 7.75 s
 // with voice 1. Seeds are tried until both kinds of voice were seen.
 TEST_F(MenuTest, TitleTapAcceptedOnlyAfterItsVoice) {
@@ -316,6 +344,85 @@ TEST_F(MenuTest, ExitPanelBlocksTheMenuBehindIt) {
     EXPECT_TRUE(SceneHarness::played().empty());
     EXPECT_EQ(menu->buttonMusic->selectedIndex(), 0);
     EXPECT_TRUE(menu->charaReady);
+}
+
+// While the exit panel comes in, is up or leaves, only its own buttons act, and only once they
+// have arrived: "later" tapped just after Close would quit the game, and the side panel's tab
+// under the dimmed panel would leave for the more-apps page behind it.
+TEST_F(MenuTest, WhileTheExitPanelIsUpOrMovingOnlyItsArrivedButtonsAct) {
+    enum class Phase { ComingIn, Up, Leaving };
+    struct Case {
+        const char* what;
+        eng::Node* (*target)(SceneMenu*);
+        Phase phase;
+    };
+    auto later = [](SceneMenu* m) -> eng::Node* { return m->buttonNantiSaja; };
+    auto review = [](SceneMenu* m) -> eng::Node* { return m->buttonReview; };
+    auto close = [](SceneMenu* m) -> eng::Node* { return m->buttonClose; };
+    auto tab = [](SceneMenu* m) -> eng::Node* {
+        eng::Node* panel = m->childByName("SIDE_ADS");
+        if (!panel) return nullptr;
+        for (eng::Node* c : panel->children())
+            if (auto* group = dynamic_cast<eng::ButtonGroup*>(c); group && !group->children().empty())
+                return group->children()[0];
+        return nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"later while the panel comes in", later, Phase::ComingIn},
+        {"review while the panel comes in", review, Phase::ComingIn},
+        {"close while the panel comes in", close, Phase::ComingIn},
+        {"later 0.25 s after close", later, Phase::Leaving},
+        {"review 0.25 s after close", review, Phase::Leaving},
+        {"side tab while the panel comes in", tab, Phase::ComingIn},
+        {"side tab under the panel", tab, Phase::Up},
+        {"side tab while the panel leaves", tab, Phase::Leaving},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMenu();
+        SceneMenuTargets::farewell = &probeBye;
+        h->until(2.0);
+        h->backKey();
+        h->advance(c.phase == Phase::ComingIn ? 0.6 : 2.0);
+        if (c.phase == Phase::Leaving) {
+            h->tap(centre(menu->buttonClose));
+            h->advance(0.25);
+        }
+        eng::Node* target = c.target(menu);
+        ASSERT_NE(target, nullptr);
+        const Vec2 at = centre(target);
+        ASSERT_TRUE(at.x > 0 && at.x < 1024 && at.y > 0 && at.y < 768) << "on the screen";
+        SceneHarness::clearEvents();
+        h->tap(at);
+        h->advance(0.1);
+        EXPECT_TRUE(SceneHarness::events("scene").empty());
+        const auto host = SceneHarness::hostMethods();
+        EXPECT_EQ(std::find(host.begin(), host.end(), "showRate"), host.end());
+        EXPECT_FALSE(SceneHarness::wasPlayed("sfx/touch.ogg"));
+        h->advance(2.0);
+        // The panel went on as it was going: up after coming in, gone after leaving.
+        EXPECT_EQ(menu->panelExit->isVisible(), c.phase != Phase::Leaving);
+        EXPECT_EQ(menu->menu->isEnabled(), c.phase == Phase::Leaving);
+        EXPECT_TRUE(SceneHarness::events("scene").empty());
+    }
+}
+
+TEST_F(MenuTest, WhileTheExitPanelIsUpTheFocusReachesOnlyItsButtons) {
+    startMenu();
+    h->until(2.0);
+    auto targets = [&] {
+        std::vector<eng::Node*> t = eng::Director::runningScene()->focus().targets();
+        return std::set<eng::Node*>(t.begin(), t.end());
+    };
+    const std::set<eng::Node*> before = targets();
+    ASSERT_GT(before.size(), 3u);
+    h->backKey();
+    h->advance(2.0);
+    EXPECT_EQ(targets(),
+              (std::set<eng::Node*>{menu->buttonNantiSaja, menu->buttonReview, menu->buttonClose}));
+    h->tap(centre(menu->buttonClose));
+    h->advance(3.0);
+    EXPECT_EQ(targets(), before);
 }
 
 TEST_F(MenuTest, ReviewAsksTheHostForTheRatingPageAndKeepsThePanel) {

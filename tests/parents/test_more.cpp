@@ -13,6 +13,7 @@
 
 #include "PageServer.h"
 #include "ParentsSupport.h"
+#include "RunningMore.h"
 #include "SceneHarness.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
@@ -27,14 +28,6 @@ using eng::Vec2;
 namespace {
 
 const char* kMarker = "kipra:exit";
-
-SceneMore* runningMore() {
-    eng::Scene* s = eng::Director::runningScene();
-    if (!s) return nullptr;
-    for (eng::Node* c : s->children())
-        if (auto* m = dynamic_cast<SceneMore*>(c)) return m;
-    return nullptr;
-}
 
 eng::ScriptedWebView* scripted(SceneMore* m) {
     return m ? dynamic_cast<eng::ScriptedWebView*>(m->pageView.get()) : nullptr;

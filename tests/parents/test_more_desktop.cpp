@@ -1,7 +1,8 @@
 // The more-apps page with the desktop web view (WebKitGTK) under a virtual X server, against
 // pages served on 127.0.0.1: the page loads (the finish event arrives), a link the page follows
 // raises the navigation event and goes to the system opener, a link with the exit marker returns
-// to the menu, and a refused connection raises the failure event and the alert.
+// to the menu, a refused connection raises the failure event and the alert, and so does a server
+// that never answers once the load's time limit has passed.
 // The scene runs on the headless engine backend; only the platform services are the desktop
 // ones, pumped once a frame as the desktop window backend does.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "PageServer.h"
 #include "ParentsSupport.h"
+#include "RunningMore.h"
 #include "SceneHarness.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedWebView.h"
@@ -33,14 +35,6 @@ std::string pageFollowing(const std::string& href) {
            "'>go</a><script>window.addEventListener('load', function () {"
            " setTimeout(function () { document.getElementById('go').click(); }, 700); });"
            "</script></body></html>";
-}
-
-SceneMore* runningMore() {
-    eng::Scene* s = eng::Director::runningScene();
-    if (!s) return nullptr;
-    for (eng::Node* c : s->children())
-        if (auto* m = dynamic_cast<SceneMore*>(c)) return m;
-    return nullptr;
 }
 
 std::vector<std::string> webviewOps() {
@@ -87,6 +81,19 @@ class MoreDesktopTest : public testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
         return false;
+    }
+
+    // A failed load: no finish, one alert, the loader over the hidden view; the back key still
+    // leaves.
+    void expectFailedPageAndLeave(SceneMore* more) {
+        EXPECT_EQ(countOf(webviewOps(), "finish"), 0);
+        const auto alerts = SceneHarness::events("alert");
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]["message"], "Connection Failed");
+        EXPECT_TRUE(more->loader->isVisible());
+        EXPECT_FALSE(more->pageView->isVisible());
+        h->backKey();
+        ASSERT_TRUE(pumpUntil([] { return SceneHarness::layer<SceneMenu>() != nullptr; }));
     }
 
     PageServer server;
@@ -144,15 +151,42 @@ TEST_F(MoreDesktopTest, RefusedConnectionRaisesTheFailureAndTheAlert) {
     ASSERT_TRUE(pumpUntil([] { return !SceneHarness::events("alert").empty(); }))
         << "no failure event for a refused connection";
     EXPECT_GE(countOf(webviewOps(), "fail"), 1);
-    EXPECT_EQ(countOf(webviewOps(), "finish"), 0);
-    const auto alerts = SceneHarness::events("alert");
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]["message"], "Connection Failed");
-    EXPECT_TRUE(more->loader->isVisible());
-    EXPECT_FALSE(more->pageView->isVisible());
-    // The back key still leaves.
-    h->backKey();
-    ASSERT_TRUE(pumpUntil([] { return SceneHarness::layer<SceneMenu>() != nullptr; }));
+    expectFailedPageAndLeave(more);
+}
+
+// With no network a page may get no answer at all: the load's time limit ends it as a failure,
+// so the player sees the alert instead of a loader turning for ever.
+TEST_F(MoreDesktopTest, NoAnswerWithinTheTimeLimitRaisesTheFailureAndTheAlert) {
+    server.route("/more/", {"<html><body>late</body></html>"});
+    server.holdAnswers("/more/");
+    SceneMore* more = startMore(server.url("/more/"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_DOUBLE_EQ(more->pageView->loadTimeLimit(), eng::WebView::kDefaultLoadTimeLimit);
+    // The limit is shortened once the request is out (the view's processes may take a while to
+    // start on a busy machine); it still counts from the load's start.
+    ASSERT_TRUE(pumpUntil([&] { return server.count("/more/") == 1; })) << "the request never went out";
+    EXPECT_TRUE(SceneHarness::events("alert").empty());
+    more->pageView->setLoadTimeLimit(1.0);
+    ASSERT_TRUE(pumpUntil([] { return !SceneHarness::events("alert").empty(); }))
+        << "no failure for a page that never answered";
+    EXPECT_EQ(server.count("/more/"), 1) << "one request, never answered";
+    EXPECT_EQ(countOf(webviewOps(), "fail"), 1);
+    server.releaseAnswers();
+    expectFailedPageAndLeave(more);
+}
+
+// A page that has loaded is not a failure when a time limit passes afterwards.
+TEST_F(MoreDesktopTest, ALoadedPageOutlivesTheTimeLimit) {
+    server.route("/more/", {"<html><body>catalogue</body></html>"});
+    SceneMore* more = startMore(server.url("/more/"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return more->pageLoaded; })) << "the finish event did not arrive";
+    more->pageView->setLoadTimeLimit(0.2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    pumpUntil([&] { return std::chrono::steady_clock::now() > end; });
+    EXPECT_EQ(countOf(webviewOps(), "fail"), 0);
+    EXPECT_TRUE(SceneHarness::events("alert").empty());
+    EXPECT_TRUE(more->pageView->isVisible());
 }
 
 }  // namespace

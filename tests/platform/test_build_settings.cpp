@@ -35,7 +35,11 @@ TEST_F(BuildSettingsTest, DefaultsComeFromTheGeneratedHeader) {
     const std::string key = BuildSettings::get("userdata.fallback_key");
     EXPECT_EQ(key.size(), 122u);
     EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
-    EXPECT_EQ(BuildSettings::get("content.base").back(), '/');
+    // The desktop build talks to no service (empty bases); a base that is set ends in "/".
+    for (const char* base : {"content.base", "catalogue.base"}) {
+        const std::string v = BuildSettings::get(base);
+        EXPECT_TRUE(v.empty() || v.back() == '/') << base << " = " << v;
+    }
     EXPECT_EQ(BuildSettings::names().size(), 14u);
     for (const std::string& n : BuildSettings::names()) EXPECT_TRUE(BuildSettings::isKnown(n)) << n;
 }

@@ -35,6 +35,18 @@ TEST_F(FilesTest, AssetRootDefaultsToAssetsBesideTheBinary) {
     EXPECT_EQ(Files::assetRoot(), exeDir + "assets/");
 }
 
+TEST_F(FilesTest, InstalledBinaryFindsItsTreeUnderShareBeforeAnyBuildTree) {
+    namespace fs = std::filesystem;
+    const std::string prefix = dir.path() + "prefix/";
+    fs::create_directories(prefix + "bin/assets");  // a stray tree beside the binary
+    // No installed tree yet: the folder beside the binary.
+    EXPECT_EQ(Files::defaultAssetRoot(prefix + "bin"), prefix + "bin/assets/");
+    fs::create_directories(prefix + "share/kipra-bendera");
+    fs::create_directories(prefix + "games");
+    for (const std::string& binaryDir : {prefix + "bin", prefix + "bin/", prefix + "games"})
+        EXPECT_EQ(Files::defaultAssetRoot(binaryDir), prefix + "share/kipra-bendera/") << binaryDir;
+}
+
 TEST_F(FilesTest, WritableFolderFollowsXdgAndEndsWithSeparator) {
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";

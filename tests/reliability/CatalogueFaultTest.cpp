@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "DownloadCounter.h"
 #include "FaultServer.h"
 #include "PromoHarness.h"
 #include "TestCertificates.h"
@@ -12,28 +13,6 @@
 namespace {
 
 const std::string kPackage = "com.nuvikworks.kipra";
-
-// Catalogue downloads started and ended, counted from the event stream as they are emitted.
-class CatalogueDownloads {
-  public:
-    CatalogueDownloads() {
-        sink_ = eng::EventStream::addSink([this](const std::string& line) {
-            if (line.find("\"ev\":\"download\"") == std::string::npos) return;
-            if (line.find("\"id\":\"NUVAds.json\"") == std::string::npos) return;
-            if (line.find("\"url\":") != std::string::npos) {
-                ++started;
-                peakInFlight = std::max(peakInFlight, started - ended);
-            } else if (line.find("\"result\":") != std::string::npos) {
-                ++ended;
-            }
-        });
-    }
-    ~CatalogueDownloads() { eng::EventStream::removeSink(sink_); }
-    int started = 0, ended = 0, peakInFlight = 0;
-
-  private:
-    int sink_ = 0;
-};
 
 class CatalogueFaultTest : public ::testing::TestWithParam<bool> {
   protected:
@@ -76,7 +55,7 @@ TEST_P(CatalogueFaultTest, EachFaultLeavesNoCatalogueAndAsksForARetry) {
         NuvikCrossAds::reset();
         h->startEmpty();
         server->answerEveryPathAs(fault);
-        CatalogueDownloads downloads;
+        DownloadCounter downloads("NUVAds.json");
         NuvikCrossAds::initWithPackageName(kPackage);
         // A slow fault takes its time-out in real time; frames go on meanwhile.
         ASSERT_TRUE(h->pumpUntil([&] { return downloads.ended == 1; }, std::chrono::seconds(10)));
@@ -91,7 +70,7 @@ TEST_P(CatalogueFaultTest, EachFaultLeavesNoCatalogueAndAsksForARetry) {
 
 TEST_P(CatalogueFaultTest, AVirtualHourOfFailuresGivesOneRetryPer25Seconds) {
     server->answerEveryPathAs(GetParam() ? "/reset" : "/garbage");
-    CatalogueDownloads downloads;
+    DownloadCounter downloads("NUVAds.json");
     const double start = eng::Clock::now();
     NuvikCrossAds::initWithPackageName(kPackage);
     ASSERT_TRUE(h->settle());
@@ -118,7 +97,7 @@ TEST_P(CatalogueFaultTest, AStallingServiceIsNeverAskedTwiceAtOnce) {
     // The virtual hour runs far faster than the stalled transfer's real time-out: wake-ups
     // come while the first download still hangs, and must not start a second one.
     server->answerEveryPathAs("/stall");
-    CatalogueDownloads downloads;
+    DownloadCounter downloads("NUVAds.json");
     const double start = eng::Clock::now();
     NuvikCrossAds::initWithPackageName(kPackage);
     while (eng::Clock::now() - start < 3600) {

@@ -88,7 +88,7 @@ TEST_F(JsonSuiteTest, AcceptsEveryValidDocument) {
         const Catalogue alone = catalogueOf(text);
         EXPECT_FALSE(alone.refused);
         const Catalogue beside =
-            catalogueOf("{\"x\":" + text + ",\"ads\":[{\"id_unit\":7,\"name_unit\":\"a\"}]}");
+            catalogueOf("{\"x\":" + text + ",\"ads\":[{\"id_unit\":7,\"name_unit\":\"icon_ads1\"}]}");
         EXPECT_FALSE(beside.refused);
         EXPECT_EQ(beside.ids, std::vector<int32_t>{7});
     }
@@ -110,7 +110,7 @@ TEST_F(JsonSuiteTest, RefusesEveryInvalidDocumentWithAReason) {
         EXPECT_TRUE(melodyOf("{\"song\":[1,2]," + text + "}").empty());
         // So does the catalogue reader, and says so.
         for (const std::string& doc :
-             {text, "{\"ads\":[{\"id_unit\":7,\"name_unit\":\"a\"}],\"x\":" + text + "}"}) {
+             {text, "{\"ads\":[{\"id_unit\":7,\"name_unit\":\"icon_ads1\"}],\"x\":" + text + "}"}) {
             const Catalogue c = catalogueOf(doc);
             EXPECT_TRUE(c.refused);
             EXPECT_TRUE(c.ids.empty());

@@ -147,7 +147,7 @@ TEST_P(NetworkFaultTest, PictureThatIsNoPictureNeverTakesItsName) {
     NuvikCrossAds::reset();
     eng::EventStream::startRecording();
     NuvikCrossAds::_jsonData =
-        R"({"ads":[{"id_unit":4,"name_unit":"icon","url_image":")" + server->url("/notpng") + R"("}]})";
+        R"({"ads":[{"id_unit":4,"name_unit":"icon_ads1","url_image":")" + server->url("/notpng") + R"("}]})";
     NuvikCrossAds::parseAds();
     ASSERT_EQ(NuvikCrossAds::adsVector.size(), 1u);
     ASSERT_TRUE(pumpUntil([] {
@@ -160,7 +160,7 @@ TEST_P(NetworkFaultTest, PictureThatIsNoPictureNeverTakesItsName) {
     EXPECT_EQ(events.back()["result"], "error");
     // Neither the final name nor a temporary file; the unit counts as not loaded.
     EXPECT_EQ(listDir(dir / "internal"), std::vector<std::string>{});
-    EXPECT_FALSE(NuvikCrossAds::isLoaded("icon"));
+    EXPECT_FALSE(NuvikCrossAds::isLoaded("icon_ads1"));
     EXPECT_TRUE(eng::Log::contains("content refused"));
     NuvikCrossAds::reset();
 }

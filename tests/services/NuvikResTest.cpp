@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "PngFixture.h"
 #include "ServicesFixture.h"
 #include "engine/core/ImageButton.h"
@@ -272,6 +274,36 @@ TEST_F(NuvikResTest, LabelFontsLieUnderTheRoot) {
     eng::Label* c = NuvikRes::createLabelSystemFont("x", "Arial", 20);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->fontFile(), R + "Arial");
+}
+
+// Labels with a box shrink an overflowing text down to 60 % of their size; a label without one
+// keeps its size whatever its text.
+TEST_F(NuvikResTest, BoxedLabelsShrinkToFitTheirBox) {
+    const std::string longText = "Manakah bendera negara Republik Demokratik Kongo?";
+    struct Case {
+        const char* what;
+        eng::Label* label;
+        float minimum;
+    };
+    FontConfig config{"fonts/Dimbo.ttf", 30, 0, {0, 0, 0, 255}};
+    const std::vector<Case> cases = {
+        {"box", NuvikRes::createLabelTTF(longText, "fonts/Dimbo.ttf", 35, {400, 60}), 21},
+        {"system font with a box", NuvikRes::createLabelSystemFont(longText, "Arial", 20, {300, 30}), 12},
+        {"line width of a font record",
+         NuvikRes::createLabelTTF(config, "Grenadines", eng::HAlign::Left, 120), 18},
+        {"no box", NuvikRes::createLabelTTF(longText, "fonts/Dimbo.ttf", 35), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.label, nullptr);
+        EXPECT_FLOAT_EQ(c.label->shrinkMinFontSize(), c.minimum);
+        if (c.minimum > 0) {
+            EXPECT_LT(c.label->shownFontSize(), c.label->fontSize());
+            EXPECT_FALSE(c.label->overflowsBox());
+        } else {
+            EXPECT_FLOAT_EQ(c.label->shownFontSize(), c.label->fontSize());
+        }
+    }
 }
 
 const char* kPackList = R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <cctype>
 #include <stdexcept>
 
@@ -175,6 +177,48 @@ TEST_F(NuvikUserDataTest, DamagedOrShortDataFilesFallBack) {
         NuvikUserData::init();
         EXPECT_EQ(NuvikUserData::_raw, fallback) << c.what;
     }
+}
+
+// The key does not depend on writing the joined copy: with "tbbt.zip" unwritable (a folder
+// stands at its name, which refuses the write for any user) the key stays the one the values
+// were stored under, and they read back.
+TEST_F(NuvikUserDataTest, KeyStaysWhenItsJoinedCopyCannotBeWritten) {
+    std::string first;
+    for (int i = 0; i < 120; ++i) first += char('a' + i % 26);
+    const std::string zip = ZipFixture::build({{"k1.bin", first}, {"k2.bin", "xyz"}});
+    writeFile(assets + "internal/data/aadt.nuvik", zip.substr(0, 70));
+    writeFile(assets + "internal/data/abdt.nuvik", zip.substr(70));
+    NuvikUserData::init();
+    const std::string key = NuvikUserData::_raw;
+    ASSERT_NE(key, eng::BuildSettings::get("userdata.fallback_key"));
+    NuvikUserData::SaveStringData("resourcespath", "/kept/Resources/");
+
+    NuvikUserData::reset();
+    fs::remove(writable + "tbbt.zip");
+    fs::create_directories(writable + "tbbt.zip");
+    NuvikUserData::init();
+    EXPECT_EQ(NuvikUserData::_raw, key);
+    EXPECT_EQ(NuvikUserData::LoadStringData("resourcespath", ""), "/kept/Resources/");
+}
+
+// A write the stored settings refuse (another process holds the store's lock) is reported as a
+// failure: one log line and no "setting" event, and nothing reads back.
+TEST_F(NuvikUserDataTest, AFailedWriteIsNotReportedAsDone) {
+    useFallbackKey();
+    NuvikUserData::SaveIntData("FORCE_UNZIP", 1);  // opens the store
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((writable + "settings.sqlite").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    eng::EventStream::clearRecorded();
+    eng::Log::clear();
+
+    NuvikUserData::SaveIntData("FORCE_UNZIP", 2);
+
+    EXPECT_TRUE(eng::EventStream::recorded("setting").empty());
+    EXPECT_TRUE(eng::Log::contains("NuvikUserData: \"FORCE_UNZIP\" was not stored"));
+    sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(NuvikUserData::LoadIntData("FORCE_UNZIP", 0), 1);
 }
 
 }  // namespace

@@ -80,3 +80,49 @@ TEST(GameBinary, FirstAndSecondStartFromAFreshFolder) {
     EXPECT_EQ(std::find(again.begin(), again.end(), "protected FORCE_UNZIP"), again.end());
     std::filesystem::remove_all(dir);
 }
+
+// --lang picks the voice language for that run only: nothing is stored, and the next run
+// without the option speaks the language it had before.
+TEST(GameBinary, LangOptionHoldsForTheRunAndStoresNothing) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kb_binary_lang_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    struct Run {
+        std::vector<std::string> lang;
+        const char* heard;
+        const char* notHeard;
+    };
+    for (const Run& run : {Run{{"--lang", "en"}, "sfx/voices_en/", "sfx/voices_id/"},
+                           Run{{}, "sfx/voices_id/", "sfx/voices_en/"}}) {
+        SCOPED_TRACE(run.heard);
+        std::vector<std::string> args = {"--headless",
+                                         "--seed",
+                                         "11",
+                                         "--data-dir",
+                                         dir.string(),
+                                         "--set",
+                                         "content.base=" + ClosedPort::base(),
+                                         "--set",
+                                         "catalogue.base=" + ClosedPort::base(),
+                                         "-e",
+                                         "wait 9",
+                                         "-e",
+                                         "quit"};
+        args.insert(args.end(), run.lang.begin(), run.lang.end());
+        const BinaryRun r = BinaryRun::of(KB_BINARY, args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        int heard = 0, notHeard = 0;
+        for (const eng::Json& e : r.events()) {
+            if (e["ev"] == "setting") {
+                EXPECT_NE(e["key"], "USER_LANG") << "the language was stored";
+            }
+            if (e["ev"] != "sound" || e["op"] != "play") continue;
+            const std::string path = e["path"];
+            heard += path.rfind(run.heard, 0) == 0;
+            notHeard += path.rfind(run.notHeard, 0) == 0;
+        }
+        EXPECT_GT(heard, 0) << "the menu's title voice";
+        EXPECT_EQ(notHeard, 0);
+    }
+    std::filesystem::remove_all(dir);
+}

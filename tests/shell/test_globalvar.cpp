@@ -219,6 +219,7 @@ TEST_F(GlobalVarTest, LabelAndSpriteFormsDecorateWithCopies) {
     l->setTextColor({147, 61, 2, 255});
     l->setColor({200, 100, 50});
     l->setTag(42);
+    l->setShrinkToFit(17);
     GlobalVar::addChildNodeToButton(l, button, false, 0, 0);
     Node* images[3] = {button->normalImage(), button->pressedImage(), button->disabledImage()};
     ASSERT_EQ(images[0]->childCount(), 1);
@@ -236,6 +237,7 @@ TEST_F(GlobalVarTest, LabelAndSpriteFormsDecorateWithCopies) {
         EXPECT_EQ(copy->textColor(), (Color4B{147, 61, 2, 255}));
         EXPECT_EQ(copy->color(), (Color3B{200, 100, 50}));
         EXPECT_EQ(copy->tag(), 42);
+        EXPECT_EQ(copy->shrinkMinFontSize(), 17) << "the overflow mode is copied too";
         EXPECT_EQ(copy->position(), Vec2(50, 25));
     }
 
@@ -398,6 +400,32 @@ TEST_F(GlobalVarTest, GetRandomHurufClampsToTheAlphabet) {
     // Nothing left after clamping: empty text and one log line, not undefined behaviour.
     EXPECT_EQ(GlobalVar::getRandomHuruf(30, 40), "");
     EXPECT_TRUE(Log::contains("getRandomHuruf"));
+}
+
+// The run's language (--lang) is not stored, and getLanguage keeps it over the stored value.
+TEST_F(GlobalVarTest, RunLanguageStoresNothingAndOutlastsTheStoredValue) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kb_globalvar_run_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Files::setWritablePath(dir.string());
+    SettingsStore::reset();
+    for (int stored : {0, 1}) {
+        SCOPED_TRACE(stored);
+        SettingsStore::setInt("USER_LANG", stored);
+        for (int run : {0, 1}) {
+            GlobalVar::reset();
+            GlobalVar::setRunLanguage(run);
+            EXPECT_EQ(GlobalVar::language, run);
+            EXPECT_EQ(GlobalVar::getLanguage(), run);
+            EXPECT_EQ(GlobalVar::language, run);
+            EXPECT_EQ(SettingsStore::getInt("USER_LANG", -1), stored) << "nothing stored";
+        }
+        GlobalVar::reset();
+        EXPECT_EQ(GlobalVar::getLanguage(), stored) << "without a run language the stored one is read";
+    }
+    SettingsStore::reset();
+    Files::reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GlobalVarTest, LanguageMirrorsTheStoredSetting) {

@@ -44,11 +44,13 @@ class GameHarness {
         frames(1);
     }
     void tap(eng::Vec2 p) { tap(p.x, p.y); }
-    void backKey() {
-        eng::EventDispatcher::queueKey(eng::kKeyBack, true);
-        eng::EventDispatcher::queueKey(eng::kKeyBack, false);
+    // A key pressed and released, delivered in the next frame.
+    void key(int code) {
+        eng::EventDispatcher::queueKey(code, true);
+        eng::EventDispatcher::queueKey(code, false);
         frames(1);
     }
+    void backKey() { key(eng::kKeyBack); }
 
     // The running scene's content layer (tag 1) as its class.
     template <class T>

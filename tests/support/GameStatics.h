@@ -23,6 +23,7 @@
 #include "engine/core/FontMetrics.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/SpriteFrameCache.h"
+#include "engine/core/TextureBudget.h"
 #include "engine/core/TextureCache.h"
 #include "engine/core/View.h"
 #include "engine/headless/Launcher.h"
@@ -78,6 +79,7 @@ class GameStatics {
         // The engine's.
         eng::Audio::reset();
         eng::TextureCache::reset();
+        eng::TextureBudget::reset();
         eng::SpriteFrameCache::reset();
         eng::FontMetrics::reset();
         eng::AssetPaths::reset();

@@ -7,6 +7,7 @@ Button::Button() {
     // Fading or tinting a button fades or tints what it shows.
     setCascadeOpacity(true);
     setCascadeColor(true);
+    setFocusTarget(true);
 }
 
 void Button::setEnabled(bool on) {

@@ -378,10 +378,13 @@ void Director::buildDrawList(DrawList& out) {
     State& s = st();
     out.clear();
     out.setViewSize(View::visibleSize());
-    if (s.transition)
+    if (s.transition) {
         drawTransition(*s.transition, out);
-    else
-        visitScene(runningScene(), out);
+    } else if (Scene* scene = runningScene()) {
+        scene->focus().update();
+        visitScene(scene, out);
+        scene->focus().drawRing(out, Clock::now());  // above everything the scene draws
+    }
 }
 
 void Director::setBackend(Backend* b) {

@@ -176,10 +176,14 @@ void EventDispatcher::deliverQueued() {
     std::vector<Queued> now;
     now.swap(st().queue);
     for (const Queued& q : now) {
-        if (q.isKey)
+        if (q.isKey) {
             dispatchKey(q.key, q.pressed);
-        else
-            dispatchTouch(q.phase, q.id, q.location);
+            continue;
+        }
+        // The player went back to a finger or the mouse: the focus hides until the next key.
+        if (q.phase == Touch::Phase::Began)
+            if (Scene* scene = Director::runningScene()) scene->focus().hide();
+        dispatchTouch(q.phase, q.id, q.location);
     }
 }
 
@@ -231,11 +235,36 @@ void EventDispatcher::dispatchTouch(Touch::Phase phase, int id, Vec2 location) {
 
 void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
     if (!inputAllowed()) return;
+    if (pressed)
+        if (Scene* scene = Director::runningScene()) scene->focus().keyPressed(keyCode);
     for (auto& l : topFirst(st().keyListeners)) {
         if (!l->node() || !l->node()->isRunning()) continue;
         if (pressed && l->onPressed) l->onPressed(keyCode);
         if (!pressed && l->onReleased) l->onReleased(keyCode);
     }
+}
+
+bool EventDispatcher::isShielded(const Node* node, Vec2 point) {
+    std::vector<const TouchListener*> up;
+    for (const auto& l : st().touchListeners)
+        if (l->node() && l->isEnabled() && l->swallowsTouches() && l->node()->isRunning() &&
+            l->shieldsBelow && l->shieldsBelow() && l->node()->worldBoundingBox().contains(point))
+            up.push_back(l.get());
+    if (up.empty()) return false;  // the common case: no shield is up, no order to work out
+    Scene* scene = Director::runningScene();
+    if (!scene) return false;
+    std::unordered_map<const Node*, int> order;
+    int next = 0;
+    numberNodes(scene, order, next);
+    const auto at = order.find(node);
+    if (at == order.end()) return false;
+    for (const TouchListener* l : up) {
+        bool ownLine = false;  // a shield on the node itself or on one of its parents covers nothing of it
+        for (const Node* p = node; p && !ownLine; p = p->parent()) ownLine = p == l->node();
+        const auto it = order.find(l->node());
+        if (!ownLine && it != order.end() && it->second > at->second) return true;
+    }
+    return false;
 }
 
 void EventDispatcher::setEnabled(bool on) {

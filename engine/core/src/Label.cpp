@@ -1,6 +1,7 @@
 #include "engine/core/Label.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -60,6 +61,11 @@ void Label::setFontSize(float s) {
     relayout();
 }
 
+void Label::setShrinkToFit(float minFontSize) {
+    shrinkMin_ = minFontSize > 0 ? minFontSize : 0;
+    relayout();
+}
+
 void Label::setDimensions(Size d) {
     dimensions_ = d;
     relayout();
@@ -75,13 +81,39 @@ void Label::enableOutline(Color4B color, float width) {
     outlineWidth_ = width;
 }
 
+bool Label::overflowsBox() const {
+    // Measured widths are sums of rounded advances: a hair over the box is not an overflow.
+    constexpr float kSlack = 0.01f;
+    return (dimensions_.width > 0 && textSize_.width > dimensions_.width + kSlack) ||
+           (dimensions_.height > 0 && textSize_.height > dimensions_.height + kSlack);
+}
+
 void Label::relayout() {
+    float size = fontSize_;
+    layoutAt(size);
+    if (shrinkMin_ > 0 && !text_.empty()) {
+        // Whole sizes, one step at a time from the top: the first that fits is the largest, and
+        // the renderer keeps few distinct sizes of a font.
+        const float smallest = std::min(shrinkMin_, fontSize_);
+        while (overflowsBox() && size > smallest) {
+            size = std::max(smallest, std::ceil(size) - 1);
+            layoutAt(size);
+        }
+    }
+    shownFontSize_ = size;
+    Size content = textSize_;
+    if (dimensions_.width > 0) content.width = dimensions_.width;
+    if (dimensions_.height > 0) content.height = dimensions_.height;
+    setContentSize(content);
+}
+
+void Label::layoutAt(float size) {
     lines_.clear();
     const float maxWidth = dimensions_.width;
     std::string paragraph;
     std::istringstream in(text_);
     float widest = 0;
-    auto measure = [&](const std::string& s) { return FontMetrics::lineWidth(resolvedFont_, fontSize_, s); };
+    auto measure = [&](const std::string& s) { return FontMetrics::lineWidth(resolvedFont_, size, s); };
     while (std::getline(in, paragraph)) {
         if (maxWidth <= 0) {
             lines_.push_back(paragraph);
@@ -106,20 +138,16 @@ void Label::relayout() {
     }
     if (!text_.empty() && text_.back() == '\n') lines_.push_back("");
     for (const auto& l : lines_) widest = std::max(widest, measure(l));
-    const float lineH = FontMetrics::lineHeight(resolvedFont_, fontSize_);
+    const float lineH = FontMetrics::lineHeight(resolvedFont_, size);
     textSize_ = Size(widest, lineH * float(std::max<size_t>(1, lines_.size())));
     if (text_.empty()) textSize_ = Size(0, lineH);
-    Size content = textSize_;
-    if (dimensions_.width > 0) content.width = dimensions_.width;
-    if (dimensions_.height > 0) content.height = dimensions_.height;
-    setContentSize(content);
 }
 
 void Label::drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color) {
     if (text_.empty() || opacity == 0) return;
     TextItem t;
     t.fontFile = resolvedFont_;
-    t.fontSize = fontSize_;
+    t.fontSize = shownFontSize_;
     t.text = text_;
     t.lines = lines_;
     t.box = contentSize();

@@ -24,14 +24,11 @@ Pool& pool() {
 }  // namespace
 
 void PictureDecoder::Job::run() {
-    std::vector<uint8_t> rgba;
-    const bool ok = file_->decode(rgba);
+    // Only the thread that set Running touches the file and the pixels until Done.
+    const bool ok = file_->decode(rgba_);
     std::lock_guard<std::mutex> lock(mutex_);
     ok_ = ok;
-    if (ok)
-        rgba_ = std::move(rgba);
-    else
-        error_ = file_->error();
+    if (!ok) error_ = file_->error();
     file_.reset();
     state_ = State::Done;
     done_.notify_all();
@@ -94,11 +91,13 @@ bool PictureDecoder::isRunning() {
     return !pool().threads.empty();
 }
 
-std::shared_ptr<PictureDecoder::Job> PictureDecoder::submit(std::unique_ptr<PngFile> file) {
+std::shared_ptr<PictureDecoder::Job> PictureDecoder::submit(std::unique_ptr<PngFile> file,
+                                                            std::vector<uint8_t> room) {
     Pool& p = pool();
     if (p.threads.empty() || !file) return nullptr;
     auto job = std::make_shared<Job>();
     job->file_ = std::move(file);
+    job->rgba_ = std::move(room);
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.queue.push_back(job);

@@ -14,6 +14,8 @@ void ToggleButton::addItem(ImageButton* item) {
     if (!item) return;
     item->setAnchor({0, 0});
     item->setPosition(0, 0);
+    // The toggle is pressed as a whole; its state images are not targets of their own.
+    item->setFocusTarget(false);
     items_.push_back(item);
     addChild(item);
     refresh();

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/EventStream.h"
@@ -49,6 +50,7 @@ class WebKitView : public WebView {
 
     ~WebKitView() override {
         --g_liveViews;
+        disarm();
         g_signal_handlers_disconnect_by_data(view_, this);
         gtk_widget_hide(window_);
         // The view may be destroyed from inside one of its own signal handlers: the widgets go
@@ -64,8 +66,17 @@ class WebKitView : public WebView {
     void loadUrl(std::string_view url) override {
         const std::string address(url);
         record("load", address);
+        requested_ = address;
+        arm();
         // decide-policy asks should-start-loading for this navigation as for every other.
         webkit_web_view_load_uri(view_, address.c_str());
+    }
+
+    void setLoadTimeLimit(double seconds) override {
+        WebView::setLoadTimeLimit(seconds);
+        if (timer_ == 0) return;
+        const double spent = double(g_get_monotonic_time() - loadStart_) / 1e6;
+        schedule(seconds - spent);
     }
 
     void setVisible(bool visible) override {
@@ -99,6 +110,36 @@ class WebKitView : public WebView {
     }
 
   private:
+    // The time limit of the load that starts now.
+    void arm() {
+        loadStart_ = g_get_monotonic_time();
+        schedule(loadTimeLimit_);
+    }
+
+    void schedule(double seconds) {
+        disarm();
+        const auto ms = static_cast<guint>(std::lround(std::max(0.0, seconds) * 1000));
+        timer_ = g_timeout_add(ms, &WebKitView::onTimeLimit, this);
+    }
+
+    void disarm() {
+        if (timer_ != 0) g_source_remove(timer_);
+        timer_ = 0;
+    }
+
+    // No answer in time: the load is stopped and counts as failed.
+    static gboolean onTimeLimit(gpointer data) {
+        auto* self = static_cast<WebKitView*>(data);
+        self->timer_ = 0;
+        self->failed_ = true;
+        const std::string url = self->currentUrl_.empty() ? self->requested_ : self->currentUrl_;
+        // Stopping raises a cancelled failure and a finish, both ignored: the failure is ours.
+        webkit_web_view_stop_loading(self->view_);
+        record("fail", url);
+        self->fireDidFail(url);
+        return G_SOURCE_REMOVE;
+    }
+
     void place() {
         const WebViewRect s = toScreen(frame_);
         if (s.width < 1 || s.height < 1) return;
@@ -125,7 +166,11 @@ class WebKitView : public WebView {
             self->currentUrl_ = url;
             webkit_policy_decision_use(decision);
         } else {
-            if (alive) record("refused", url);
+            if (alive) {
+                record("refused", url);
+                // A refused first navigation starts no load that could end the time limit.
+                if (!webkit_web_view_is_loading(self->view_)) self->disarm();
+            }
             webkit_policy_decision_ignore(decision);
         }
         g_object_unref(decision);
@@ -134,7 +179,12 @@ class WebKitView : public WebView {
 
     static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<WebKitView*>(data);
-        if (event == WEBKIT_LOAD_STARTED) self->failed_ = false;
+        if (event == WEBKIT_LOAD_STARTED) {
+            self->failed_ = false;
+            self->arm();
+        }
+        // Every load ends in a finish, a failed one too (after its failure).
+        if (event == WEBKIT_LOAD_FINISHED) self->disarm();
         if (event != WEBKIT_LOAD_FINISHED || self->failed_) return;
         const gchar* uri = webkit_web_view_get_uri(view);
         const std::string url = uri ? uri : "";
@@ -160,6 +210,9 @@ class WebKitView : public WebView {
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     bool failed_ = false;
+    std::string requested_;
+    guint timer_ = 0;  // the running load's time limit; 0 = none
+    gint64 loadStart_ = 0;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/base/MainQueue.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Leftovers.h"
 #include "engine/platform/SecretMask.h"
 
 namespace eng {
@@ -77,19 +78,6 @@ bool writeAll(int fd, const char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
-}
-
-// Temporary files of this target left by an earlier process that was killed mid-download.
-// Those of this process belong to tasks still running and stay.
-void removeStaleParts(const std::string& dir, const std::string& name) {
-    namespace fs = std::filesystem;
-    const std::string prefix = "." + name + ".part-";
-    const std::string mine = prefix + std::to_string(::getpid()) + "-";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        const std::string f = entry.path().filename().string();
-        if (f.rfind(prefix, 0) == 0 && f.rfind(mine, 0) != 0) fs::remove(entry.path(), ec);
-    }
 }
 
 // Main thread: delivers the end of a task unless its downloader is gone.
@@ -155,10 +143,12 @@ void FileDownloader::createDownloadFileTask(std::string_view url, std::string_vi
 
     const std::string dir = Files::directoryOf(task.storagePath);
     const std::string name = task.storagePath.substr(dir.size());
-    removeStaleParts(dir, name);
+    // Temporary files of this target left by a process killed mid-download; those of live
+    // processes (another copy of the game on the same folder, or this one) are still being written.
+    Leftovers::removeOfEndedProcesses(dir, "." + name + ".part-");
     // Beside the target (one file system for the rename), hidden, and unique per task.
-    const std::string temp = dir + "." + name + ".part-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(g_tempCounter.fetch_add(1));
+    const std::string temp =
+        Leftovers::ownName(dir + "." + name + ".part-") + "-" + std::to_string(g_tempCounter.fetch_add(1));
     int fd = -1;
     if (Files::createDirectories(dir))
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -211,8 +201,8 @@ void FileDownloader::createDownloadFileTask(std::string_view url, std::string_vi
             ::unlink(temp.c_str());
         }
         if (code != ErrorCode::None) {
-            Log::print("FileDownloader: %s (%s) failed: %s", task.identifier.c_str(), shown.c_str(),
-                       message.c_str());
+            Log::info("FileDownloader: %s (%s) failed: %s", task.identifier.c_str(), shown.c_str(),
+                      message.c_str());
         }
         deliver(shared, task, code, message);
     };

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Leftovers.h"
 
 namespace eng {
 namespace {
@@ -80,7 +81,18 @@ std::string Files::assetRoot() {
         std::lock_guard<std::mutex> lock(r.mutex);
         if (!r.asset.empty()) return r.asset;
     }
-    return executableDirectory() + "assets/";
+    return defaultAssetRoot(executableDirectory());
+}
+
+std::string Files::defaultAssetRoot(std::string_view binaryDir) {
+    // An installed binary (P/bin or P/games) has its tree in P/share/kipra-bendera; a binary in
+    // the build folder has it beside itself. The installed place is asked first so that an
+    // installed copy never reaches into a build tree.
+    const std::string dir = withSlash(binaryDir);
+    const std::string installed = dir + "../share/kipra-bendera/";
+    std::error_code ec;
+    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string() + "/";
+    return dir + "assets/";
 }
 
 void Files::setWritablePath(std::string_view dir) {
@@ -172,9 +184,12 @@ bool Files::write(std::string_view path, std::string_view data) {
     const std::string dir = directoryOf(target);
     if (!dir.empty() && !createDirectories(dir)) return false;
 
+    // Temporaries of this target left by a process killed mid-write (see Leftovers).
+    const std::string name = target.substr(dir.size());
+    Leftovers::removeOfEndedProcesses(dir.empty() ? std::string("./") : dir, name + ".tmp-");
     // The temporary file lives beside the target so that the rename stays on one file system.
     const std::string temp =
-        target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter.fetch_add(1));
+        Leftovers::ownName(target + ".tmp-") + "-" + std::to_string(g_tempCounter.fetch_add(1));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::print("Files: cannot write %s: %s", target.c_str(), std::strerror(errno));

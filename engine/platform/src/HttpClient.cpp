@@ -111,7 +111,7 @@ void HttpClient::get(std::string_view url, Completion done) {
         // The body of an error status is kept too (a web view shows error pages); a transfer
         // cut short keeps nothing.
         if (result.completed && !result.tooLarge) r.body = std::move(*body);
-        if (!r.ok) Log::print("HttpClient: GET %s failed: %s", shown.c_str(), r.error.c_str());
+        if (!r.ok) Log::info("HttpClient: GET %s failed: %s", shown.c_str(), r.error.c_str());
         deliver(std::move(r));
     };
     HttpWorker::instance().submit(std::move(transfer));

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "kb/BuildConfig.h"
+
 namespace eng {
 namespace {
 std::atomic<Platform::Mode> g_mode{Platform::Mode::Headless};
@@ -12,6 +14,9 @@ void Platform::setMode(Mode mode) {
 }
 Platform::Mode Platform::mode() {
     return g_mode.load();
+}
+const char* Platform::version() {
+    return kb::build::kVersion;
 }
 void Platform::reset() {
     g_mode.store(Mode::Headless);

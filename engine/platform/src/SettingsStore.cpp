@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Leftovers.h"
 
 namespace eng {
 namespace {
@@ -47,150 +49,316 @@ void closeStore(Store& s) {
     s.triedOpen = false;
 }
 
-bool exec(sqlite3* db, const char* sql, std::string* error) {
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+// What opening a store file came to. Only a file SQLite itself calls damaged is set aside;
+// every other failure (full disk, a lock held elsewhere, no free descriptors, a path too long, a
+// read-only folder) says nothing about the values in it, so the file stays exactly as it is.
+enum class Outcome { Open, Damaged, Unavailable };
+
+bool isDamageCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+struct Failure {
+    Outcome outcome = Outcome::Unavailable;
+    std::string reason;
+};
+
+void fail(Failure* f, sqlite3* db, int rc) {
+    f->outcome = isDamageCode(rc) ? Outcome::Damaged : Outcome::Unavailable;
+    f->reason = db && sqlite3_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+bool exec(sqlite3* db, const char* sql, Failure* f) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        if (error) *error = message ? message : sqlite3_errstr(rc);
-        sqlite3_free(message);
+        fail(f, db, rc);
         return false;
     }
     return true;
 }
 
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);";
+
 // A new store is built under a temporary name and renamed into place complete, so a process
 // killed while creating it leaves no empty or half-made store behind (an empty store file is
-// therefore always a damaged one).
-bool createFresh(const std::string& path, std::string* error) {
-    const std::string temp = path + ".new-" + std::to_string(::getpid());
-    ::unlink(temp.c_str());
+// therefore always a damaged one). The temporary carries the process id: the next start removes
+// those of processes that ended (Leftovers).
+bool createFresh(const std::string& path, Failure* f) {
+    const std::string temp = Leftovers::ownName(path + ".new-");
+    for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((temp + suffix).c_str());
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    bool ok = rc == SQLITE_OK && exec(db, "PRAGMA journal_mode=WAL;", error) &&
-              exec(db, "PRAGMA synchronous=FULL;", error) &&
-              exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);", error);
-    if (rc != SQLITE_OK) *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int rc = sqlite3_open_v2(
+        temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    bool ok = rc == SQLITE_OK;
+    if (!ok) fail(f, db, rc);
+    ok = ok && exec(db, "PRAGMA journal_mode=WAL;", f) && exec(db, "PRAGMA synchronous=FULL;", f) &&
+         exec(db, kCreateTable, f);
     // Closing checkpoints the journal into the file, so the file alone is the whole store.
-    if (sqlite3_close(db) != SQLITE_OK) ok = false;
+    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        ok = false;
+        f->reason = "cannot close the new store";
+    }
     if (ok) {
-        const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd >= 0) {
             ::fsync(fd);
             ::close(fd);
         }
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
-        if (!ok) *error = std::strerror(errno);
+        if (!ok) f->reason = std::strerror(errno);
     }
     if (!ok) {
-        ::unlink(temp.c_str());
-        ::unlink((temp + "-wal").c_str());
-        ::unlink((temp + "-shm").c_str());
+        f->outcome = Outcome::Unavailable;
+        for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((temp + suffix).c_str());
     }
     return ok;
 }
 
-// Opens `path` as the store and checks that it is a sound database. On failure `error` says why
-// and nothing stays open.
-bool openChecked(const std::string& path, Store& s, std::string* error) {
+bool prepareStatements(sqlite3* db, Store& s, Failure* f) {
+    const bool ok =
+        sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1;", -1, &s.select, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                           -1, &s.upsert, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1;", -1, &s.erase, nullptr) == SQLITE_OK;
+    if (!ok) fail(f, db, sqlite3_errcode(db));
+    return ok;
+}
+
+// PRAGMA quick_check: "ok", or rows that describe the damage.
+bool quickCheck(sqlite3* db, Failure* f) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    bool ok = false;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
+        if (!ok) {
+            f->outcome = Outcome::Damaged;
+            f->reason = text ? reinterpret_cast<const char*>(text) : "quick_check failed";
+        }
+    } else {
+        fail(f, db, rc);
+    }
+    sqlite3_finalize(check);
+    return ok;
+}
+
+// Opens `path` for reading and writing and checks that it is a sound database. On failure `f`
+// says why and whether the file itself is damaged; nothing stays open.
+bool openChecked(const std::string& path, Store& s, Failure* f) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
         // SQLite would take an empty file for a new database; for us it is a store that lost
         // its content, so it is set aside like any other damaged one.
-        *error = "empty file";
+        f->outcome = Outcome::Damaged;
+        f->reason = "empty file";
         return false;
     }
-    if (path != ":memory:" && ::access(path.c_str(), F_OK) != 0 && !createFresh(path, error)) return false;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
-        *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        fail(f, db, rc);
         sqlite3_close_v2(db);
         return false;
     }
     sqlite3_busy_timeout(db, 2000);
     // WAL with full sync: a commit is on disk when the call returns, and a process killed in the
     // middle of a write leaves the previous commit intact.
-    bool ok = exec(db, "PRAGMA journal_mode=WAL;", error) && exec(db, "PRAGMA synchronous=FULL;", error);
-    if (ok) {
-        sqlite3_stmt* check = nullptr;
-        ok = sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &check, nullptr) == SQLITE_OK;
-        if (ok) {
-            ok = sqlite3_step(check) == SQLITE_ROW;
-            const unsigned char* text = ok ? sqlite3_column_text(check, 0) : nullptr;
-            ok = ok && text && std::string(reinterpret_cast<const char*>(text)) == "ok";
-            if (!ok) *error = text ? reinterpret_cast<const char*>(text) : sqlite3_errmsg(db);
-        } else {
-            *error = sqlite3_errmsg(db);
-        }
-        sqlite3_finalize(check);
-    }
-    ok = ok && exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);", error);
-    if (ok) {
-        ok = sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1;", -1, &s.select, nullptr) ==
-                 SQLITE_OK &&
-             sqlite3_prepare_v2(db,
-                                "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                                -1, &s.upsert, nullptr) == SQLITE_OK &&
-             sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1;", -1, &s.erase, nullptr) ==
-                 SQLITE_OK;
-        if (!ok) *error = sqlite3_errmsg(db);
-    }
+    const bool ok = exec(db, "PRAGMA journal_mode=WAL;", f) && exec(db, "PRAGMA synchronous=FULL;", f) &&
+                    quickCheck(db, f) && exec(db, kCreateTable, f) && prepareStatements(db, s, f);
+    s.db = db;
     if (!ok) {
+        closeStore(s);
+        return false;
+    }
+    s.openPath = path;
+    return true;
+}
+
+// A store for this run only, with the given rows (may be none).
+bool openInMemory(Store& s, sqlite3_stmt* rows) {
+    Failure f;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        !exec(db, kCreateTable, &f) || !prepareStatements(db, s, &f)) {
         s.db = db;
         closeStore(s);
         return false;
     }
     s.db = db;
-    s.openPath = path;
+    while (rows && sqlite3_step(rows) == SQLITE_ROW) {
+        sqlite3_reset(s.upsert);
+        sqlite3_bind_value(s.upsert, 1, sqlite3_column_value(rows, 0));
+        sqlite3_bind_value(s.upsert, 2, sqlite3_column_value(rows, 1));
+        sqlite3_step(s.upsert);
+        sqlite3_reset(s.upsert);
+        sqlite3_clear_bindings(s.upsert);
+    }
     return true;
 }
 
-// Moves a damaged store (and its journal files, which must not be replayed onto the fresh one)
-// out of the way.
-std::string setAside(const std::string& path) {
-    std::string target;
-    for (int n = 0;; ++n) {
-        target = path;
-        target += ".bad-";
-        target += std::to_string(std::time(nullptr));
-        if (n > 0) {
-            target += '-';
-            target += std::to_string(n);
+// "file:" address of a path, for the immutable read below.
+std::string fileUri(const std::string& path) {
+    std::string out = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += buf;
+        } else {
+            out += c;
         }
-        if (::access(target.c_str(), F_OK) != 0) break;
     }
-    if (::rename(path.c_str(), target.c_str()) != 0) {
-        ::unlink(path.c_str());
-        target.clear();
+    return out + "?immutable=1";
+}
+
+// Copies the values of a store that cannot be opened for writing into a store for this run.
+// Reads it as SQLite allows: read-only (needs its journal's index file or a folder to make one
+// in), else as an unchanging file (a read-only folder; commits still in the journal are not
+// seen). -1 when nothing could be read; the file is never written.
+int openReadCopy(const std::string& path, Store& s) {
+    const std::string addresses[] = {path, fileUri(path)};
+    for (const std::string& address : addresses) {
+        sqlite3* db = nullptr;
+        const int flags =
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | (&address == &addresses[1] ? SQLITE_OPEN_URI : 0);
+        sqlite3_stmt* rows = nullptr;
+        int count = -1;
+        if (sqlite3_open_v2(address.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 500);
+            sqlite3_stmt* counter = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM settings;", -1, &counter, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(counter) == SQLITE_ROW)
+                count = sqlite3_column_int(counter, 0);
+            sqlite3_finalize(counter);
+            if (count >= 0 &&
+                sqlite3_prepare_v2(db, "SELECT key, value FROM settings;", -1, &rows, nullptr) != SQLITE_OK)
+                count = -1;
+            if (count >= 0 && !openInMemory(s, rows)) count = -1;
+        }
+        sqlite3_finalize(rows);
+        sqlite3_close_v2(db);
+        if (count >= 0) return count;
     }
+    return -1;
+}
+
+// Moves a damaged store (and its journal files, which must not be replayed onto the fresh one)
+// out of the way. Nothing is ever deleted: when a file cannot be moved, the store is left as it
+// is and false comes back with the reason.
+bool setAside(const std::string& path, std::string* target, std::string* reason) {
+    for (int n = 0;; ++n) {
+        *target = path + ".bad-" + std::to_string(std::time(nullptr));
+        if (n > 0) {
+            *target += '-';
+            *target += std::to_string(n);
+        }
+        struct stat st {};
+        if (::lstat(target->c_str(), &st) != 0) break;
+    }
+    // The journal files first: a store moved without them would leave them to be replayed onto
+    // the fresh one.
     for (const char* suffix : {"-wal", "-shm"}) {
         const std::string side = path + suffix;
-        if (::access(side.c_str(), F_OK) != 0) continue;
-        if (target.empty() || ::rename(side.c_str(), (target + suffix).c_str()) != 0) ::unlink(side.c_str());
+        struct stat st {};
+        if (::lstat(side.c_str(), &st) != 0) continue;
+        if (::rename(side.c_str(), (*target + suffix).c_str()) != 0) {
+            *reason = std::strerror(errno);
+            return false;
+        }
     }
-    return target;
+    if (::rename(path.c_str(), target->c_str()) != 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// A store file, or one of its journal files, that is a symbolic link would take the writes
+// wherever it points (another program's database, a file outside the data folder).
+bool isLinked(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat st {};
+        if (::lstat((path + suffix).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+    }
+    return false;
+}
+
+// Removes the temporaries that creating this store left in an ended process.
+void removeCreationLeftovers(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    Leftovers::removeOfEndedProcesses(folder, name + ".new-");
+}
+
+// The values of a store that cannot be opened for writing, kept for this run; the file stays.
+Store* keepInMemory(Store& s, const std::string& path, const std::string& why) {
+    const int count = openReadCopy(path, s);
+    if (count >= 0) {
+        Log::print(
+            "SettingsStore: cannot open %s for writing (%s); its %d values are kept in memory for this run "
+            "and the file is left as it is",
+            path.c_str(), why.c_str(), count);
+        return &s;
+    }
+    Log::print(
+        "SettingsStore: cannot open %s (%s); values are kept in memory for this run and the file is left "
+        "as it is",
+        path.c_str(), why.c_str());
+    return openInMemory(s, nullptr) ? &s : nullptr;
+}
+
+Store* openAny(Store& s) {
+    const std::string path = s.explicitPath.empty() ? Files::writablePath() + kFileName : s.explicitPath;
+    if (isLinked(path)) {
+        Log::print("SettingsStore: %s is a symbolic link, refused; values are kept in memory for this run",
+                   path.c_str());
+        return openInMemory(s, nullptr) ? &s : nullptr;
+    }
+    removeCreationLeftovers(path);
+    Failure f;
+    struct stat st {};
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (!exists && !createFresh(path, &f)) {
+        Log::print("SettingsStore: cannot create %s (%s); values are kept in memory for this run",
+                   path.c_str(), f.reason.c_str());
+        return openInMemory(s, nullptr) ? &s : nullptr;
+    }
+    if (openChecked(path, s, &f)) return &s;
+    if (f.outcome == Outcome::Unavailable) return keepInMemory(s, path, f.reason);
+
+    std::string aside, why;
+    if (!setAside(path, &aside, &why)) {
+        Log::print(
+            "SettingsStore: damaged store %s (%s) cannot be set aside (%s); it is left as it is and values "
+            "are kept in memory for this run",
+            path.c_str(), f.reason.c_str(), why.c_str());
+        return openInMemory(s, nullptr) ? &s : nullptr;
+    }
+    Log::print("SettingsStore: damaged store %s (%s) set aside as %s; starting with defaults", path.c_str(),
+               f.reason.c_str(), aside.c_str());
+    Failure again;
+    if (createFresh(path, &again) && openChecked(path, s, &again)) return &s;
+    Log::print("SettingsStore: cannot create %s (%s); values are kept in memory for this run", path.c_str(),
+               again.reason.c_str());
+    return openInMemory(s, nullptr) ? &s : nullptr;
 }
 
 Store* open() {
     Store& s = store();
     if (s.db) return &s;
     if (s.triedOpen) return nullptr;
-    s.triedOpen = true;
-    const std::string path = s.explicitPath.empty() ? Files::writablePath() + kFileName : s.explicitPath;
-    std::string error;
-    if (openChecked(path, s, &error)) return &s;
-    const std::string aside = setAside(path);
-    Log::print("SettingsStore: unreadable store %s (%s) set aside as %s; starting with defaults",
-               path.c_str(), error.c_str(), aside.empty() ? "(removed)" : aside.c_str());
-    std::string again;
-    if (openChecked(path, s, &again)) return &s;
-    // Nothing on disk works (read-only folder, full disk): keep the values for this run only.
-    Log::print("SettingsStore: cannot create %s (%s); values are kept in memory only", path.c_str(),
-               again.c_str());
-    if (openChecked(":memory:", s, &again)) return &s;
-    s.triedOpen = true;
-    return nullptr;
+    Store* opened = openAny(s);
+    s.triedOpen = true;  // one attempt per run: a failure is said once, not on every read
+    return opened;
 }
 
 // One stored value, copied out so that the read statement is reset at once (an active read
@@ -313,16 +481,19 @@ std::string SettingsStore::getString(std::string_view key, std::string_view def)
     return v.text;
 }
 
-void SettingsStore::setBool(std::string_view key, bool value) {
-    if (writeValue(key, [&](sqlite3_stmt* st) { sqlite3_bind_int(st, 2, value ? 1 : 0); }))
-        report(key, value);
+bool SettingsStore::setBool(std::string_view key, bool value) {
+    if (!writeValue(key, [&](sqlite3_stmt* st) { sqlite3_bind_int(st, 2, value ? 1 : 0); })) return false;
+    report(key, value);
+    return true;
 }
 
-void SettingsStore::setInt(std::string_view key, int value) {
-    if (writeValue(key, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 2, value); })) report(key, value);
+bool SettingsStore::setInt(std::string_view key, int value) {
+    if (!writeValue(key, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 2, value); })) return false;
+    report(key, value);
+    return true;
 }
 
-void SettingsStore::setFloat(std::string_view key, float value) {
+bool SettingsStore::setFloat(std::string_view key, float value) {
     // A float widens to a double exactly, so the REAL column gives back the same float. SQLite
     // turns NaN into NULL, so NaN is kept as text.
     const bool ok = writeValue(key, [&](sqlite3_stmt* st) {
@@ -333,18 +504,17 @@ void SettingsStore::setFloat(std::string_view key, float value) {
         }
     });
     if (ok) report(key, static_cast<double>(value));
+    return ok;
 }
 
-void SettingsStore::setString(std::string_view key, std::string_view value) {
-    if (writeValue(key, [&](sqlite3_stmt* st) {
-            sqlite3_bind_text(st, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-        })) {
-        report(key, std::string(value));
-    }
+bool SettingsStore::setString(std::string_view key, std::string_view value) {
+    if (!setStringUnreported(key, value)) return false;
+    report(key, std::string(value));
+    return true;
 }
 
-void SettingsStore::setStringUnreported(std::string_view key, std::string_view value) {
-    writeValue(key, [&](sqlite3_stmt* st) {
+bool SettingsStore::setStringUnreported(std::string_view key, std::string_view value) {
+    return writeValue(key, [&](sqlite3_stmt* st) {
         sqlite3_bind_text(st, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     });
 }

@@ -38,9 +38,35 @@ bool number(const std::string& s, double& out) {
 
 }  // namespace
 
+bool Driver::readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!buf) return false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        line.push_back(char(c));
+        // One byte over the limit is enough to tell: the rest is never read.
+        if (line.size() > kMaxLineLength) return true;
+    }
+}
+
+std::string Driver::excerpt(const std::string& line) {
+    constexpr size_t kShown = 64;
+    return line.size() <= kShown ? line : line.substr(0, kShown) + "...";
+}
+
 bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string& error) {
     out = Command();
     skip = false;
+    if (raw.size() > kMaxLineLength) {
+        error = "the line is longer than " + std::to_string(kMaxLineLength) + " bytes";
+        return false;
+    }
     const std::string line = trim(raw);
     if (line.empty() || line[0] == '#') {
         skip = true;
@@ -84,13 +110,20 @@ bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string
     }
     if (op == "key") {
         if (!argc(1)) return false;
-        if (t[1] != "back") {
-            error = "key knows only \"back\", not \"" + t[1] + "\"";
-            return false;
-        }
-        out.key = kKeyBack;
-        out.op = Command::Op::Key;
-        return true;
+        static const std::pair<const char*, int> kKeys[] = {
+            {"back", kKeyBack},   {"left", kKeyLeft}, {"right", kKeyRight},        {"up", kKeyUp},
+            {"down", kKeyDown},   {"tab", kKeyTab},   {"shift-tab", kKeyShiftTab}, {"enter", kKeyEnter},
+            {"space", kKeySpace},
+        };
+        for (const auto& [name, code] : kKeys)
+            if (t[1] == name) {
+                out.key = code;
+                out.op = Command::Op::Key;
+                return true;
+            }
+        error =
+            "key knows back, left, right, up, down, tab, shift-tab, enter and space, not \"" + t[1] + "\"";
+        return false;
     }
     if (op == "dump" || op == "quit") {
         if (!argc(0)) return false;
@@ -209,14 +242,15 @@ int Driver::runStream(std::istream& in) {
     int code = 0;
     std::string line;
     int number = 0;
-    while (!quit_ && !Director::hasEnded() && std::getline(in, line)) {
+    while (!quit_ && !Director::hasEnded() && readLine(in, line)) {
         ++number;
         Command c;
         bool skip = false;
         std::string error;
         if (!parse(line, c, skip, error)) {
             const std::string message = "line " + std::to_string(number) + ": " + error;
-            EventStream::emit("error", Json{{"cmd", trim(line)}, {"line", number}, {"message", message}});
+            EventStream::emit("error",
+                              Json{{"cmd", excerpt(trim(line))}, {"line", number}, {"message", message}});
             std::fprintf(stderr, "kipra-bendera: script %s\n", message.c_str());
             return 2;
         }

@@ -31,11 +31,12 @@ bool parseWindow(const std::string& s, Size& out) {
 const char* LaunchOptions::usage() {
     return "usage: kipra-bendera [--headless] [--script FILE|-] [-e CMD]... [--seed N] [--window WxH]\n"
            "                     [--fullscreen] [--data-dir DIR] [--assets DIR] [--set key=value]...\n"
-           "                     [--jvm-host CLASSPATH] [--lang id|en]";
+           "                     [--jvm-host CLASSPATH] [--lang id|en] [--verbose] [--version]";
 }
 
 bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
     out = LaunchOptions();
+    out.keepWindow = true;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& dst) {
@@ -53,6 +54,10 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             out.fullscreen = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--script") {
             if (!value(out.scriptFile)) return false;
         } else if (a == "-e") {
@@ -72,6 +77,7 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
                 error = "--window needs WIDTHxHEIGHT in pixels (for example 1280x720), not \"" + v + "\"";
                 return false;
             }
+            out.windowGiven = true;
         } else if (a == "--data-dir") {
             if (!value(out.dataDir)) return false;
         } else if (a == "--assets") {

@@ -19,6 +19,8 @@ struct State {
     Launcher::BackendFactory desktop;
     Launcher::ScreenshotRenderer screenshot;
     std::vector<Launcher::OptionsHook> hooks;
+    std::string version;
+    std::vector<Launcher::OptionsCheck> checks;
     LaunchOptions options;
 };
 
@@ -27,21 +29,35 @@ State& st() {
     return s;
 }
 
-// Reads and checks a whole script before anything runs: a typo fails fast, naming its line.
+// Checks one line of a script before anything runs: a typo fails fast, naming its line.
+bool loadLine(const std::string& line, size_t number, const std::string& where,
+              std::vector<Driver::Command>& out) {
+    Driver::Command c;
+    bool skip = false;
+    std::string error;
+    if (!Driver::parse(line, c, skip, error)) {
+        const std::string message = where + " line " + std::to_string(number) + ": " + error;
+        EventStream::emit("error",
+                          Json{{"cmd", Driver::excerpt(line)}, {"line", number}, {"message", message}});
+        std::fprintf(stderr, "kipra-bendera: %s\n", message.c_str());
+        return false;
+    }
+    if (!skip) out.push_back(c);
+    return true;
+}
+
 bool loadScript(const std::vector<std::string>& lines, const std::string& where,
                 std::vector<Driver::Command>& out) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        Driver::Command c;
-        bool skip = false;
-        std::string error;
-        if (!Driver::parse(lines[i], c, skip, error)) {
-            const std::string message = where + " line " + std::to_string(i + 1) + ": " + error;
-            EventStream::emit("error", Json{{"cmd", lines[i]}, {"line", i + 1}, {"message", message}});
-            std::fprintf(stderr, "kipra-bendera: %s\n", message.c_str());
-            return false;
-        }
-        if (!skip) out.push_back(c);
-    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!loadLine(lines[i], i + 1, where, out)) return false;
+    return true;
+}
+
+// Line by line, so that reading stops at the first bad line (a file that never ends among them).
+bool loadScript(std::istream& in, const std::string& where, std::vector<Driver::Command>& out) {
+    size_t number = 0;
+    for (std::string l; Driver::readLine(in, l);)
+        if (!loadLine(l, ++number, where, out)) return false;
     return true;
 }
 
@@ -56,8 +72,14 @@ void Launcher::setScreenshotRenderer(ScreenshotRenderer r) {
 const Launcher::ScreenshotRenderer& Launcher::screenshotRenderer() {
     return st().screenshot;
 }
+void Launcher::setVersion(std::string version) {
+    st().version = std::move(version);
+}
 void Launcher::addOptionsHook(OptionsHook h) {
     st().hooks.push_back(std::move(h));
+}
+void Launcher::addOptionsCheck(OptionsCheck c) {
+    st().checks.push_back(std::move(c));
 }
 const LaunchOptions& Launcher::options() {
     return st().options;
@@ -67,6 +89,8 @@ void Launcher::reset() {
     st().desktop = nullptr;
     st().screenshot = nullptr;
     st().hooks.clear();
+    st().version.clear();
+    st().checks.clear();
     st().options = LaunchOptions();
 }
 
@@ -78,11 +102,23 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
         std::fprintf(stderr, "kipra-bendera: %s\n%s\n", error.c_str(), LaunchOptions::usage());
         return 2;
     }
-    const LaunchOptions& o = s.options;
-    if (o.help) {
+    if (s.options.help) {
         std::printf("%s\n", LaunchOptions::usage());
         return 0;
     }
+    if (s.options.version) {
+        std::printf("kipra-bendera %s\n", s.version.c_str());
+        return 0;
+    }
+    for (auto& check : s.checks) {
+        std::string sentence;
+        if (!check(s.options, sentence)) {
+            std::fprintf(stderr, "kipra-bendera: %s\n", sentence.c_str());
+            return 2;
+        }
+    }
+    const LaunchOptions& o = s.options;
+    Log::setVerbose(o.verbose);
     if (!o.headless && !s.desktop) {
         std::fprintf(stderr,
                      "kipra-bendera: this build has no desktop backend; run it with --headless "
@@ -108,9 +144,7 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
                 EventStream::removeSink(sink);
                 return 2;
             }
-            std::vector<std::string> lines;
-            for (std::string l; std::getline(in, l);) lines.push_back(l);
-            if (!loadScript(lines, "script " + o.scriptFile, script)) {
+            if (!loadScript(in, "script " + o.scriptFile, script)) {
                 EventStream::removeSink(sink);
                 return 2;
             }

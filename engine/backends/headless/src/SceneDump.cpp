@@ -44,6 +44,8 @@ Json SceneDump::node(const Node* n) {
     } else if (auto* l = dynamic_cast<const Label*>(n)) {
         j["text"] = l->text();
     }
+    if (const Scene* scene = Director::runningScene(); scene && scene->focus().focused() == n)
+        j["focused"] = true;
     Json kids = Json::array();
     for (const Node* c : n->children()) kids.push_back(node(c));
     j["children"] = std::move(kids);

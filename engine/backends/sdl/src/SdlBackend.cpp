@@ -18,6 +18,9 @@
 #include "engine/platform/WebView.h"
 #include "engine/sdl/PixelMapping.h"
 #include "engine/sdl/SdlAudioPlayer.h"
+#include "engine/sdl/WindowManagerProbe.h"
+
+#include <SDL_image.h>
 
 namespace eng {
 namespace {
@@ -47,13 +50,14 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
         return nullptr;
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
-    const int w = std::max(1, int(std::lround(o.window.width))),
-              h = std::max(1, int(std::lround(o.window.height)));
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    b->placement_ = WindowPlacement::restore(o);
+    b->keepPlacement_ = o.keepWindow;
+    // The window is made at its windowed size and then switched: leaving full screen later
+    // comes back to that size, and a window manager that ignores the request still gets a window.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     b->title_ = View::title();
-    b->window_ =
-        SDL_CreateWindow(b->title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    b->window_ = SDL_CreateWindow(b->title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  b->placement_.width, b->placement_.height, flags);
     if (!b->window_) {
         std::fprintf(
             stderr,
@@ -73,8 +77,18 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
         SDL_Quit();
         return nullptr;
     }
+    if (SdlGamepad::initSubsystem()) b->gamepad_ = std::make_unique<SdlGamepad>();
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(b->sdl_, &info) == 0) b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (!View::iconFile().empty()) {
+        if (SDL_Surface* icon = IMG_Load(View::iconFile().c_str())) {
+            SDL_SetWindowIcon(b->window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            Log::print("window: no icon %s: %s", View::iconFile().c_str(), IMG_GetError());
+        }
+    }
+    if (b->placement_.fullscreen) b->setFullscreen(true);
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_);
     // The window draws every picture it shows: decode them on workers from the moment a scene
     // reads them, so that entering a scene does not wait for one picture after another.
@@ -107,12 +121,14 @@ void SdlBackend::installPlatformHooks() {
 }
 
 SdlBackend::~SdlBackend() {
+    if (keepPlacement_) placement_.save();
     AlertBox::setPresenter(nullptr);
     WebView::setScreenMapping(nullptr);
     // The mixer goes before SDL itself; the game keeps a player that only keeps time.
     Audio::reset();
     PictureDecoder::stop();
     renderer_.reset();
+    gamepad_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -131,6 +147,50 @@ void SdlBackend::syncWindowSize() {
     outH_ = h;
     // The view keeps its design resolution and policy; only the screen under it changed.
     View::setWindowSize(Size(float(w), float(h)));
+}
+
+bool SdlBackend::isFullscreen() const {
+    return bareFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlBackend::setFullscreen(bool on) {
+    if (on && !isFullscreen()) rememberWindowedSize();
+    if (!WindowManagerProbe::present(window_)) {
+        // Nobody to ask: cover the display with the window, and give the window back after.
+        SDL_Rect r{0, 0, placement_.width, placement_.height};
+        if (on) SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &r);
+        SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowSize(window_, r.w, r.h);
+        if (on)
+            SDL_SetWindowPosition(window_, r.x, r.y);
+        else
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_RaiseWindow(window_);
+        bareFullscreen_ = on;
+        placement_.fullscreen = on;
+        if (keepPlacement_) placement_.save();
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::print("window: cannot %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
+        return;
+    }
+    if (!on) SDL_SetWindowSize(window_, placement_.width, placement_.height);
+    placement_.fullscreen = on;
+    if (keepPlacement_) placement_.save();
+    syncWindowSize();
+}
+
+void SdlBackend::rememberWindowedSize() {
+    if (isFullscreen()) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0) {
+        placement_.width = w;
+        placement_.height = h;
+    }
 }
 
 void SdlBackend::enterBackground() {
@@ -172,6 +232,7 @@ void SdlBackend::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     shownValid_ = false;
+                    rememberWindowedSize();
                     syncWindowSize();
                     return;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -183,7 +244,20 @@ void SdlBackend::handle(const SDL_Event& e) {
                 default:
                     return;
             }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            // F11 and Alt+Enter belong to the window, not to the game (both halves of the press).
+            const SDL_Keycode k = e.key.keysym.sym;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullscreen(!isFullscreen());
+                return;
+            }
+            input_.handle(e, Vec2(1, 1), Vec2(float(outW_), float(outH_)));
+            return;
+        }
         default: {
+            if (gamepad_ && gamepad_->handle(e)) return;
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window_, &ww, &wh);
             const Vec2 pointScale{ww > 0 ? float(outW_) / float(ww) : 1.0f,

@@ -18,6 +18,14 @@ int SdlInput::keyCode(SDL_Keycode key) {
             return kKeyEnter;
         case SDLK_SPACE:
             return kKeySpace;
+        case SDLK_LEFT:
+            return kKeyLeft;
+        case SDLK_RIGHT:
+            return kKeyRight;
+        case SDLK_UP:
+            return kKeyUp;
+        case SDLK_DOWN:
+            return kKeyDown;
         default:
             return kKeyNone;
     }
@@ -77,7 +85,9 @@ void SdlInput::handle(const SDL_Event& e, Vec2 pointScale, Vec2 drawable) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) return;  // a held key is one press
-            const int code = keyCode(e.key.keysym.sym);
+            int code = keyCode(e.key.keysym.sym);
+            // Shift+Tab is a key of its own to the engine, so nobody has to follow the shift key.
+            if (e.key.keysym.sym == SDLK_TAB) code = (e.key.keysym.mod & KMOD_SHIFT) ? kKeyShiftTab : kKeyTab;
             if (code != kKeyNone) EventDispatcher::queueKey(code, e.type == SDL_KEYDOWN);
             return;
         }

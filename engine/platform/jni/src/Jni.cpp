@@ -1,6 +1,7 @@
 #include "engine/jni/Jni.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -34,7 +35,10 @@ std::string dotted(const char* className) {
 }
 
 void logLookupFailure(const char* cls, const char* method, const char* sig, const char* reason) {
-    Log::print("JNI lookup failed: %s.%s %s (%s)", cls, method, sig, reason);
+    // Without a VM every call fails the same way, which the program says once at start; a missing
+    // class or method in a running host is a real mismatch worth a warning.
+    const bool noVm = std::strcmp(reason, "no Java VM") == 0;
+    (noVm ? Log::info : Log::print)("JNI lookup failed: %s.%s %s (%s)", cls, method, sig, reason);
 }
 
 // Loads a class by its slashed path through the app's loader; a local reference or nullptr.

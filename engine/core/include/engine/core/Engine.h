@@ -14,6 +14,8 @@
 #include "engine/core/DrawList.h"
 #include "engine/core/Easing.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/FocusManager.h"
+#include "engine/core/FocusRing.h"
 #include "engine/core/FrameAnimation.h"
 #include "engine/core/GradientLayer.h"
 #include "engine/core/ImageButton.h"

@@ -40,6 +40,10 @@ class EventDispatcher {
     static void dispatchTouch(Touch::Phase phase, int id, Vec2 location);
     static void dispatchKey(int keyCode, bool pressed);
 
+    // True when a point of this node is covered by a shield drawn above it: a tap there would be
+    // claimed by the shield before the node's own listener could see it.
+    static bool isShielded(const Node* node, Vec2 point);
+
     static void setEnabled(bool on);
     static bool isEnabled();
     static void reset();

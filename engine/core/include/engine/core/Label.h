@@ -3,6 +3,12 @@
 // a font that cannot be opened falls back to the system's sans-serif font. The label measures
 // itself with FreeType on every backend: its content size is the box given (dimensions) or,
 // without one, the measured text. With a box width, lines wrap at spaces to fit it.
+//
+// Shrink to fit: a label given a minimum font size (setShrinkToFit) whose text would overflow its
+// box — a line wider than the box, or more lines than its height holds — is laid out and drawn at
+// the largest whole font size, down to that minimum, at which the text fits. The font size asked
+// for stays what fontSize() answers, so a shorter text later comes back at full size. A label
+// without a box, or a box side of 0, sets no limit on that side.
 #include <string>
 
 #include "engine/core/DrawList.h"
@@ -25,6 +31,14 @@ class Label : public Node {
     const std::string& resolvedFont() const { return resolvedFont_; }  // the file actually used
     float fontSize() const { return fontSize_; }
     void setFontSize(float s);
+    // 0 (the default) turns shrinking off.
+    void setShrinkToFit(float minFontSize);
+    float shrinkMinFontSize() const { return shrinkMin_; }
+    // The size the text is laid out and drawn at: fontSize(), or less when shrunk to fit.
+    float shownFontSize() const { return shownFontSize_; }
+    // The text as laid out is larger than the box (also after shrinking, when even the minimum
+    // does not fit).
+    bool overflowsBox() const;
     void setDimensions(Size d);
     Size dimensions() const { return dimensions_; }
     void setAlignment(HAlign h, VAlign v);
@@ -46,9 +60,12 @@ class Label : public Node {
 
   private:
     void relayout();
+    void layoutAt(float size);
 
     std::string text_, fontFile_, resolvedFont_;
     float fontSize_ = 12;
+    float shrinkMin_ = 0;
+    float shownFontSize_ = 12;
     Size dimensions_;
     HAlign hAlign_ = HAlign::Left;
     VAlign vAlign_ = VAlign::Top;

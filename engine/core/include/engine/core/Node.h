@@ -99,6 +99,11 @@ class Node : public RefCounted {
     const std::string& name() const { return name_; }
     void setUserObject(std::any o) { userObject_ = std::move(o); }
     const std::any& userObject() const { return userObject_; }
+    // A focus target can be reached with the arrow keys and Tab and pressed with Enter or Space
+    // (which taps its centre). Scenes mark the nodes they hit-test themselves; buttons are
+    // targets from the start.
+    void setFocusTarget(bool on) { focusTarget_ = on; }
+    bool isFocusTarget() const { return focusTarget_; }
     // The class name as printed by dump ("Sprite", "SceneMenu"): the dynamic type, no namespace.
     std::string className() const;
 
@@ -177,6 +182,7 @@ class Node : public RefCounted {
     Color3B color_;
     bool cascadeOpacity_ = false, cascadeColor_ = false;
     int tag_ = kNoTag;
+    bool focusTarget_ = false;
     std::string name_;
     std::any userObject_;
     Node* parent_ = nullptr;

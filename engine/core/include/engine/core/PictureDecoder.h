@@ -42,8 +42,9 @@ class PictureDecoder {
     // whoever takes them.
     static void stop();
     static bool isRunning();
-    // nullptr when not running (the caller then decodes on demand).
-    static std::shared_ptr<Job> submit(std::unique_ptr<PngFile> file);
+    // Decodes `file` into `room` (already holding the capacity the pixels need); nullptr when
+    // not running (the caller then decodes on demand).
+    static std::shared_ptr<Job> submit(std::unique_ptr<PngFile> file, std::vector<uint8_t> room);
 };
 
 }  // namespace eng

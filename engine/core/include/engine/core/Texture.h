@@ -20,9 +20,14 @@ class PngFile;
 
 class Texture : public RefCounted {
   public:
-    // Opens a PNG file and checks its structure; nullptr (and one log line) when it is missing
-    // or not a valid PNG. Pixel data that still fails to decode later gives one log line and a
-    // transparent picture of the same size.
+    // The largest side a decoded picture may have.
+    static constexpr uint32_t kMaxSide = 4096;
+
+    // Opens a PNG file and checks its structure; nullptr (and one log line) when it is missing,
+    // not a valid PNG, larger than kMaxSide on a side (told from its header, before the file is
+    // read), when its pixels would pass the TextureBudget, or when there is no memory for them
+    // (their room is taken now, untouched until decoded). Pixel data that still fails to decode
+    // later gives one log line and a transparent picture of the same size.
     static Texture* loadPng(const std::string& path);
     // From memory (tests, generated pictures). Pixels must hold width*height*4 bytes.
     static Texture* fromPixels(int width, int height, std::vector<uint8_t> rgba, std::string path = "");
@@ -33,7 +38,8 @@ class Texture : public RefCounted {
     // Main thread only: decodes on the first call.
     const std::vector<uint8_t>& pixels() const;
     bool isDecoded() const { return !file_ && !job_; }
-    // What the picture holds in memory now: the encoded file until decoded, the pixels after.
+    // What the picture takes in memory: its pixels (decoded or about to be) and, until decoded,
+    // the file.
     size_t memoryBytes() const;
     const std::string& path() const { return path_; }
 
@@ -48,14 +54,15 @@ class Texture : public RefCounted {
 
   private:
     Texture();
+    static Texture* make(int width, int height, std::vector<uint8_t> rgba, std::string path);
     void decode() const;
 
     int width_ = 0, height_ = 0;
-    mutable std::vector<uint8_t> pixels_;
+    int64_t counted_ = 0;                               // bytes counted in the TextureBudget
+    mutable std::vector<uint8_t> pixels_;               // before decoding: empty, with room for all of them
     mutable std::unique_ptr<PngFile> file_;             // until decoded, when nobody decodes ahead
     mutable std::shared_ptr<PictureDecoder::Job> job_;  // until decoded, when a worker does
     std::string path_;
-    std::string file_path_;  // for the log line of a late failure
 };
 
 }  // namespace eng

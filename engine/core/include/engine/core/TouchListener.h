@@ -18,6 +18,9 @@ class TouchListener : public RefCounted {
     std::function<void(Touch&)> onMoved;
     std::function<void(Touch&)> onEnded;
     std::function<void(Touch&)> onCancelled;
+    // A shield: a swallowing listener that claims every touch on its node while this says so.
+    // What it covers, drawn below it, cannot be reached by a tap, so the focus skips it too.
+    std::function<bool()> shieldsBelow;
     void setSwallowTouches(bool on) { swallow_ = on; }
     bool swallowsTouches() const { return swallow_; }
     void setEnabled(bool on) { enabled_ = on; }

@@ -4,7 +4,13 @@
 //   ShowAll     the whole design area fits inside the window, the rest stays empty (letterbox);
 //   FixedHeight the visible height is the design height, the width follows the window's shape;
 //   FixedWidth  the visible width is the design width, the height follows the window's shape.
+// Fixed height never gives a visible area narrower than 5:4: a narrower or portrait window shows
+// the 5:4 area with bars above and below. The policy is applied when the design resolution is
+// set; a later window size (a resize, full screen) keeps the visible size the app laid out for
+// and scales it to fit, centred (bars left and right or above and below).
 // The visible area always starts at design (0, 0).
+#include <string>
+
 #include "engine/core/Rect.h"
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
@@ -32,6 +38,9 @@ class View {
     static Vec2 designToWindow(Vec2 design);
     static void setTitle(const char* title);
     static const char* title();
+    // A PNG the desktop window shows as its icon (empty: none).
+    static void setIconFile(const std::string& path);
+    static const std::string& iconFile();
     static void reset();
 };
 

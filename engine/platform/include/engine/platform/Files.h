@@ -1,6 +1,8 @@
 #pragma once
 // File utilities. Two roots:
-//  - the asset root (read-only): by default <folder of the binary>/assets/, set by --assets;
+//  - the asset root (read-only): by default <folder of the binary>/../share/kipra-bendera/ when
+//    that exists (an installed copy), else <folder of the binary>/assets/ (the build folder);
+//    set by --assets;
 //  - the writable folder: by default the user's XDG data folder + "kipra-bendera/", set by
 //    --data-dir. Its path always ends with "/" and the folder exists once it has been asked for.
 // A relative path given to the read operations (exists, size, read*) is taken under the asset
@@ -18,6 +20,8 @@ class Files {
     // Roots. Both setters add the trailing "/" when missing. An empty text restores the default.
     static void setAssetRoot(std::string_view dir);
     static std::string assetRoot();
+    // The asset root a binary in `binaryDir` uses when none is set (see above).
+    static std::string defaultAssetRoot(std::string_view binaryDir);
     static void setWritablePath(std::string_view dir);
     static std::string writablePath();  // created (with parents) on first use
 

@@ -13,6 +13,9 @@ class Platform {
     static Mode mode();
     static bool isDesktop() { return mode() == Mode::Desktop; }
 
+    // This build's version, as the build states it once (for example "1.0.0").
+    static const char* version();
+
     static void reset();  // back to headless (tests)
 };
 

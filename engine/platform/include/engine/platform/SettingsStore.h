@@ -5,10 +5,18 @@
 // Every write through set* appears in the event stream as
 //   {"ev":"setting","store":"plain","key":K,"value":V}.
 // A new store is built under a temporary name and renamed into place, so a crash while creating
-// it leaves no empty file. A store file that is empty, truncated or not a sound database when it
-// is opened is set aside (renamed to "<file>.bad-<time>", one log line) and a fresh store starts
-// with defaults. Set the writable folder (or setFilePath) before the first use.
-// Main thread only (like the rest of the game). Failures log one line and return the default.
+// it leaves no empty file (the temporaries of ended processes go at the next start).
+// Opening, one log line for each way it can fail:
+//  - a file SQLite reports as not a database or damaged (or that fails PRAGMA quick_check), or an
+//    empty one, is set aside (renamed to "<file>.bad-<time>" with its journal files) and a fresh
+//    store starts with defaults; when it cannot be moved it stays as it is (below);
+//  - any other failure (full disk, a lock held by another process, no free file descriptors, a
+//    path too long for SQLite, a read-only folder) leaves the file exactly as it is: its values
+//    are read into memory when it can be read at all, and kept there for this run;
+//  - a store (or journal) file that is a symbolic link is refused, and values are kept in memory.
+// Nothing ever deletes a store. Set the writable folder (or setFilePath) before the first use.
+// Main thread only (like the rest of the game). Failures log one line and return the default;
+// a write that did not reach the store returns false.
 #include <string>
 #include <string_view>
 
@@ -21,14 +29,14 @@ class SettingsStore {
     static float getFloat(std::string_view key, float defaultValue);
     static std::string getString(std::string_view key, std::string_view defaultValue);
 
-    static void setBool(std::string_view key, bool value);
-    static void setInt(std::string_view key, int value);
-    static void setFloat(std::string_view key, float value);
-    static void setString(std::string_view key, std::string_view value);
+    static bool setBool(std::string_view key, bool value);
+    static bool setInt(std::string_view key, int value);
+    static bool setFloat(std::string_view key, float value);
+    static bool setString(std::string_view key, std::string_view value);
 
     // A string write that emits no "plain" event: for a store layered on top (the protected
     // store) that reports its own writes without their values.
-    static void setStringUnreported(std::string_view key, std::string_view value);
+    static bool setStringUnreported(std::string_view key, std::string_view value);
 
     static bool has(std::string_view key);
     static void remove(std::string_view key);

@@ -11,6 +11,10 @@
 // create() gives the form of the running platform: the scripted headless view (ScriptedWebView)
 // or the desktop one (WebKitGTK when the build has it; otherwise the address is opened in the
 // system browser and the load reported as failed).
+// A load that has no answer within its time limit (loadTimeLimit(), from its start) is ended and
+// reported as failed, as a load that fails at once would be: without a network a request can go
+// unanswered for minutes, and a scene waiting for the page would wait as long. Desktop views
+// keep it; the scripted view is driven by its script.
 // Every operation is recorded: {"ev":"webview","op":"load"|"show"|"hide"|"frame"|"finish"|
 // "fail"|"refused",...}.
 #include <functional>
@@ -41,6 +45,11 @@ class WebView {
     virtual void setFrame(const WebViewRect& frame) = 0;
     virtual void setScalesPageToFit(bool fit) { scalesPageToFit_ = fit; }
 
+    static constexpr double kDefaultLoadTimeLimit = 20.0;  // seconds
+    // Seconds from a load's start; a load under way keeps its start and gets the new limit.
+    virtual void setLoadTimeLimit(double seconds) { loadTimeLimit_ = seconds; }
+    double loadTimeLimit() const { return loadTimeLimit_; }
+
     bool isVisible() const { return visible_; }
     WebViewRect frame() const { return frame_; }
     bool scalesPageToFit() const { return scalesPageToFit_; }
@@ -69,6 +78,7 @@ class WebView {
     std::shared_ptr<bool> alive_;
     bool visible_ = false;
     bool scalesPageToFit_ = false;
+    double loadTimeLimit_ = kDefaultLoadTimeLimit;
     WebViewRect frame_;
     std::string currentUrl_;
 

@@ -1,20 +1,34 @@
 package com.nuvikworks.desktop;
 
+import java.io.FileWriter;
 import java.io.IOException;
 import java.net.URI;
+import java.nio.charset.StandardCharsets;
 import java.util.Locale;
 
 // Shared pieces of the desktop host. Settings come as system properties from the native side:
 // kb.assets (asset root), kb.dataDir (writable folder), kb.version, kb.package, kb.page.more,
-// kb.store.prefix, kb.mail, kb.picturesDir, and kb.headless ("true": nothing is opened, only
+// kb.store.prefix, kb.mail, kb.picturesDir, kb.logFile, kb.quiet, and kb.headless ("true": nothing is opened, only
 // printed, as in tests and the scripted driver).
 public final class Host {
     private Host() {}
 
-    // The host's lines go to stderr: the native driver owns stdout for its event stream.
+    // The host's lines are routine: they go to the game's log file (kb.logFile) when it has one,
+    // and to stderr unless kb.quiet is "true" (the driver owns stdout for its event stream).
     public static synchronized void print(String line) {
-        System.err.println("[host] " + line);
-        System.err.flush();
+        String text = "[host] " + line;
+        if (!"true".equals(System.getProperty("kb.quiet"))) {
+            System.err.println(text);
+            System.err.flush();
+        }
+        String logFile = System.getProperty("kb.logFile");
+        if (logFile != null && !logFile.isEmpty()) {
+            try (FileWriter w = new FileWriter(logFile, StandardCharsets.UTF_8, true)) {
+                w.write(text + "\n");
+            } catch (IOException e) {
+                System.err.println("[host] cannot write " + logFile + ": " + e.getMessage());
+            }
+        }
     }
 
     // Called by the native side as the process ends: stops the host threads that call back.

@@ -19,6 +19,9 @@ namespace eng {
 
 class Driver {
   public:
+    // The longest command line read, in bytes (without its line break).
+    static constexpr size_t kMaxLineLength = 4096;
+
     struct Command {
         enum class Op { Wait, Tap, Down, Up, Key, Background, Foreground, Dump, Screenshot, Quit };
         Op op = Op::Wait;
@@ -28,9 +31,14 @@ class Driver {
         std::string file;
         std::string text;  // the line as written
     };
-    // Parses one line; false with `error` set when malformed. Blank/comment lines give
-    // `skip` = true.
+    // Parses one line; false with `error` set when malformed or longer than kMaxLineLength.
+    // Blank/comment lines give `skip` = true.
     static bool parse(const std::string& line, Command& out, bool& skip, std::string& error);
+    // Reads the next line (without its break) but never more than kMaxLineLength + 1 bytes of
+    // it: a longer line comes back cut there, and parse() refuses it. False at the end of input.
+    static bool readLine(std::istream& in, std::string& line);
+    // At most the first bytes of a line, for an error event about it.
+    static std::string excerpt(const std::string& line);
 
     explicit Driver(HeadlessBackend& backend);
     // Runs one command; false when it failed (an "error" event was emitted).

@@ -16,13 +16,19 @@ struct LaunchOptions {
     std::vector<std::string> commands;  // -e CMD, in order (run after the script file)
     std::optional<uint32_t> seed;       // --seed N
     Size window{1024, 768};             // --window WxH
-    bool fullscreen = false;            // --fullscreen
-    std::string dataDir;                // --data-dir DIR
-    std::string assetsDir;              // --assets DIR
+    bool windowGiven = false;           // --window was on the command line
+    // The desktop window's size and full-screen state come from and go to the stored settings.
+    // Set for a parsed command line; options made by hand (tests) leave the store alone.
+    bool keepWindow = false;
+    bool fullscreen = false;                                    // --fullscreen
+    std::string dataDir;                                        // --data-dir DIR
+    std::string assetsDir;                                      // --assets DIR
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
     std::string jvmHostClasspath;                               // --jvm-host CLASSPATH
     std::string lang;                                           // --lang id|en
+    bool verbose = false;                                       // --verbose
     bool help = false;
+    bool version = false;  // --version
 
     // Parses argv (without argv[0]); on failure returns false and sets `error` to one sentence.
     static bool parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);

@@ -24,6 +24,10 @@ class Launcher {
     // Runs after the options are parsed and before the application starts (services apply
     // --data-dir, --set, --seed ... here).
     using OptionsHook = std::function<void(const LaunchOptions&)>;
+    // Runs once, right after the options are parsed and before anything else: may settle them
+    // (a relative folder made absolute) or refuse them with one sentence, which the launcher
+    // prints before it exits with status 2.
+    using OptionsCheck = std::function<bool(LaunchOptions&, std::string& sentence)>;
 
     // The factory returns nullptr when it cannot start, after printing one sentence that says why
     // and names --headless.
@@ -31,6 +35,9 @@ class Launcher {
     static void setScreenshotRenderer(ScreenshotRenderer r);
     static const ScreenshotRenderer& screenshotRenderer();
     static void addOptionsHook(OptionsHook h);
+    // What --version prints after the program's name.
+    static void setVersion(std::string version);
+    static void addOptionsCheck(OptionsCheck c);
 
     // The whole program; returns the exit code.
     static int main(int argc, char** argv, AppFactory app);

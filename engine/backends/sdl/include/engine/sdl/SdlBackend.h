@@ -4,7 +4,8 @@
 // design coordinates, the mixer for sound, and a frame loop on the real clock paced to the
 // director's frame interval (vsync where the renderer has it). Minimising the window (or the
 // platform's background event) sends the application's background notification and stops the
-// loop until it comes back.
+// loop until it comes back. F11 and Alt+Enter switch between the window and the desktop's full
+// screen; the window's size and full-screen state are kept for the next start (WindowPlacement).
 #include <SDL.h>
 
 #include <memory>
@@ -13,8 +14,10 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Color.h"
 #include "engine/headless/LaunchOptions.h"
+#include "engine/sdl/SdlGamepad.h"
 #include "engine/sdl/SdlInput.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/WindowPlacement.h"
 
 namespace eng {
 
@@ -41,6 +44,12 @@ class SdlBackend : public Backend {
     bool hasVsync() const { return vsync_; }
     // Frames whose draw list equalled the one on screen, so nothing was drawn or presented.
     long framesKept() const { return framesKept_; }
+    bool isFullscreen() const;
+    void setFullscreen(bool on);
+    // What the next start opens (kept when the backend goes).
+    const WindowPlacement& placement() const { return placement_; }
+    // The controllers open now (tests).
+    int gamepadCount() const { return gamepad_ ? gamepad_->openCount() : 0; }
 
   private:
     SdlBackend() = default;
@@ -49,11 +58,13 @@ class SdlBackend : public Backend {
     void installPlatformHooks();
     void enterBackground();
     void enterForeground();
+    void rememberWindowedSize();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     SdlInput input_;
+    std::unique_ptr<SdlGamepad> gamepad_;  // none when the controller subsystem is missing
     int outW_ = 0, outH_ = 0;
     bool vsync_ = false;
     bool background_ = false;
@@ -67,6 +78,9 @@ class SdlBackend : public Backend {
     std::vector<uint8_t> captured_;
     int capW_ = 0, capH_ = 0;
     std::string title_;
+    WindowPlacement placement_;
+    bool keepPlacement_ = false;
+    bool bareFullscreen_ = false;  // full screen placed by hand: no window manager
 };
 
 }  // namespace eng
