@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/core/TextureBudget.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -368,6 +369,42 @@ TEST_F(PictureTest, UnusedPicturesStayWithinTheBudgetOldestFirst) {
 
     TextureCache::reset();
     EXPECT_EQ(TextureCache::budget(), TextureCache::kDefaultBudget);
+}
+
+// Pictures kept unused for a later visit give way, oldest first, to a picture that would
+// otherwise pass the texture budget; pictures in use are never dropped for it.
+TEST_F(PictureTest, UnusedPicturesMakeRoomUnderTheTextureBudget) {
+    const int64_t one = 16 * 16 * 4;
+    for (const char* name : {"gfx/old1.png", "gfx/old2.png", "gfx/held.png", "gfx/new.png", "gfx/more.png"})
+        writePng(name, 16, 16);
+    Scene* first = Scene::create();
+    for (const char* name : {"gfx/old1.png", "gfx/old2.png", "gfx/held.png"})
+        first->addChild(Sprite::create(name));
+    Director::replaceScene(first);
+    frames(1);
+    Scene* second = Scene::create();
+    second->addChild(Sprite::create("gfx/held.png"));
+    Director::replaceScene(second);
+    frames(1);
+    ASSERT_EQ(TextureCache::count(), 3);  // the two unused ones are kept within the cache's budget
+    TextureBudget::setLimit(TextureBudget::inUse() + one);
+    EXPECT_NE(TextureCache::load("gfx/new.png"), nullptr);  // fits: nothing dropped
+    EXPECT_EQ(TextureCache::count(), 4);
+    EXPECT_NE(TextureCache::load("gfx/more.png"), nullptr);  // needs the room of the oldest unused one
+    EXPECT_EQ(TextureCache::find("gfx/old1.png"), nullptr);
+    EXPECT_NE(TextureCache::find("gfx/old2.png"), nullptr);
+    EXPECT_NE(TextureCache::find("gfx/held.png"), nullptr);
+    writePng("gfx/last.png", 16, 16);
+    writePng("gfx/refused.png", 16, 16);
+    TextureBudget::setLimit(TextureBudget::inUse());
+    EXPECT_NE(TextureCache::load("gfx/last.png"), nullptr);  // old2, the last unused one, gives way
+    EXPECT_EQ(TextureCache::find("gfx/old2.png"), nullptr);
+    // Now every picture is in use (new, more and last are still held by this frame's pool).
+    TextureBudget::setLimit(TextureBudget::inUse());
+    Log::clear();
+    EXPECT_EQ(TextureCache::load("gfx/refused.png"), nullptr);
+    EXPECT_TRUE(Log::contains("texture budget"));
+    EXPECT_NE(TextureCache::find("gfx/held.png"), nullptr);
 }
 
 TEST_F(PictureTest, EmptySpriteAndSpriteFromAFrame) {

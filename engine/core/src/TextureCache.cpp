@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/core/AssetPaths.h"
+#include "engine/core/PngHeader.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
+#include "engine/core/TextureBudget.h"
 
 namespace eng {
 namespace {
@@ -31,12 +33,33 @@ bool unused(const Entry& e) {
     return e.texture->referenceCount() == 1;
 }
 
+// Unused pictures kept for a later visit must never be why a picture in use cannot load: when
+// the new one's pixels would pass the texture budget, the oldest unused ones make room first.
+void makeRoomFor(const std::string& file) {
+    const PngHeader h = PngHeader::readFile(file);
+    if (!h.fits(Texture::kMaxSide)) return;
+    const int64_t need = int64_t(h.width) * h.height * 4;
+    if (TextureBudget::inUse() + need <= TextureBudget::limit()) return;
+    auto& m = st().entries;
+    std::vector<std::unordered_map<std::string, Entry>::iterator> idle;
+    for (auto it = m.begin(); it != m.end(); ++it)
+        if (unused(it->second)) idle.push_back(it);
+    std::sort(idle.begin(), idle.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
+    for (auto it : idle) {
+        if (TextureBudget::inUse() + need <= TextureBudget::limit()) return;
+        m.erase(it);
+    }
+}
+
 }  // namespace
 
 Texture* TextureCache::load(const std::string& path) {
     if (path.empty()) return nullptr;
     if (Texture* t = find(path)) return t;
-    Texture* t = Texture::loadPng(AssetPaths::resolve(path));
+    const std::string file = AssetPaths::resolve(path);
+    makeRoomFor(file);
+    Texture* t = Texture::loadPng(file);
     if (!t) return nullptr;
     t->setPath(path);
     add(path, t);
