@@ -3,32 +3,18 @@
 // that each run an action (removed from its running scene and released).
 #include <benchmark/benchmark.h>
 
-#include "engine/base/Clock.h"
-#include "engine/base/EventStream.h"
-#include "engine/base/Log.h"
-#include "engine/core/Engine.h"
+#include "BenchScene.h"
 
 using namespace eng;
 
 namespace {
-
-Scene* freshScene() {
-    Director::reset();
-    Clock::reset();
-    EventStream::reset();
-    Log::setEchoToStderr(false);
-    View::setDesignResolution({1024, 768}, View::Policy::ShowAll);
-    Scene* scene = Scene::create();
-    Director::runFirstScene(scene);
-    return scene;
-}
 
 Texture* picture() {
     return Texture::fromPixels(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
 }
 
 void ZOrderChange(benchmark::State& state) {
-    Scene* scene = freshScene();
+    Scene* scene = freshBenchScene();
     Texture* tex = picture();
     const int n = static_cast<int>(state.range(0));
     Layer* layer = Layer::create();
@@ -57,7 +43,7 @@ void Teardown(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        Scene* scene = freshScene();
+        Scene* scene = freshBenchScene();
         Texture* tex = picture();
         Layer* layer = Layer::create();
         scene->addChild(layer);

@@ -27,13 +27,19 @@ struct Archive {
     int files = 0;
 };
 
+// A fresh folder for one archive and the folder Info-ZIP extracts it into.
+Archive freshArchive() {
+    Archive r;
+    char tmpl[] = "/tmp/kb-unzip-bench-XXXXXX";
+    r.dir = std::string(mkdtemp(tmpl)) + "/";
+    r.unzipDir = r.dir + "infozip/";
+    fs::create_directories(r.unzipDir);
+    return r;
+}
+
 const Archive& archive() {
     static Archive a = [] {
-        Archive r;
-        char tmpl[] = "/tmp/kb-unzip-bench-XXXXXX";
-        r.dir = std::string(mkdtemp(tmpl)) + "/";
-        r.unzipDir = r.dir + "infozip/";
-        fs::create_directories(r.unzipDir);
+        Archive r = freshArchive();
         const fs::path flags = fs::path(KB_ASSET_DIR) / "gfx" / "Bendera";
         fs::path top;
         if (fs::is_directory(flags)) {
@@ -67,11 +73,7 @@ const Archive& archive() {
 // until the archive holds that much (skipped when the tree is not built).
 const Archive& largeArchive() {
     static Archive a = [] {
-        Archive r;
-        char tmpl[] = "/tmp/kb-unzip-bench-large-XXXXXX";
-        r.dir = std::string(mkdtemp(tmpl)) + "/";
-        r.unzipDir = r.dir + "infozip/";
-        fs::create_directories(r.unzipDir);
+        Archive r = freshArchive();
         const fs::path assets(KB_ASSET_DIR);
         if (!fs::is_directory(assets / "gfx") || !fs::is_directory(assets / "sfx")) return r;
         const fs::path top = r.dir + "tree";

@@ -2,15 +2,14 @@
 // libraries under them, over two hundred) is loaded the first time a page opens, not at every
 // start of the game. Where the module cannot be loaded, pages open in the system browser.
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "BrowserWebView.h"
 #include "DesktopWebView.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Files.h"
 
 namespace eng {
 namespace {
@@ -29,24 +28,15 @@ Module& module() {
     return m;
 }
 
-std::string programFolder() {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) return "";
-    std::string path(buf, size_t(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
 void load() {
     Module& m = module();
     if (m.tried) return;
     m.tried = true;
     const std::string name = KB_WEBVIEW_MODULE_NAME;
-    const std::string here = programFolder();
+    const std::string here = Files::executableDirectory();
     // Beside the program (the build folder), in its installed library folder, then where the
     // build put it (tests run from their own folders).
-    const std::vector<std::string> places = {here + "/" + name, here + "/../lib/kipra-bendera/" + name,
+    const std::vector<std::string> places = {here + name, here + "../lib/kipra-bendera/" + name,
                                              std::string(KB_WEBVIEW_MODULE_DIR) + "/" + name};
     std::string why;
     for (const std::string& p : places) {
