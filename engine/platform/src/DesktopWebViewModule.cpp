@@ -3,6 +3,7 @@
 // start of the game. Where the module cannot be loaded, pages open in the system browser.
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,12 @@ void load() {
     m.tried = true;
     const std::string name = KB_WEBVIEW_MODULE_NAME;
     const std::string here = Files::executableDirectory();
-    // Beside the program (the build folder), in its installed library folder, then where the
-    // build put it (tests run from their own folders).
-    const std::vector<std::string> places = {here + name, here + "../lib/kipra-bendera/" + name,
-                                             std::string(KB_WEBVIEW_MODULE_DIR) + "/" + name};
+    // Beside the program (the build folder), then in its installed library folder. Test programs
+    // run from folders of their own and name the build folder in KB_WEBVIEW_MODULE_DIR; no build
+    // path is compiled in, so an installed copy never looks into a build tree.
+    std::vector<std::string> places = {here + name, here + "../lib/kipra-bendera/" + name};
+    if (const char* dir = std::getenv("KB_WEBVIEW_MODULE_DIR"); dir && *dir)
+        places.push_back(std::string(dir) + "/" + name);
     std::string why;
     for (const std::string& p : places) {
         void* h = ::dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
