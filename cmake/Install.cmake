@@ -76,6 +76,11 @@ add_custom_command(
 add_custom_target(kb_desktop_files ALL DEPENDS ${_kb_icon_files} ${_kb_gen}/kipra-bendera.6.gz)
 
 install(TARGETS kipra-bendera RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The desktop web view's module, in the program's own library folder where its loader looks
+# (bin/../lib/kipra-bendera); its libraries come into the package's dependencies from it.
+if(TARGET kb_webview_webkit)
+  install(TARGETS kb_webview_webkit LIBRARY DESTINATION lib/kipra-bendera)
+endif()
 if(KB_BUILD_ASSETS)
   # The tree as built, without the build's stamp files.
   install(DIRECTORY ${KB_ASSET_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kipra-bendera

@@ -159,6 +159,17 @@ def write_manifest(out):
     return len(rows), total
 
 
+def refilter_pictures(out, tool, jobs):
+    """Every PNG of the tree rewritten without row filters (faster to decode), in batches."""
+    pngs = sorted(os.path.join(d, n) for top in ASSET_TOP for d, _, names in os.walk(os.path.join(out, top))
+                  for n in names if n.endswith(".png"))
+    batches = [pngs[i::jobs] for i in range(jobs) if pngs[i::jobs]]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        results = list(pool.map(lambda b: subprocess.run([tool] + b).returncode, batches))
+    if any(results):
+        fail("some pictures could not be rewritten (see above).")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", required=True)
@@ -168,6 +179,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     ap.add_argument("--python-cairo", default="/usr/bin/python3")
     ap.add_argument("--contact-sheet", default="")
+    ap.add_argument("--refilter", default="", help="tool that rewrites PNG files without row filters")
     args = ap.parse_args()
 
     started = time.monotonic()
@@ -212,6 +224,8 @@ def main():
                             "--assets", out, "--out", args.contact_sheet])
         if r.returncode != 0:
             fail("the flag contact sheet could not be drawn (see above).")
+    if args.refilter:
+        refilter_pictures(out, args.refilter, jobs)
     files, total = write_manifest(out)
     print("asset build: %d files, %.2f MB, %.1f s with %d jobs"
           % (files, total / 1e6, time.monotonic() - started, jobs))

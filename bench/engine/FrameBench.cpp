@@ -2,21 +2,12 @@
 // sprites, each running a repeat-forever sequence of moves and scales.
 #include <benchmark/benchmark.h>
 
-#include "engine/base/Clock.h"
-#include "engine/base/EventStream.h"
-#include "engine/base/Log.h"
-#include "engine/core/Engine.h"
+#include "BenchScene.h"
 
 using namespace eng;
 
 static void Frame(benchmark::State& state) {
-    Director::reset();
-    Clock::reset();
-    EventStream::reset();
-    Log::setEchoToStderr(false);
-    View::setDesignResolution({1024, 768}, View::Policy::ShowAll);
-    Scene* scene = Scene::create();
-    Director::runFirstScene(scene);
+    Scene* scene = freshBenchScene();
     Texture* tex = Texture::fromPixels(32, 32, std::vector<uint8_t>(32 * 32 * 4, 255));
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {

@@ -27,13 +27,19 @@ struct Archive {
     int files = 0;
 };
 
+// A fresh folder for one archive and the folder Info-ZIP extracts it into.
+Archive freshArchive() {
+    Archive r;
+    char tmpl[] = "/tmp/kb-unzip-bench-XXXXXX";
+    r.dir = std::string(mkdtemp(tmpl)) + "/";
+    r.unzipDir = r.dir + "infozip/";
+    fs::create_directories(r.unzipDir);
+    return r;
+}
+
 const Archive& archive() {
     static Archive a = [] {
-        Archive r;
-        char tmpl[] = "/tmp/kb-unzip-bench-XXXXXX";
-        r.dir = std::string(mkdtemp(tmpl)) + "/";
-        r.unzipDir = r.dir + "infozip/";
-        fs::create_directories(r.unzipDir);
+        Archive r = freshArchive();
         const fs::path flags = fs::path(KB_ASSET_DIR) / "gfx" / "Bendera";
         fs::path top;
         if (fs::is_directory(flags)) {
@@ -63,10 +69,42 @@ const Archive& archive() {
     return a;
 }
 
-void BM_unzipFile(benchmark::State& state) {
-    const Archive& a = archive();
+// About 20 MB of pictures and sounds: copies of the built tree's gfx/ and sfx/ side by side
+// until the archive holds that much (skipped when the tree is not built).
+const Archive& largeArchive() {
+    static Archive a = [] {
+        Archive r = freshArchive();
+        const fs::path assets(KB_ASSET_DIR);
+        if (!fs::is_directory(assets / "gfx") || !fs::is_directory(assets / "sfx")) return r;
+        const fs::path top = r.dir + "tree";
+        uintmax_t bytes = 0;
+        for (int copy = 0; bytes < 20u * 1000 * 1000; ++copy) {
+            for (const char* sub : {"gfx", "sfx"}) {
+                const fs::path to = top / ("copy" + std::to_string(copy)) / sub;
+                fs::create_directories(to);
+                fs::copy(assets / sub, to, fs::copy_options::recursive);
+            }
+            bytes = 0;
+            r.files = 0;
+            for (auto& e : fs::recursive_directory_iterator(top))
+                if (e.is_regular_file()) {
+                    bytes += e.file_size();
+                    ++r.files;
+                }
+        }
+        r.source = "pictures and sounds, " + std::to_string(bytes / 1000000) + " MB";
+        r.zip = r.dir + "dat.zip";
+        const std::string cmd =
+            "cd '" + top.string() + "' && zip -q -r -X -P '" + kPassword + "' '" + r.zip + "' . >/dev/null";
+        if (std::system(cmd.c_str()) != 0) r.zip.clear();
+        return r;
+    }();
+    return a;
+}
+
+void unzipWithNuvikRes(benchmark::State& state, const Archive& a) {
     if (a.zip.empty()) {
-        state.SkipWithError("zip not available");
+        state.SkipWithError("no archive (zip or the asset tree not available)");
         return;
     }
     eng::Log::setEchoToStderr(false);
@@ -76,10 +114,9 @@ void BM_unzipFile(benchmark::State& state) {
     state.SetLabel(a.source + ", " + std::to_string(a.files) + " files");
 }
 
-void BM_InfoZipUnzip(benchmark::State& state) {
-    const Archive& a = archive();
+void unzipWithInfoZip(benchmark::State& state, const Archive& a) {
     if (a.zip.empty()) {
-        state.SkipWithError("zip not available");
+        state.SkipWithError("no archive (zip or the asset tree not available)");
         return;
     }
     const std::string cmd =
@@ -90,8 +127,23 @@ void BM_InfoZipUnzip(benchmark::State& state) {
     state.SetLabel(a.source + ", " + std::to_string(a.files) + " files");
 }
 
+void BM_unzipFile(benchmark::State& state) {
+    unzipWithNuvikRes(state, archive());
+}
+void BM_InfoZipUnzip(benchmark::State& state) {
+    unzipWithInfoZip(state, archive());
+}
+void BM_unzipFile20MB(benchmark::State& state) {
+    unzipWithNuvikRes(state, largeArchive());
+}
+void BM_InfoZipUnzip20MB(benchmark::State& state) {
+    unzipWithInfoZip(state, largeArchive());
+}
+
 BENCHMARK(BM_unzipFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_InfoZipUnzip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_unzipFile20MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_InfoZipUnzip20MB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

@@ -336,4 +336,51 @@ TEST_F(Renderer, TintAndOpacityReachEveryPath) {
     }
 }
 
+// An opaque picture is copied without blending; a picture with any transparent pixel, or an
+// opaque one drawn at part opacity or added, still blends with what is under it.
+TEST_F(Renderer, OnlyFullyOpaqueDrawsSkipBlending) {
+    std::vector<uint8_t> px(size_t(20 * 10 * 4), 0);
+    for (size_t i = 0; i < px.size(); i += 4) px[i + 1] = 255, px[i + 3] = 255;  // green
+    Texture* opaque = Texture::fromPixels(20, 10, px);
+    px[3] = 0;  // one transparent pixel (top-left); the rest is as opaque as before
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) px[size_t((y * 20 + x) * 4 + 3)] = 0;  // right half clear
+    Texture* holed = Texture::fromPixels(20, 10, px);
+    opaque->retain();
+    holed->retain();
+    AutoreleasePool::drain();
+    struct Case {
+        const char* name;
+        Texture* picture;
+        uint8_t alpha;
+        BlendMode blend;
+        Color4B left, right;  // at (50, 50) and (150, 50) over blue
+    };
+    const Case cases[] = {
+        {"opaque", opaque, 255, BlendMode::Normal, kGreen, kGreen},
+        {"transparent half", holed, 255, BlendMode::Normal, kGreen, kBlue},
+        {"opaque at half opacity", opaque, 128, BlendMode::Normal, {0, 128, 127, 255}, {0, 128, 127, 255}},
+        {"opaque added", opaque, 255, BlendMode::Additive, {0, 255, 255, 255}, {0, 255, 255, 255}},
+    };
+    SoftwareFrame f(200, 100);
+    const PixelMapping m = identity();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList l;
+        l.add(solid(Rect(0, 0, 200, 100), kBlue));
+        TexturedQuad q = quad(c.picture, {0, 0}, {200, 0}, {200, 100}, {0, 100}, c.alpha);
+        q.blend = c.blend;
+        l.add(q);
+        f.draw(l, m);
+        for (auto [x, want] : {std::pair{50.0f, c.left}, std::pair{150.0f, c.right}}) {
+            const Color4B p = at(f, m, x, 50);
+            EXPECT_NEAR(p.r, want.r, 3) << x;
+            EXPECT_NEAR(p.g, want.g, 3) << x;
+            EXPECT_NEAR(p.b, want.b, 3) << x;
+        }
+    }
+    opaque->release();
+    holed->release();
+}
+
 }  // namespace

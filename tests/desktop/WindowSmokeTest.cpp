@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "OpenWindow.h"
 #include "engine/base/Log.h"
@@ -90,6 +93,9 @@ class WindowSmoke : public ::testing::TestWithParam<Shape> {
     std::unique_ptr<Backend> backend;
     SdlBackend* sdl = nullptr;
 };
+
+// The same fixture for tests that need one window shape only.
+class WindowStill : public WindowSmoke {};
 
 TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     const Shape shape = GetParam();
@@ -219,6 +225,73 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     SDL_PushEvent(&quit);
     EXPECT_FALSE(sdl->step(1.0 / 60));
     EXPECT_TRUE(Director::hasEnded());
+    Director::setBackend(nullptr);
+}
+
+// A frame whose draw list equals the one on screen is neither drawn nor presented, while input
+// still arrives; a change or an exposed window draws again.
+TEST_F(WindowStill, AStillFrameIsKeptAndInputStillRuns) {
+    CountingApp app;
+    LaunchOptions o;
+    for (int attempt = 0; attempt < 5 && !backend; ++attempt) {
+        if (attempt > 0) SDL_Delay(200);
+        backend = SdlBackend::create(o);
+    }
+    ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
+    sdl = static_cast<SdlBackend*>(backend.get());
+    Director::setBackend(backend.get());
+    gamePolicy();
+    Scene* scene = Scene::create();
+    scene->addChild(ColorLayer::create(kBlue));
+    ColorLayer* red = ColorLayer::create(kRed, 100, 100);
+    red->setPosition(100, 100);
+    scene->addChild(red);
+    int touches = 0;
+    TouchListener* touch = TouchListener::create();
+    touch->onBegan = [&](Touch&) {
+        ++touches;
+        return true;
+    };
+    EventDispatcher::addTouchListener(touch, red);
+    Director::runFirstScene(scene);
+
+    // The first frame is drawn; the X server may still send an expose or two while it maps the
+    // window, so what counts is that still frames come to be kept in a row.
+    int inRow = 0;
+    for (int i = 0; i < 300 && inRow < 4; ++i) {
+        const long before = sdl->framesKept();
+        ASSERT_TRUE(sdl->step(1.0 / 60));
+        inRow = sdl->framesKept() == before + 1 ? inRow + 1 : 0;
+    }
+    ASSERT_EQ(inRow, 4);
+    const long kept = sdl->framesKept();
+
+    push(SDL_MOUSEBUTTONDOWN, 150, 150);
+    push(SDL_MOUSEBUTTONUP, 150, 150);
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_EQ(touches, 1);
+    EXPECT_EQ(sdl->framesKept(), kept + 1);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"moved", [&] { red->setPosition(300, 100); }},
+        {"exposed", [&] { pushWindow(SDL_WINDOWEVENT_EXPOSED); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const long before = sdl->framesKept();
+        ASSERT_TRUE(sdl->step(1.0 / 60));
+        ASSERT_TRUE(sdl->step(1.0 / 60));
+        EXPECT_EQ(sdl->framesKept(), before + 1);  // drawn once, then kept
+    }
+    sdl->setCapture(true);
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_EQ(designPixel(*sdl, 350, 150), kRed);
+    EXPECT_EQ(designPixel(*sdl, 150, 150), kBlue);
     Director::setBackend(nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include "EngineTest.h"
 
@@ -165,6 +166,42 @@ TEST_F(ActionTest, RemoveSelfTakesTheNodeOutAndReleasesIt) {
     seconds(0.5);
     EXPECT_TRUE(gone);
     EXPECT_EQ(scene->childCount(), 0);
+}
+
+// Tearing down a layer whose many nodes run actions releases every node at once and leaves
+// the actions of the nodes that stay running as before, found by tag and stepping on.
+TEST_F(ActionTest, TearingDownManyNodesKeepsTheOthersRunning) {
+    constexpr int kDoomed = 300;
+    std::unique_ptr<bool[]> gone(new bool[kDoomed]());
+    std::vector<Node*> stay;
+    Layer* doomed = Layer::create();
+    scene->addChild(doomed);
+    // Interleaved in the action list: nodes that go, nodes that stay.
+    for (int i = 0; i < kDoomed; ++i) {
+        Watched* w = Watched::create(&gone[size_t(i)]);
+        doomed->addChild(w);
+        w->runAction(RepeatForever::create(MoveBy::create(1, {1, 0})));
+        w->runAction(FadeOut::create(5));
+        if (i % 10 == 0) {
+            Node* n = node();
+            n->runAction(MoveBy::create(1, {60, 0}))->setTag(9);
+            stay.push_back(n);
+        }
+    }
+    frames(2);
+    EXPECT_EQ(ActionManager::count(), kDoomed * 2 + int(stay.size()));
+    doomed->removeFromParent(true);
+    frames(1);
+    for (int i = 0; i < kDoomed; ++i) EXPECT_TRUE(gone[size_t(i)]) << i;
+    EXPECT_EQ(ActionManager::count(), int(stay.size()));
+    for (Node* n : stay) {
+        EXPECT_EQ(n->runningActionCount(), 1);
+        EXPECT_NE(n->actionByTag(9), nullptr);
+    }
+    const float first = stay.front()->position().x, last = stay.back()->position().x;
+    frames(6);
+    EXPECT_GT(stay.front()->position().x, first);
+    EXPECT_GT(stay.back()->position().x, last);
 }
 
 TEST_F(ActionTest, JumpHopsAndLands) {

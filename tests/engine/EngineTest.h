@@ -8,6 +8,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PictureDecoder.h"
+#include "engine/core/TextureBudget.h"
 
 class EngineTest : public ::testing::Test {
   protected:
@@ -27,6 +29,8 @@ class EngineTest : public ::testing::Test {
     static void resetAll() {
         eng::Director::reset();
         eng::TextureCache::reset();
+        eng::TextureBudget::reset();
+        eng::PictureDecoder::stop();
         eng::SpriteFrameCache::reset();
         eng::View::reset();
         eng::MainQueue::reset();

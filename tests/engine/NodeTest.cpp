@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "EngineTest.h"
 
 using namespace eng;
@@ -72,6 +74,44 @@ TEST_F(NodeTest, ZOrderSortsChildrenAndTiesKeepInsertionOrder) {
     EXPECT_EQ(scene->children(), (std::vector<Node*>{d, a, c, b}));
     a->setLocalZOrder(2);  // ties keep insertion order: a was added before b
     EXPECT_EQ(scene->children(), (std::vector<Node*>{d, c, a, b}));
+}
+
+// A run of z-order changes, additions and removals between reads leaves the children in the
+// order a fresh sort by (z, order of adding) gives, whatever reads them next.
+TEST_F(NodeTest, ManyZOrderChangesBetweenReadsKeepTheDrawingOrder) {
+    std::vector<Node*> kids;
+    for (int i = 0; i < 40; ++i) {
+        kids.push_back(Node::create());
+        scene->addChild(kids.back(), i % 3, i % 5);
+    }
+    auto expected = [&] {
+        std::vector<Node*> v(kids);
+        // kids is kept in order of adding, so a stable sort by z is the reference.
+        std::stable_sort(v.begin(), v.end(),
+                         [](Node* a, Node* b) { return a->localZOrder() < b->localZOrder(); });
+        return v;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (size_t i = 0; i < kids.size(); ++i)
+            kids[i]->setLocalZOrder(int((i * 7 + size_t(round) * 3) % 6) - 2);
+        if (round == 1) {
+            // Added and removed while the order is stale.
+            Node* late = Node::create();
+            scene->addChild(late, 0, 4);
+            kids.push_back(late);
+            scene->removeChild(kids[3]);
+            kids.erase(kids.begin() + 3);
+        }
+        if (round == 2) {
+            // The first child with a tag is the first in drawing order.
+            const std::vector<Node*> order = expected();
+            Node* firstTagged =
+                *std::find_if(order.begin(), order.end(), [](Node* n) { return n->tag() == 2; });
+            EXPECT_EQ(scene->childByTag(2), firstTagged);
+        }
+        EXPECT_EQ(scene->children(), expected());
+    }
 }
 
 TEST_F(NodeTest, LookupByTagAndNameAndRemoval) {

@@ -1,14 +1,17 @@
 #include <png.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/core/TextureBudget.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -92,8 +95,9 @@ TEST_F(PictureTest, TextureCacheLoadsOnceFindsAndRemoves) {
     EXPECT_EQ(TextureCache::count(), 0);
 }
 
-// Leaving a scene lets go of the pictures only it showed; pictures the next scene shows, frames
-// of a loaded sheet and the scene below a pushed one keep theirs.
+// Leaving a scene lets go of the pictures only it showed (beyond the cache's budget, here none);
+// pictures the next scene shows, frames of a loaded sheet and the scene below a pushed one keep
+// theirs.
 TEST_F(PictureTest, SceneChangeDropsPicturesOnlyTheOldSceneHeld) {
     enum class Leave { Replace, Fade, Pop };
     for (Leave how : {Leave::Replace, Leave::Fade, Leave::Pop}) {
@@ -102,6 +106,8 @@ TEST_F(PictureTest, SceneChangeDropsPicturesOnlyTheOldSceneHeld) {
         View::setWindowSize({1024, 768});
         View::setDesignResolution({1024, 768}, View::Policy::ShowAll);
         AssetPaths::setRoot(dir.string());
+        // No room for unused pictures: each one goes as soon as its scene has left.
+        TextureCache::setBudget(0);
         for (const char* name :
              {"gfx/old.png", "gfx/shared.png", "gfx/below.png", "gfx/sheet.png", "gfx/ahead.png"})
             writePng(name, 8, 6);
@@ -163,6 +169,242 @@ TEST_F(PictureTest, SceneChangeDropsPicturesOnlyTheOldSceneHeld) {
         EXPECT_EQ(again->contentSize(), Size(8, 6));
         EXPECT_NE(TextureCache::find("gfx/old.png"), nullptr);
     }
+}
+
+namespace {
+
+uint32_t be32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+           uint32_t(uint8_t(b[at + 2])) << 8 | uint32_t(uint8_t(b[at + 3]));
+}
+void putBe32(std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (24 - 8 * i));
+}
+// Where the chunk of `type` begins (its length field) in a PNG file's bytes.
+size_t chunkAt(const std::string& png, const char* type) {
+    for (size_t at = 8; at + 12 <= png.size(); at += 12 + be32(png, at))
+        if (png.compare(at + 4, 4, type) == 0) return at;
+    return std::string::npos;
+}
+void fixChecksum(std::string& png, size_t at) {
+    const uint32_t len = be32(png, at);
+    putBe32(png, at + 8 + len,
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), len + 4)));
+}
+
+}  // namespace
+
+// The file's structure is checked when it is read, before any decoding: a damaged file gives
+// no picture and one log line, as a missing one does.
+TEST_F(PictureTest, DamagedPngIsRefusedWhenRead) {
+    writePng("gfx/good.png", 12, 10, 0x336699ff);
+    std::ifstream in(dir / "gfx/good.png", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t idat = chunkAt(good, "IDAT"), iend = chunkAt(good, "IEND");
+    ASSERT_NE(idat, std::string::npos);
+    ASSERT_NE(iend, std::string::npos);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[idat + 9] = char(flipped[idat + 9] ^ 0x40);
+    std::string zeroWidth = good;
+    putBe32(zeroWidth, chunkAt(good, "IHDR") + 8, 0);
+    fixChecksum(zeroWidth, chunkAt(good, "IHDR"));
+    std::string noData = good.substr(0, idat) + good.substr(iend);
+    const Case cases[] = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"flipped bit in the data", flipped},
+        {"no end marker", good.substr(0, iend)},
+        {"no image data", noData},
+        {"zero width", zeroWidth},
+        {"header only", good.substr(0, 33)},
+    };
+    Log::clear();
+    ASSERT_NE(Sprite::create("gfx/good.png"), nullptr);
+    EXPECT_TRUE(Log::lines().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("gfx/") + c.name + ".png";
+        writeFile(name, c.bytes);
+        Log::clear();
+        EXPECT_EQ(Sprite::create(name), nullptr);
+        EXPECT_EQ(TextureCache::find(name), nullptr);
+        EXPECT_EQ(Log::lines().size(), 1u);
+    }
+}
+
+// Sizes are known at once; pixels are decoded the first time something asks for them, which
+// the headless backend never does.
+TEST_F(PictureTest, PixelsAreDecodedWhenFirstAskedFor) {
+    writePng("gfx/late.png", 9, 7, 0x10203040);
+    Sprite* s = Sprite::create("gfx/late.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->contentSize(), Size(9, 7));
+    scene->addChild(s);
+    frames(2);
+    Texture* t = s->texture();
+    EXPECT_FALSE(t->isDecoded());
+    // The room for the pixels is counted from the load on, and the file with it until decoded.
+    EXPECT_GT(t->memoryBytes(), size_t(9 * 7 * 4));
+    ASSERT_EQ(t->pixels().size(), size_t(9 * 7 * 4));
+    EXPECT_TRUE(t->isDecoded());
+    EXPECT_EQ(t->memoryBytes(), size_t(9 * 7 * 4));
+    const std::vector<uint8_t> last(t->pixels().end() - 4, t->pixels().end());
+    EXPECT_EQ(last, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x40}));
+}
+
+// Data whose checksums hold but which does not inflate is found only when decoded: one log line
+// and a transparent picture of the size the header gave; the sprite stays as it was placed.
+TEST_F(PictureTest, DataThatFailsToDecodeGivesATransparentPicture) {
+    writePng("gfx/good.png", 6, 5, 0xffffffff);
+    std::ifstream in(dir / "gfx/good.png", std::ios::binary);
+    std::string bad((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t idat = chunkAt(bad, "IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    // After the two bytes of the zlib header, a block of the reserved type.
+    for (size_t i = idat + 8 + 2; i < idat + 8 + be32(bad, idat); ++i) bad[i] = char(0xff);
+    fixChecksum(bad, idat);
+    writeFile("gfx/bad.png", bad);
+    Log::clear();
+    Sprite* s = Sprite::create("gfx/bad.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->contentSize(), Size(6, 5));
+    EXPECT_TRUE(Log::lines().empty());
+    const std::vector<uint8_t>& px = s->texture()->pixels();
+    EXPECT_EQ(px, std::vector<uint8_t>(6 * 5 * 4, 0));
+    EXPECT_EQ(Log::lines().size(), 1u);
+    s->texture()->pixels();
+    EXPECT_EQ(Log::lines().size(), 1u);
+}
+
+// With workers decoding ahead, what a picture shows and how a failure is reported do not
+// change: the same pixels, the same single log line (written on the main thread when the
+// pixels are asked for), pictures let go before their turn and jobs left queued at a stop.
+TEST_F(PictureTest, DecodingAheadGivesTheSamePictures) {
+    std::string bad;
+    {
+        writePng("gfx/bad.png", 6, 5, 0xffffffff);
+        std::ifstream in(dir / "gfx/bad.png", std::ios::binary);
+        bad.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t idat = chunkAt(bad, "IDAT");
+        for (size_t i = idat + 8 + 2; i < idat + 8 + be32(bad, idat); ++i) bad[i] = char(0xff);
+        fixChecksum(bad, idat);
+    }
+    writeFile("gfx/bad.png", bad);
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        names.push_back("gfx/p" + std::to_string(i) + ".png");
+        writePng(names.back(), 40 + i, 30, 0x01020300u + uint32_t(i));
+    }
+    for (bool stopEarly : {false, true}) {
+        SCOPED_TRACE(stopEarly);
+        TextureCache::reset();
+        Log::clear();
+        PictureDecoder::start(3);
+        std::vector<Texture*> kept;
+        for (size_t i = 0; i < names.size(); ++i) {
+            Texture* t = Texture::loadPng((dir / names[i]).string());
+            ASSERT_NE(t, nullptr);
+            if (i % 3 != 2) {  // every third one is let go at the end of the frame, decoded or not
+                t->retain();
+                kept.push_back(t);
+            }
+        }
+        Texture* broken = Texture::loadPng((dir / "gfx/bad.png").string());
+        ASSERT_NE(broken, nullptr);
+        broken->retain();
+        frames(1);
+        if (stopEarly) PictureDecoder::stop();
+        EXPECT_TRUE(Log::lines().empty());
+        for (Texture* t : kept) {
+            const std::vector<uint8_t>& px = t->pixels();
+            ASSERT_EQ(px.size(), size_t(t->width() * 30 * 4));
+            EXPECT_EQ(px[2], 0x03);
+            EXPECT_EQ(px[3], uint8_t(t->width() - 40));
+            EXPECT_TRUE(t->isDecoded());
+            t->release();
+        }
+        EXPECT_EQ(broken->pixels(), std::vector<uint8_t>(6 * 5 * 4, 0));
+        EXPECT_EQ(Log::lines().size(), 1u);
+        broken->release();
+        PictureDecoder::stop();
+        EXPECT_FALSE(PictureDecoder::isRunning());
+    }
+}
+
+// Unused pictures stay after their scene has left as long as they fit the budget; beyond it
+// the ones used longest ago go first.
+TEST_F(PictureTest, UnusedPicturesStayWithinTheBudgetOldestFirst) {
+    const size_t one = 8 * 6 * 4;  // each picture decoded
+    TextureCache::setBudget(2 * one);
+    Scene* first = Scene::create();
+    for (const char* name : {"gfx/a.png", "gfx/b.png", "gfx/c.png"}) {
+        writePng(name, 8, 6);
+        Sprite* s = Sprite::create(name);
+        ASSERT_NE(s, nullptr);
+        s->texture()->pixels();
+        first->addChild(s);
+    }
+    Director::replaceScene(first);
+    frames(1);
+    EXPECT_EQ(TextureCache::count(), 3);  // all in use
+    Director::replaceScene(Scene::create());
+    frames(1);
+    EXPECT_EQ(TextureCache::find("gfx/a.png"), nullptr);
+    // Finding counts as a use: after these two lookups b is the one used last.
+    EXPECT_NE(TextureCache::find("gfx/c.png"), nullptr);
+    EXPECT_NE(TextureCache::find("gfx/b.png"), nullptr);
+    EXPECT_EQ(TextureCache::unusedBytes(), 2 * one);
+
+    TextureCache::setBudget(one);
+    Director::replaceScene(Scene::create());
+    frames(1);
+    EXPECT_EQ(TextureCache::find("gfx/c.png"), nullptr);
+    Texture* b = TextureCache::find("gfx/b.png");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isDecoded());  // kept decoded: a scene showing it again decodes nothing
+    EXPECT_LE(TextureCache::unusedBytes(), TextureCache::budget());
+
+    TextureCache::reset();
+    EXPECT_EQ(TextureCache::budget(), TextureCache::kDefaultBudget);
+}
+
+// Pictures kept unused for a later visit give way, oldest first, to a picture that would
+// otherwise pass the texture budget; pictures in use are never dropped for it.
+TEST_F(PictureTest, UnusedPicturesMakeRoomUnderTheTextureBudget) {
+    const int64_t one = 16 * 16 * 4;
+    for (const char* name : {"gfx/old1.png", "gfx/old2.png", "gfx/held.png", "gfx/new.png", "gfx/more.png"})
+        writePng(name, 16, 16);
+    Scene* first = Scene::create();
+    for (const char* name : {"gfx/old1.png", "gfx/old2.png", "gfx/held.png"})
+        first->addChild(Sprite::create(name));
+    Director::replaceScene(first);
+    frames(1);
+    Scene* second = Scene::create();
+    second->addChild(Sprite::create("gfx/held.png"));
+    Director::replaceScene(second);
+    frames(1);
+    ASSERT_EQ(TextureCache::count(), 3);  // the two unused ones are kept within the cache's budget
+    TextureBudget::setLimit(TextureBudget::inUse() + one);
+    EXPECT_NE(TextureCache::load("gfx/new.png"), nullptr);  // fits: nothing dropped
+    EXPECT_EQ(TextureCache::count(), 4);
+    EXPECT_NE(TextureCache::load("gfx/more.png"), nullptr);  // needs the room of the oldest unused one
+    EXPECT_EQ(TextureCache::find("gfx/old1.png"), nullptr);
+    EXPECT_NE(TextureCache::find("gfx/old2.png"), nullptr);
+    EXPECT_NE(TextureCache::find("gfx/held.png"), nullptr);
+    writePng("gfx/last.png", 16, 16);
+    writePng("gfx/refused.png", 16, 16);
+    TextureBudget::setLimit(TextureBudget::inUse());
+    EXPECT_NE(TextureCache::load("gfx/last.png"), nullptr);  // old2, the last unused one, gives way
+    EXPECT_EQ(TextureCache::find("gfx/old2.png"), nullptr);
+    // Now every picture is in use (new, more and last are still held by this frame's pool).
+    TextureBudget::setLimit(TextureBudget::inUse());
+    Log::clear();
+    EXPECT_EQ(TextureCache::load("gfx/refused.png"), nullptr);
+    EXPECT_TRUE(Log::contains("texture budget"));
+    EXPECT_NE(TextureCache::find("gfx/held.png"), nullptr);
 }
 
 TEST_F(PictureTest, EmptySpriteAndSpriteFromAFrame) {

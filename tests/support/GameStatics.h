@@ -21,6 +21,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FontMetrics.h"
+#include "engine/core/PictureDecoder.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/SpriteFrameCache.h"
 #include "engine/core/TextureBudget.h"
@@ -80,6 +81,7 @@ class GameStatics {
         eng::Audio::reset();
         eng::TextureCache::reset();
         eng::TextureBudget::reset();
+        eng::PictureDecoder::stop();
         eng::SpriteFrameCache::reset();
         eng::FontMetrics::reset();
         eng::AssetPaths::reset();

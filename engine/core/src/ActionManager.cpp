@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -22,7 +23,15 @@ struct Entry {
 
 struct State {
     std::vector<Entry> entries;
+    // Where each target's entries are (indices into `entries`, possibly of removed ones), so
+    // that stopping one node's actions does not scan every running action: tearing down a scene
+    // stops the actions of each of its nodes in turn.
+    std::unordered_map<const Node*, std::vector<size_t>> byTarget;
+    size_t removedCount = 0;
     bool stepping = false;
+    // Inside a removal that holds indices: stopping an action may remove others meanwhile, and
+    // must not compact the list under it.
+    int removing = 0;
 };
 
 State& st() {
@@ -30,20 +39,38 @@ State& st() {
     return s;
 }
 
+void reindex() {
+    State& s = st();
+    s.byTarget.clear();
+    for (size_t i = 0; i < s.entries.size(); ++i) s.byTarget[s.entries[i].target.get()].push_back(i);
+}
+
 void compact() {
     // Dropping an entry may release the last reference to a node, whose destructor comes back
     // here: the list must be consistent before anything is released.
-    auto& v = st().entries;
+    State& s = st();
+    if (s.removedCount == 0) return;
     std::vector<Entry> dead;
-    for (Entry& e : v)
+    for (Entry& e : s.entries)
         if (e.removed) dead.push_back(std::move(e));
-    if (dead.empty()) return;
-    v.erase(std::remove_if(v.begin(), v.end(), [](const Entry& e) { return e.removed; }), v.end());
+    s.entries.erase(
+        std::remove_if(s.entries.begin(), s.entries.end(), [](const Entry& e) { return e.removed; }),
+        s.entries.end());
+    s.removedCount = 0;
+    reindex();
 }
 
 void finish(Entry& e) {
     e.removed = true;
+    ++st().removedCount;
     if (e.started) e.action->stop();
+}
+
+// Removed entries stay in the list until a compaction; outside a step one runs once they are
+// half of it, so a long run of removals costs time in proportion to what is removed.
+void compactIfWorthIt() {
+    State& s = st();
+    if (!s.stepping && s.removing == 0 && s.removedCount * 2 > s.entries.size()) compact();
 }
 
 }  // namespace
@@ -61,33 +88,57 @@ void ActionManager::add(Action* action, Node* target) {
     e.action = action;
     e.target = target;
     e.startFrame = Scheduler::frame();
+    st().byTarget[target].push_back(st().entries.size());
     st().entries.push_back(std::move(e));
 }
 
 void ActionManager::remove(Action* action) {
-    for (Entry& e : st().entries)
-        if (!e.removed && e.action.get() == action) {
-            // Keep the objects alive until the entry goes: the caller may be inside the action.
-            Ref<Action> keepA = e.action;
-            Ref<Node> keepN = e.target;
-            finish(e);
-            if (!st().stepping) compact();
-            return;
+    State& s = st();
+    for (size_t i = 0; i < s.entries.size(); ++i) {
+        if (s.entries[i].removed || s.entries[i].action.get() != action) continue;
+        // Keep the objects alive until the entry goes: the caller may be inside the action.
+        Ref<Action> keepA = s.entries[i].action;
+        Ref<Node> keepN = s.entries[i].target;
+        ++s.removing;
+        finish(s.entries[i]);
+        if (!s.stepping) {
+            s.entries[i].action = nullptr;
+            s.entries[i].target = nullptr;
         }
+        --s.removing;
+        compactIfWorthIt();
+        return;
+    }
 }
 
 void ActionManager::removeAllOf(Node* target) {
-    if (st().entries.empty()) return;
+    State& s = st();
+    auto it = s.byTarget.find(target);
+    if (it == s.byTarget.end()) return;
     // Holding the references while marking: stopping may release the last reference.
     std::vector<Ref<RefCounted>> keep;
-    bool any = false;
-    for (Entry& e : st().entries)
-        if (!e.removed && e.target.get() == target) {
-            keep.emplace_back(e.action.get());
-            finish(e);
-            any = true;
+    const std::vector<size_t> at = it->second;
+    ++s.removing;
+    for (size_t i : at) {
+        Entry& e = s.entries[i];
+        if (e.removed) continue;
+        keep.emplace_back(e.action.get());
+        keep.emplace_back(e.target.get());
+        finish(s.entries[i]);
+    }
+    if (!s.stepping) {
+        // Outside a step nothing else looks at these entries: let go of the action and node at
+        // once, as if the entry were gone, and leave the empty slot for a later compaction.
+        for (size_t i : at) {
+            Entry& e = s.entries[i];
+            if (!e.removed) continue;
+            e.action = nullptr;
+            e.target = nullptr;
         }
-    if (any && !st().stepping) compact();
+        s.byTarget.erase(target);
+    }
+    --s.removing;
+    compactIfWorthIt();
 }
 
 void ActionManager::removeByTag(Node* target, int tag) {
@@ -99,21 +150,25 @@ void ActionManager::removeByTag(Node* target, int tag) {
 }
 
 Action* ActionManager::findByTag(const Node* target, int tag) {
-    for (Entry& e : st().entries)
-        if (!e.removed && e.target.get() == target && e.action->tag() == tag) return e.action.get();
+    auto it = st().byTarget.find(target);
+    if (it == st().byTarget.end()) return nullptr;
+    for (size_t i : it->second) {
+        Entry& e = st().entries[i];
+        if (!e.removed && e.action->tag() == tag) return e.action.get();
+    }
     return nullptr;
 }
 
 int ActionManager::countOf(const Node* target) {
+    auto it = st().byTarget.find(target);
+    if (it == st().byTarget.end()) return 0;
     int n = 0;
-    for (const Entry& e : st().entries) n += (!e.removed && e.target.get() == target) ? 1 : 0;
+    for (size_t i : it->second) n += st().entries[i].removed ? 0 : 1;
     return n;
 }
 
 int ActionManager::count() {
-    int n = 0;
-    for (const Entry& e : st().entries) n += e.removed ? 0 : 1;
-    return n;
+    return static_cast<int>(st().entries.size() - st().removedCount);
 }
 
 void ActionManager::step(float dt) {
@@ -142,6 +197,8 @@ void ActionManager::reset() {
     State& s = st();
     std::vector<Entry> old;
     old.swap(s.entries);
+    s.byTarget.clear();
+    s.removedCount = 0;
     s.stepping = false;
     old.clear();
 }

@@ -24,7 +24,7 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 Node::Node() = default;
 
 Node::~Node() {
-    for (Node* c : children_) {
+    for (Node* c : children()) {
         c->parent_ = nullptr;
         c->release();
     }
@@ -189,6 +189,7 @@ void Node::insertChild(Node* child, int localZ) {
     child->localZ_ = localZ;
     child->arrival_ = nextArrival_++;
     // Sorted by (z, arrival): the new child goes after every child with the same or lower z.
+    children();
     auto it = std::upper_bound(children_.begin(), children_.end(), localZ,
                                [](int z, const Node* n) { return z < n->localZ_; });
     children_.insert(it, child);
@@ -229,6 +230,7 @@ void Node::removeChildByTag(int tag, bool cleanupChild) {
 
 void Node::removeAllChildren(bool cleanupChildren) {
     std::vector<Node*> old;
+    children();
     old.swap(children_);
     for (Node* c : old) {
         if (c->running_) c->onExit();
@@ -243,13 +245,13 @@ void Node::removeFromParent(bool cleanupSelf) {
 }
 
 Node* Node::childByTag(int tag) const {
-    for (Node* c : children_)
+    for (Node* c : children())
         if (c->tag_ == tag) return c;
     return nullptr;
 }
 
 Node* Node::childByName(const std::string& name) const {
-    for (Node* c : children_)
+    for (Node* c : children())
         if (c->name_ == name) return c;
     return nullptr;
 }
@@ -257,12 +259,15 @@ Node* Node::childByName(const std::string& name) const {
 void Node::setLocalZOrder(int z) {
     if (z == localZ_) return;
     localZ_ = z;
-    if (parent_) {
-        auto& v = parent_->children_;
-        std::stable_sort(v.begin(), v.end(), [](const Node* l, const Node* r) {
-            return l->localZ_ != r->localZ_ ? l->localZ_ < r->localZ_ : l->arrival_ < r->arrival_;
-        });
-    }
+    if (parent_) parent_->childrenUnsorted_ = true;
+}
+
+void Node::sortChildren() const {
+    // (z, arrival) is unique per sibling: the order does not depend on the sort's stability.
+    std::sort(children_.begin(), children_.end(), [](const Node* l, const Node* r) {
+        return l->localZ_ != r->localZ_ ? l->localZ_ < r->localZ_ : l->arrival_ < r->arrival_;
+    });
+    childrenUnsorted_ = false;
 }
 
 // --- lifecycle
@@ -270,14 +275,14 @@ void Node::setLocalZOrder(int z) {
 void Node::onEnter() {
     running_ = true;
     // A copy: an onEnter may add or remove siblings.
-    const std::vector<Node*> kids = children_;
+    const std::vector<Node*> kids = children();
     for (Node* c : kids)
         if (c->parent_ == this && !c->running_) c->onEnter();
 }
 
 void Node::onExit() {
     running_ = false;
-    const std::vector<Node*> kids = children_;
+    const std::vector<Node*> kids = children();
     for (Node* c : kids)
         if (c->parent_ == this && c->running_) c->onExit();
 }
@@ -285,7 +290,7 @@ void Node::onExit() {
 void Node::cleanup() {
     ActionManager::removeAllOf(this);
     Scheduler::unscheduleAll(this);
-    const std::vector<Node*> kids = children_;
+    const std::vector<Node*> kids = children();
     for (Node* c : kids) c->cleanup();
 }
 
@@ -354,11 +359,12 @@ void Node::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacit
                              uint8_t(unsigned(color_.b) * parentColor.b / 255)};
     const uint8_t childOpacity = cascadeOpacity_ ? shownOpacity : 255;
     const Color3B childColor = cascadeColor_ ? shownColor : Color3B{};
+    const std::vector<Node*>& kids = children();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
-        children_[i]->visit(list, world, childOpacity, childColor);
+    for (; i < kids.size() && kids[i]->localZ_ < 0; ++i)
+        kids[i]->visit(list, world, childOpacity, childColor);
     drawSelf(list, world, shownOpacity, shownColor);
-    for (; i < children_.size(); ++i) children_[i]->visit(list, world, childOpacity, childColor);
+    for (; i < kids.size(); ++i) kids[i]->visit(list, world, childOpacity, childColor);
 }
 
 }  // namespace eng

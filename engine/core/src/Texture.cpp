@@ -1,15 +1,18 @@
 #include "engine/core/Texture.h"
 
-#include <png.h>
-
-#include <cstring>
 #include <new>
 
 #include "engine/base/Log.h"
+#include "engine/core/PngFile.h"
 #include "engine/core/PngHeader.h"
 #include "engine/core/TextureBudget.h"
 
 namespace eng {
+namespace {
+void (*g_destroyHook)(Texture*) = nullptr;
+}
+
+Texture::Texture() = default;
 
 Texture* Texture::loadPng(const std::string& path) {
     // The header alone says how much room the pixels would take: a small file that claims a huge
@@ -20,45 +23,38 @@ Texture* Texture::loadPng(const std::string& path) {
                    kMaxSide, kMaxSide);
         return nullptr;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        Log::print("Texture: cannot read PNG %s (%s)", path.c_str(), image.message);
+    auto file = std::make_unique<PngFile>();
+    if (!file->open(path)) {
+        Log::print("Texture: cannot read PNG %s (%s)", path.c_str(), file->error().c_str());
         return nullptr;
     }
-    image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
-        Log::print("Texture: PNG %s is %ux%u, larger than %dx%d", path.c_str(), image.width, image.height,
-                   kMaxSide, kMaxSide);
-        png_image_free(&image);
-        return nullptr;
-    }
-    const int64_t bytes = int64_t(PNG_IMAGE_SIZE(image));
+    const int64_t bytes = int64_t(file->width()) * file->height() * 4;
     if (!TextureBudget::reserve(bytes)) {
-        Log::print("Texture: PNG %s (%ux%u) would pass the texture budget of %lld MiB", path.c_str(),
-                   image.width, image.height, static_cast<long long>(TextureBudget::limit() >> 20));
-        png_image_free(&image);
+        Log::print("Texture: PNG %s (%dx%d) would pass the texture budget of %lld MiB", path.c_str(),
+                   file->width(), file->height(), static_cast<long long>(TextureBudget::limit() >> 20));
         return nullptr;
     }
-    std::vector<uint8_t> pixels;
+    // The room for the pixels is taken now: a picture there is no memory for fails here, as a
+    // load, not later in a frame that draws it. Untouched until decoded, it is not resident.
+    std::vector<uint8_t> room;
     try {
-        pixels.resize(size_t(bytes));
+        room.reserve(size_t(bytes));
     } catch (const std::bad_alloc&) {
         TextureBudget::release(bytes);
-        Log::print("Texture: no memory for the %ux%u pixels of %s", image.width, image.height, path.c_str());
-        png_image_free(&image);
+        Log::print("Texture: no memory for the %dx%d pixels of %s", file->width(), file->height(),
+                   path.c_str());
         return nullptr;
     }
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    const int w = file->width(), h = file->height();
+    Texture* t = make(w, h, std::move(room), path);
+    if (!t) {
         TextureBudget::release(bytes);
-        Log::print("Texture: cannot decode PNG %s (%s)", path.c_str(), image.message);
-        png_image_free(&image);
         return nullptr;
     }
-    png_image_free(&image);
-    Texture* t = make(int(image.width), int(image.height), std::move(pixels), path);
-    if (!t) TextureBudget::release(bytes);
+    if (PictureDecoder::isRunning())
+        t->job_ = PictureDecoder::submit(std::move(file), std::move(t->pixels_));
+    else
+        t->file_ = std::move(file);
     return t;
 }
 
@@ -81,23 +77,46 @@ Texture* Texture::make(int width, int height, std::vector<uint8_t> rgba, std::st
     t->autorelease();
     t->width_ = width;
     t->height_ = height;
-    t->counted_ = int64_t(rgba.size());
+    t->counted_ = int64_t(size_t(width) * size_t(height) * 4);
     t->pixels_ = std::move(rgba);
     t->path_ = std::move(path);
     return t;
 }
 
-}  // namespace eng
-
-namespace eng {
-namespace {
-void (*g_destroyHook)(Texture*) = nullptr;
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (file_ || job_) decode();
+    return pixels_;
 }
+
+void Texture::decode() const {
+    std::string error;
+    bool ok = false;
+    if (job_) {
+        ok = job_->take(pixels_, error);
+        job_.reset();
+    } else {
+        ok = file_->decode(pixels_);
+        if (!ok) error = file_->error();
+        file_.reset();
+    }
+    if (!ok) {
+        Log::print("Texture: cannot decode PNG %s (%s)", path_.c_str(), error.c_str());
+        pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+    }
+}
+
+size_t Texture::memoryBytes() const {
+    const size_t px = size_t(width_) * size_t(height_) * 4;
+    return file_ ? px + file_->encodedBytes() : px;
+}
+
 void Texture::setDestroyHook(void (*hook)(Texture*)) {
     g_destroyHook = hook;
 }
+
 Texture::~Texture() {
     if (g_destroyHook) g_destroyHook(this);
     TextureBudget::release(counted_);
 }
+
 }  // namespace eng

@@ -1,6 +1,8 @@
 // Desktop web view on WebKitGTK: an undecorated GTK window kept over the game window at the
 // view's frame. GTK runs on the main thread; the window backend pumps its events once a frame
-// (WebView::pumpEvents). Without a display GTK cannot start, and the view falls back to the
+// (WebView::pumpEvents). Built as a module of its own, loaded the first time a page opens, so
+// the game does not load WebKit and GTK at every start; it uses the engine's symbols from the
+// program that loads it. Without a display GTK cannot start, and the loader falls back to the
 // system browser with a failed load, like a build without WebKitGTK.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -8,12 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DesktopWebView.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
-#include "engine/base/MainQueue.h"
 #include "engine/platform/SecretMask.h"
-#include "engine/platform/UrlOpener.h"
+#include "engine/platform/WebView.h"
 
 namespace eng {
 namespace {
@@ -215,34 +215,15 @@ class WebKitView : public WebView {
     gint64 loadStart_ = 0;
 };
 
-class BrowserWebView : public WebView {
-  public:
-    void loadUrl(std::string_view url) override {
-        const std::string address(url);
-        record("load", address);
-        bool allow = true;
-        if (!fireShouldStart(address, &allow) || !allow) return;
-        currentUrl_ = address;
-        UrlOpener::open(address);
-        std::weak_ptr<bool> alive = alive_;
-        MainQueue::post([this, alive, address] {
-            if (alive.expired()) return;
-            record("fail", address);
-            fireDidFail(address);
-        });
-    }
-    void setVisible(bool visible) override { visible_ = visible; }
-    void setFrame(const WebViewRect& f) override { frame_ = f; }
-};
-
 }  // namespace
 
-std::unique_ptr<WebView> makeDesktopWebView() {
-    if (!gtkReady()) return std::make_unique<BrowserWebView>();
-    return std::make_unique<WebKitView>();
+// The module's entry points, found by name when the first page opens (DesktopWebViewModule.cpp).
+extern "C" __attribute__((visibility("default"))) WebView* kb_desktop_web_view_make() {
+    if (!gtkReady()) return nullptr;  // the loader falls back to the system browser
+    return new WebKitView();
 }
 
-void pumpDesktopWebViews() {
+extern "C" __attribute__((visibility("default"))) void kb_desktop_web_views_pump() {
     if (g_liveViews == 0) return;
     // Bounded, so a page that keeps GTK busy cannot stall the game's frame.
     for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {

@@ -12,6 +12,7 @@
 #include "engine/base/MainQueue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/PictureDecoder.h"
 #include "engine/core/View.h"
 #include "engine/platform/AlertBox.h"
 #include "engine/platform/WebView.h"
@@ -89,6 +90,9 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
     }
     if (b->placement_.fullscreen) b->setFullscreen(true);
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_);
+    // The window draws every picture it shows: decode them on workers from the moment a scene
+    // reads them, so that entering a scene does not wait for one picture after another.
+    PictureDecoder::start(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1);
     b->syncWindowSize();
     Audio::setPlayer(SdlAudioPlayer::create());
     b->installPlatformHooks();
@@ -122,6 +126,7 @@ SdlBackend::~SdlBackend() {
     WebView::setScreenMapping(nullptr);
     // The mixer goes before SDL itself; the game keeps a player that only keeps time.
     Audio::reset();
+    PictureDecoder::stop();
     renderer_.reset();
     gamepad_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -137,6 +142,7 @@ void SdlBackend::syncWindowSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
     if (w == outW_ && h == outH_) return;
+    shownValid_ = false;
     outW_ = w;
     outH_ = h;
     // The view keeps its design resolution and policy; only the screen under it changed.
@@ -219,13 +225,18 @@ void SdlBackend::handle(const SDL_Event& e) {
                     return;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
+                    shownValid_ = false;
                     enterForeground();
                     syncWindowSize();
                     return;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
+                    shownValid_ = false;
                     rememberWindowedSize();
                     syncWindowSize();
+                    return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    shownValid_ = false;
                     return;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     input_.cancelAll();
@@ -296,7 +307,16 @@ int SdlBackend::run() {
 
 void SdlBackend::present(const DrawList& list) {
     syncWindowSize();
+    // A scene that stands still (a page waiting for a tap, a finished result) would otherwise
+    // be rasterised again, identically, every frame.
+    if (renderer_->takePicturesChanged()) shownValid_ = false;
+    if (shownValid_ && !capture_ && list == shown_) {
+        ++framesKept_;
+        return;
+    }
     renderer_->draw(list, PixelMapping::fromView(outW_, outH_));
+    shown_ = list;
+    shownValid_ = true;
     if (capture_) {
         captured_.assign(size_t(outW_) * size_t(outH_) * 4, 0);
         capW_ = outW_;

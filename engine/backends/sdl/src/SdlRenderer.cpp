@@ -53,8 +53,10 @@ void SdlRenderer::textureDestroyed(Texture* t) {
     for (SdlRenderer* r : live()) {
         auto it = r->uploads_.find(t);
         if (it == r->uploads_.end()) continue;
+        r->opaque_.erase(it->second);
         SDL_DestroyTexture(it->second);
         r->uploads_.erase(it);
+        r->picturesChanged_ = true;
     }
 }
 
@@ -67,6 +69,12 @@ SDL_Texture* SdlRenderer::upload(const Texture* t) {
         tex =
             SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->width(), t->height());
         if (tex) SDL_UpdateTexture(tex, nullptr, t->pixels().data(), t->width() * 4);
+        // A picture without any transparent pixel is copied, not blended: most of a screen is
+        // its opaque backdrop, and blending it costs the rasteriser a read of every pixel.
+        const std::vector<uint8_t>& px = t->pixels();
+        bool opaque = true;
+        for (size_t i = 3; i < need && opaque; i += 4) opaque = px[i] == 255;
+        if (tex && opaque) opaque_.insert(tex);
     }
     if (!tex)
         Log::print("render: cannot upload picture %s (%dx%d)", t->path().c_str(), t->width(), t->height());
@@ -99,7 +107,8 @@ void SdlRenderer::drawTextured(SDL_Texture* tex, const Vec2 (&p)[4], const Vec2 
         ++stats_.skipped;
         return;
     }
-    SDL_SetTextureBlendMode(tex, sdlBlend(blend));
+    const bool copy = blend == BlendMode::Normal && color.a == 255 && opaque_.count(tex) != 0;
+    SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     const Vec2 u = p[1] - p[0], v = p[3] - p[0];
     // The picture may only be copied when its texture region is an upright rectangle too.
     const bool uvUpright = std::fabs(uv[0].x - uv[3].x) < 1e-6f && std::fabs(uv[1].x - uv[2].x) < 1e-6f &&

@@ -32,17 +32,20 @@ struct TexturedQuad {
     Color4B color;  // tint and opacity (alpha)
     BlendMode blend = BlendMode::Normal;
     const Node* node = nullptr;  // the node that drew it (tests, debugging); never owned
+    bool operator==(const TexturedQuad&) const = default;
 };
 
 struct SolidQuad {
     Vec2 corners[4];
     Color4B color;
     BlendMode blend = BlendMode::Normal;
+    bool operator==(const SolidQuad&) const = default;
 };
 
 struct GradientQuad {
     Vec2 corners[4];
     Color4B colors[4];  // per corner, same order as corners
+    bool operator==(const GradientQuad&) const = default;
 };
 
 // Text laid out inside `box` (local units, origin bottom-left), placed by `transform`.
@@ -59,6 +62,7 @@ struct TextItem {
     float outlineWidth = 0;  // 0 = no outline
     Affine transform;
     const Node* node = nullptr;
+    bool operator==(const TextItem&) const = default;
 };
 
 // Children drawn until the matching PopClip show only inside `rect` (world, axis-aligned).
@@ -67,30 +71,38 @@ struct PushClip {
     Rect rect;
     Vec2 corners[4];
     bool inverted = false;
+    bool operator==(const PushClip&) const = default;
 };
-struct PopClip {};
+struct PopClip {
+    bool operator==(const PopClip&) const = default;
+};
 
 // Transitions: items between BeginTarget and EndTarget go into an off-screen target of the
 // window's design size; DrawTarget shows a target with an offset and an opacity; DrawTiles
 // shows it in tiles, each with its own opacity.
 struct BeginTarget {
     int id = 0;
+    bool operator==(const BeginTarget&) const = default;
 };
 struct EndTarget {
     int id = 0;
+    bool operator==(const EndTarget&) const = default;
 };
 struct DrawTarget {
     int id = 0;
     Vec2 offset;
     float opacity = 1;  // 0..1
+    bool operator==(const DrawTarget&) const = default;
 };
 struct Tile {
     Rect rect;  // design space; the same part of the target is shown there
     float opacity = 1;
+    bool operator==(const Tile&) const = default;
 };
 struct DrawTiles {
     int id = 0;
     std::vector<Tile> tiles;
+    bool operator==(const DrawTiles&) const = default;
 };
 
 using DrawCommand = std::variant<TexturedQuad, SolidQuad, GradientQuad, TextItem, PushClip, PopClip,
@@ -115,6 +127,8 @@ class DrawList {
     // The visible area the list was built for (design units).
     void setViewSize(Size s) { viewSize_ = s; }
     Size viewSize() const { return viewSize_; }
+    // Same commands with the same values: the frame would look the same.
+    bool operator==(const DrawList&) const = default;
 
   private:
     std::vector<DrawCommand> commands_;

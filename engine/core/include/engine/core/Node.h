@@ -121,7 +121,11 @@ class Node : public RefCounted {
     Node* childByTag(int tag) const;
     Node* childByName(const std::string& name) const;
     // In drawing order: by local z-order, ties in insertion order.
-    const std::vector<Node*>& children() const { return children_; }
+    // In drawing order: by z-order, then by when they were added.
+    const std::vector<Node*>& children() const {
+        if (childrenUnsorted_) sortChildren();
+        return children_;
+    }
     int childCount() const { return static_cast<int>(children_.size()); }
     Node* parent() const { return parent_; }
     void setLocalZOrder(int z);
@@ -182,7 +186,11 @@ class Node : public RefCounted {
     std::string name_;
     std::any userObject_;
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;
+    // A z-order change only marks the parent; the children are sorted once when next read, so
+    // changing many siblings' z-orders costs one sort instead of one per change.
+    void sortChildren() const;
+    mutable std::vector<Node*> children_;
+    mutable bool childrenUnsorted_ = false;
     int localZ_ = 0;
     unsigned arrival_ = 0;
     unsigned nextArrival_ = 0;

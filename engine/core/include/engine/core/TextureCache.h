@@ -1,8 +1,10 @@
 #pragma once
-// Textures by path. load() resolves the path through AssetPaths, decodes once and keeps the
+// Textures by path. load() resolves the path through AssetPaths, reads once and keeps the
 // texture until removed; the cache holds one reference. The director calls removeUnused() once
-// a scene has left, so pictures only the old scene showed do not pile up over a long session;
-// a later load() reads such a picture again.
+// a scene has left. Pictures nobody shows any more stay within a byte budget, the ones used
+// longest ago going first, so a scene visited again finds its pictures decoded while memory
+// over a long session stays bounded; a later load() reads a dropped picture again.
+#include <cstddef>
 #include <string>
 
 namespace eng {
@@ -11,17 +13,26 @@ class Texture;
 
 class TextureCache {
   public:
+    // What unused pictures may hold in memory (decoded pixels, or the file until decoded).
+    static constexpr size_t kDefaultBudget = size_t(48) << 20;
+
     // nullptr when the file is missing or undecodable (not cached then).
     static Texture* load(const std::string& path);
     static Texture* find(const std::string& path);
     static void add(const std::string& path, Texture* texture);
     static void remove(const std::string& path);
     static void remove(Texture* texture);
-    // Drops every texture that only the cache holds (no sprite, frame, emitter, atlas or Ref of
-    // anyone else); returns how many went. Frames of a loaded sheet hold their texture, so a
-    // sheet stays usable until its owner unloads it.
+    // Drops textures that only the cache holds (no sprite, frame, emitter, atlas or Ref of
+    // anyone else), least recently loaded first, until those left fit the budget; returns how
+    // many went. Frames of a loaded sheet hold their texture, so a sheet stays usable until its
+    // owner unloads it.
     static int removeUnused();
+    static void setBudget(size_t bytes);
+    static size_t budget();
+    // Memory held by the textures that only the cache holds.
+    static size_t unusedBytes();
     static int count();
+    // Empties the cache and restores the default budget.
     static void reset();
 };
 

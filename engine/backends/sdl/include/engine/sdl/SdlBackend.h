@@ -42,6 +42,8 @@ class SdlBackend : public Backend {
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return sdl_; }
     bool hasVsync() const { return vsync_; }
+    // Frames whose draw list equalled the one on screen, so nothing was drawn or presented.
+    long framesKept() const { return framesKept_; }
     bool isFullscreen() const;
     void setFullscreen(bool on);
     // What the next start opens (kept when the backend goes).
@@ -68,6 +70,11 @@ class SdlBackend : public Backend {
     bool background_ = false;
     bool quit_ = false;
     bool capture_ = false;
+    // What the window shows now; a frame with the same list leaves it there. Cleared (forcing
+    // the next draw) when the window was exposed or resized.
+    DrawList shown_;
+    bool shownValid_ = false;
+    long framesKept_ = 0;
     std::vector<uint8_t> captured_;
     int capW_ = 0, capH_ = 0;
     std::string title_;

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/DrawList.h"
@@ -35,6 +36,13 @@ class SdlRenderer {
     TextCache& text() { return text_; }
     // Uploaded pictures (a destroyed Texture drops its copy at once).
     size_t uploadedCount() const { return uploads_.size(); }
+    // True once since an uploaded picture was destroyed: a new picture may now sit at its
+    // address, so a draw list that compares equal may no longer look the same.
+    bool takePicturesChanged() {
+        const bool c = picturesChanged_;
+        picturesChanged_ = false;
+        return c;
+    }
 
   private:
     struct Target {
@@ -61,8 +69,10 @@ class SdlRenderer {
     Stats stats_;
     TextCache text_;
     std::map<const Texture*, SDL_Texture*> uploads_;
+    std::set<const SDL_Texture*> opaque_;  // uploads whose every pixel is opaque
     std::map<int, Target> targets_;
     std::vector<Context> contexts_;  // back = where drawing goes now
+    bool picturesChanged_ = false;
 };
 
 }  // namespace eng

@@ -1,0 +1,115 @@
+// The processor time an idle scene costs in the desktop window (needs a display; Xvfb
+// serves), against a bare loop in the same window that draws only the scene's backdrop picture
+// each frame with plain SDL calls. Both run at the director's 60 frames a second on the real
+// clock for the same time; process time (every thread, the GL driver's included) per second.
+//
+//   bench_idle_window [--seconds S] [--scene menu|gate|settings]
+//     prints: figure  cpu_ms_per_s ... and the ratio scene / bare
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "SceneHarness.h"
+#include "SceneTargets.h"
+#include "engine/core/AssetPaths.h"
+#include "engine/core/Texture.h"
+#include "engine/core/TextureCache.h"
+#include "engine/sdl/SdlBackend.h"
+
+using namespace scene_bench;
+
+namespace {
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs `frame` at 60 a second for `seconds`; returns process milliseconds per second.
+template <class F>
+double paced(double seconds, F frame) {
+    using clock = std::chrono::steady_clock;
+    const double cpu0 = cpuSeconds();
+    const auto start = clock::now();
+    auto next = start;
+    while (std::chrono::duration<double>(clock::now() - start).count() < seconds) {
+        frame();
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
+    const double wall = std::chrono::duration<double>(clock::now() - start).count();
+    return (cpuSeconds() - cpu0) * 1000.0 / wall;
+}
+
+class Idle : public SceneHarness {
+  public:
+    explicit Idle(eng::SdlBackend* w) : SceneHarness("idle_window_bench"), window(w) {
+        setFlowState();
+        eng::Director::setBackend(window);
+    }
+    eng::SdlBackend* window;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 5;
+    std::string which = "menu";
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--scene")) which = argv[i + 1];
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::LaunchOptions options;
+    std::unique_ptr<eng::Backend> backend = eng::SdlBackend::create(options);
+    if (!backend) return 1;
+    auto* window = static_cast<eng::SdlBackend*>(backend.get());
+    SDL_Renderer* r = window->sdlRenderer();
+
+    double scene = 0, bare = 0;
+    long kept = 0, frames = 0;
+    {
+        Idle idle(window);
+        eng::Scene* (*factory)() = &SceneMenu::scene;
+        if (which == "gate") factory = &ScenePersetujuan::scene;
+        if (which == "settings") factory = &SceneSettings::scene;
+        eng::Director::runFirstScene(factory());
+        for (int i = 0; i < 150; ++i) window->step(1.0 / 60);  // past the opening
+        const long kept0 = window->framesKept(), frames0 = eng::Director::frameCount();
+        scene = paced(seconds, [&] { window->step(1.0 / 60); });
+        kept = window->framesKept() - kept0;
+        frames = eng::Director::frameCount() - frames0;
+
+        // The bare loop: the same backdrop, uploaded once, copied to the whole window.
+        eng::Texture* back = eng::TextureCache::load("gfx/BackdropMenu.png");
+        if (!back) return 1;
+        SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             back->width(), back->height());
+        SDL_UpdateTexture(tex, nullptr, back->pixels().data(), back->width() * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        bare = paced(seconds, [&] {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            SDL_RenderCopy(r, tex, nullptr, nullptr);
+            SDL_RenderPresent(r);
+        });
+        SDL_DestroyTexture(tex);
+        eng::Director::setBackend(nullptr);
+    }
+    std::printf("scene %s: %.1f cpu ms/s (%ld frames, %ld kept undrawn)\n", which.c_str(), scene, frames,
+                kept);
+    std::printf("bare backdrop loop: %.1f cpu ms/s\n", bare);
+    std::printf("ratio %.2f\n", bare > 0 ? scene / bare : 0.0);
+    return 0;
+}
