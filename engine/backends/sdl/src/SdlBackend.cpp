@@ -17,6 +17,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/AlertBox.h"
 #include "engine/platform/WebView.h"
+#include "engine/sdl/CpuRasteriser.h"
 #include "engine/sdl/PixelMapping.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/WindowManagerProbe.h"
@@ -29,10 +30,7 @@ namespace {
 // A stall (a debugger, a dragged window) must not turn into one giant step of every action.
 constexpr double kMaxStep = 0.25;
 
-// A GL driver that rasterises on the CPU (a virtual display, a machine without a graphics
-// driver) keeps a shader compiler resident, copies every picture again and runs a thread per
-// core: for flat 2D pictures the plain software renderer draws the same scene for a fraction
-// of the memory and processor time.
+// The GL renderer of this window rasterises on the CPU (see isCpuRasteriser).
 bool rasterisesOnCpu(SDL_Renderer* r) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
@@ -40,10 +38,7 @@ bool rasterisesOnCpu(SDL_Renderer* r) {
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
     if (!name) return false;
-    const std::string renderer(reinterpret_cast<const char*>(name));
-    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
-        if (renderer.find(cpu) != std::string::npos) return true;
-    return false;
+    return isCpuRasteriser(reinterpret_cast<const char*>(name));
 }
 
 // Without a device node for a graphics card no GL driver can draw on one: finding that before
