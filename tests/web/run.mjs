@@ -213,6 +213,22 @@ for (const how of ["click", "tap"]) {
   });
 }
 
+// The page's address chooses the language for the run, as --lang does on the desktop.
+for (const [query, voices] of [["", "voices_id"], ["?lang=en", "voices_en"], ["?lang=id", "voices_id"]]) {
+  test(`the menu speaks from ${voices} with "${query}" in the address`, async (t) => {
+    const browser = await t.launch();
+    const page = await openGame(browser, await t.server(), query);
+    await startToMenu(page);
+    await waitForEvent(page, (e) => e.ev === "sound" && e.op === "play" && /^sfx\/voices_/.test(e.path), "a voice");
+    const spoken = (await events(page))
+      .filter((e) => e.ev === "sound" && e.op === "play" && /^sfx\/voices_/.test(e.path))
+      .map((e) => e.path);
+    expect(spoken.length > 0, "the menu spoke nothing");
+    const other = spoken.filter((p) => !p.startsWith(`sfx/${voices}/`));
+    expect(other.length === 0, `spoken from elsewhere than ${voices}: ${other.join(", ")}`);
+  });
+}
+
 const musicBox = [kMusic.x - 20, kHeight - kMusic.y - 20, 40, 40];
 async function musicLook(page) {
   const pts = [];
