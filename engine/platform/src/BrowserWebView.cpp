@@ -11,10 +11,7 @@ namespace eng {
 
 void BrowserWebView::loadUrl(std::string_view url) {
     const std::string address(url);
-    EventStream::emit("webview", Json{{"op", "load"}, {"url", SecretMask::url(address)}});
-    bool allow = true;
-    if (!fireShouldStart(address, &allow) || !allow) return;
-    currentUrl_ = address;
+    if (!beginLoad(address)) return;
     UrlOpener::open(address);
     std::weak_ptr<bool> alive = alive_;
     // Reported a frame later, as a real load would be, not from inside loadUrl.

@@ -18,6 +18,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Leftovers.h"
 #include "engine/platform/SecretMask.h"
+#include "engine/platform/WritableSync.h"
 
 namespace eng {
 
@@ -199,6 +200,8 @@ void FileDownloader::createDownloadFileTask(std::string_view url, std::string_vi
             code = ErrorCode::File;
             message = std::string("cannot rename: ") + std::strerror(errno);
             ::unlink(temp.c_str());
+        } else {
+            WritableSync::afterWrite();
         }
         if (code != ErrorCode::None) {
             Log::info("FileDownloader: %s (%s) failed: %s", task.identifier.c_str(), shown.c_str(),

@@ -13,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Leftovers.h"
+#include "engine/platform/WritableSync.h"
 
 namespace eng {
 namespace {
@@ -205,6 +206,7 @@ bool Files::write(std::string_view path, std::string_view data) {
         ::unlink(temp.c_str());
         return false;
     }
+    WritableSync::afterWrite();
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Leftovers.h"
+#include "engine/platform/WritableSync.h"
 
 namespace eng {
 namespace {
@@ -410,6 +411,7 @@ bool writeValue(std::string_view key, Bind bind) {
                    sqlite3_errmsg(s->db));
         return false;
     }
+    WritableSync::afterWrite();
     return true;
 }
 
@@ -532,6 +534,8 @@ void SettingsStore::remove(std::string_view key) {
     if (sqlite3_step(s->erase) != SQLITE_DONE) {
         Log::print("SettingsStore: cannot remove %.*s: %s", static_cast<int>(key.size()), key.data(),
                    sqlite3_errmsg(s->db));
+    } else {
+        WritableSync::afterWrite();
     }
     sqlite3_reset(s->erase);
 }

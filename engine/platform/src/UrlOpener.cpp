@@ -1,19 +1,13 @@
 #include "engine/platform/UrlOpener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
-#include <cstring>
 #include <mutex>
-#include <thread>
 
+#include "SystemOpener.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SecretMask.h"
-
-extern char** environ;
 
 namespace eng {
 namespace {
@@ -72,25 +66,7 @@ bool UrlOpener::open(std::string_view url) {
         std::lock_guard<std::mutex> lock(g_mutex);
         program = opener();
     }
-    // No shell: the address is one argument vector entry, whatever characters it holds.
-    std::string arg0 = program;
-    std::string arg1 = address;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = program.find('/') != std::string::npos
-                       ? posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ)
-                       : posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        Log::print("UrlOpener: cannot start %s: %s", program.c_str(), std::strerror(rc));
-        return false;
-    }
-    // Reap the opener so it leaves no zombie; it usually exits at once.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    return openWithSystem(program, address);
 }
 
 void UrlOpener::setOpenerCommand(std::string_view program) {

@@ -1,8 +1,10 @@
 #include "engine/platform/WebView.h"
 
 #include "DesktopWebView.h"
+#include "engine/base/EventStream.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedWebView.h"
+#include "engine/platform/SecretMask.h"
 
 namespace eng {
 namespace {
@@ -20,6 +22,14 @@ std::unique_ptr<WebView> WebView::create() {
 WebView::WebView() : alive_(std::make_shared<bool>(true)) {}
 WebView::~WebView() {
     *alive_ = false;
+}
+
+bool WebView::beginLoad(const std::string& url) {
+    EventStream::emit("webview", Json{{"op", "load"}, {"url", SecretMask::url(url)}});
+    bool allow = true;
+    if (!fireShouldStart(url, &allow) || !allow) return false;
+    currentUrl_ = url;
+    return true;
 }
 
 bool WebView::fireShouldStart(const std::string& url, bool* allow) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/AlertBox.h"
 #include "engine/platform/WebView.h"
+#include "engine/sdl/CpuRasteriser.h"
 #include "engine/sdl/PixelMapping.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/WindowManagerProbe.h"
@@ -27,6 +29,35 @@ namespace {
 
 // A stall (a debugger, a dragged window) must not turn into one giant step of every action.
 constexpr double kMaxStep = 0.25;
+
+// The GL renderer of this window rasterises on the CPU (see isCpuRasteriser).
+bool rasterisesOnCpu(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    return isCpuRasteriser(reinterpret_cast<const char*>(name));
+}
+
+// Without a device node for a graphics card no GL driver can draw on one: finding that before
+// a GL context is made spares loading the CPU rasteriser at all.
+bool noGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    return !std::filesystem::is_directory("/dev/dri", ec) || std::filesystem::is_empty("/dev/dri", ec);
+#else
+    return false;
+#endif
+}
+
+// Without a GL renderer the window's pixels go straight to the display, not through another
+// GL texture.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
 
 }  // namespace
 
@@ -66,9 +97,19 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
         SDL_Quit();
         return nullptr;
     }
-    b->sdl_ = SDL_CreateRenderer(
-        b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!b->sdl_) b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    // A renderer asked for by name (SDL_RENDER_DRIVER) is kept whatever it is.
+    const bool chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (!chosen && noGraphicsDevice())
+        b->sdl_ = createSoftwareRenderer(b->window_);
+    else
+        b->sdl_ = SDL_CreateRenderer(
+            b->window_, -1,
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (b->sdl_ && !chosen && rasterisesOnCpu(b->sdl_)) {
+        SDL_DestroyRenderer(b->sdl_);
+        b->sdl_ = createSoftwareRenderer(b->window_);
+    }
+    if (!b->sdl_) b->sdl_ = createSoftwareRenderer(b->window_);
     if (!b->sdl_) {
         std::fprintf(stderr, "kipra-bendera: the window has no renderer (%s); run it with --headless.\n",
                      SDL_GetError());

@@ -71,6 +71,10 @@ class WebView {
     // Raise the events. Each returns false when a handler destroyed the view; the caller must
     // then return at once without touching a member.
     bool fireShouldStart(const std::string& url, bool* allow);
+    // The start of a load by a form that cannot watch its own navigations: the "load" event, then
+    // should-start. True when the load goes on (the current address is then `url`); false when
+    // it was refused or a handler destroyed the view.
+    bool beginLoad(const std::string& url);
     bool fireDidFinish(const std::string& url);
     bool fireDidFail(const std::string& url);
 

@@ -1,0 +1,35 @@
+#pragma once
+// The browser backend: the desktop backend's window, renderer, input and mixer on the page's
+// canvas, with the frame loop handed to the browser (one callback per display frame, paced to
+// the director's frame interval) and the tab's visibility as the background and foreground
+// notices.
+#include <memory>
+
+#include "engine/core/Backend.h"
+#include "engine/headless/LaunchOptions.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace eng {
+
+class WebBackend : public Backend {
+  public:
+    // nullptr when the canvas has no renderer (the page then says so).
+    static std::unique_ptr<Backend> create(const LaunchOptions& options);
+
+    const char* name() const override { return "web"; }
+    Size windowSize() const override { return inner_->windowSize(); }
+    // Hands the loop to the browser and never comes back to the caller.
+    int run() override;
+    void present(const DrawList& list) override { inner_->present(list); }
+    // The tab hidden or shown again: the background or foreground notice.
+    void setHidden(bool hidden);
+
+  private:
+    explicit WebBackend(std::unique_ptr<SdlBackend> inner) : inner_(std::move(inner)) {}
+    static void tick(void* self);
+
+    std::unique_ptr<SdlBackend> inner_;
+    double lastMs_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,104 @@
+#include "engine/web/WebBackend.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <emscripten/threading.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/EventStream.h"
+#include "engine/core/Director.h"
+
+extern "C" void kb_keep_sdl_helpers();
+
+namespace eng {
+namespace {
+
+// The page keeps the event stream (scenes, settings, downloads, sounds) and counts frames, for
+// its own tests and for anyone looking at the console.
+EM_JS(void, kbPageEvent, (const char* line), {
+    if (Module.kbEvent) Module.kbEvent(UTF8ToString(line));
+});
+
+EM_JS(void, kbPageFrame, (double costMs), {
+    if (Module.kbFrame) Module.kbFrame(costMs);
+});
+
+void eventOnMain(char* line) {
+    kbPageEvent(line);
+    std::free(line);
+}
+
+void forwardEvent(const std::string& line) {
+    if (emscripten_is_main_runtime_thread()) {
+        kbPageEvent(line.c_str());
+    } else {
+        emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VI, eventOnMain, strdup(line.c_str()));
+    }
+}
+
+EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    static_cast<WebBackend*>(self)->setHidden(e->hidden);
+    return EM_TRUE;
+}
+
+}  // namespace
+
+EM_JS(void, kbPageEnded, (), {
+    if (Module.kbEnded) Module.kbEnded();
+});
+
+EM_JS(void, kbFirstFrame, (), {
+    if (Module.kbFirstFrame) Module.kbFirstFrame();
+});
+
+std::unique_ptr<Backend> WebBackend::create(const LaunchOptions& o) {
+    kb_keep_sdl_helpers();
+    std::unique_ptr<Backend> sdl = SdlBackend::create(o);
+    if (!sdl) return nullptr;
+    // The desktop factory makes only the window backend.
+    std::unique_ptr<SdlBackend> inner(static_cast<SdlBackend*>(sdl.release()));
+    // SDL centres the window on a display it imagines; in a page the window is the canvas, and
+    // what lies over it (the web view's iframe) is placed from the canvas's own corner.
+    SDL_SetWindowPosition(inner->window(), 0, 0);
+    EventStream::addSink(&forwardEvent);
+    return std::unique_ptr<Backend>(new WebBackend(std::move(inner)));
+}
+
+int WebBackend::run() {
+    emscripten_set_visibilitychange_callback(this, false, &visibilityChanged);
+    // 0: one call per display frame (the browser's animation frames); tick keeps the frame
+    // interval on faster screens. Simulating the endless loop leaves main() here for good.
+    emscripten_set_main_loop_arg(&WebBackend::tick, this, 0, 1);
+    return 0;
+}
+
+void WebBackend::tick(void* self) {
+    auto* b = static_cast<WebBackend*>(self);
+    const double now = emscripten_get_now();
+    const bool first = b->lastMs_ == 0;
+    const double dt = first ? 0.0 : (now - b->lastMs_) / 1000.0;
+    // A 120 Hz screen calls twice per frame interval: every other call waits.
+    if (!first && dt < Director::frameInterval() * 0.75) return;
+    b->lastMs_ = now;
+    if (!b->inner_->step(dt)) {
+        emscripten_cancel_main_loop();
+        kbPageEnded();
+        return;
+    }
+    kbPageFrame(emscripten_get_now() - now);
+    if (first) kbFirstFrame();
+}
+
+void WebBackend::setHidden(bool hidden) {
+    SDL_Event notice{};
+    notice.type = hidden ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&notice);
+    // A hidden tab gets no more animation frames: the notice is handled now, not when it returns.
+    if (hidden) inner_->step(0.0);
+    // The time away is no frame time.
+    lastMs_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,418 @@
+// The web build in a real browser: Debian's chromium, headless, driven over the DevTools protocol,
+// loading build-web/web/ from a server on 127.0.0.1. Each case starts a fresh browser profile.
+//
+//   node tests/web/run.mjs [WEB_DIR]        exit 0 all passed, 1 a case failed, 77 no web build
+//
+// KB_WEB_MEASURE=FILE also writes the load times and the menu's frame costs to FILE (JSON).
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { decodePng, encodePng } from "./png.mjs";
+import { serve } from "./serve.mjs";
+
+// Without the web build or the driver the cases cannot run: a skip, unless CI asks for them.
+function skip(why) {
+  console.log(`web tests skipped: ${why}`);
+  process.exit(process.env.KB_WEB_REQUIRED === "1" ? 1 : 77);
+}
+const webDir = resolve(process.argv[2] || "build-web/web");
+if (!existsSync(join(webDir, "index.html"))) skip(`no web build at ${webDir} (cmake --preset web)`);
+let puppeteer;
+try {
+  puppeteer = (await import("puppeteer-core")).default;
+} catch {
+  skip("no puppeteer-core (npm ci in tests/web)");
+}
+const chromium = process.env.KB_CHROMIUM || "/usr/bin/chromium";
+
+// Generous limits: a loaded 2-core machine compiles the module slowly.
+const kLimitMs = 120000;
+// The design is 1024 x 768 (y up); a window of that size maps it one to one.
+const kWidth = 1024;
+const kHeight = 768;
+
+async function launch(profile, width = kWidth, height = kHeight, extra = []) {
+  const args = [
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    // WebGL on the CPU: headless chromium without a GPU offers it only when asked.
+    "--enable-unsafe-swiftshader",
+    "--autoplay-policy=user-gesture-required",
+    `--user-data-dir=${profile}`,
+    `--window-size=${width},${height}`,
+    ...extra,
+  ];
+  // Chromium's sandbox refuses to start as root; any other user keeps it.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: false,
+    ignoreDefaultArgs: true,
+    args,
+    defaultViewport: { width, height },
+    pipe: true,
+    protocolTimeout: kLimitMs,
+  });
+}
+
+async function openGame(browser, base, query = "", before = null, touch = false) {
+  const page = await browser.newPage();
+  if (touch) await page.setViewport({ width: kWidth, height: kHeight, hasTouch: true });
+  if (before) await page.evaluateOnNewDocument(before);
+  const logs = [];
+  page.on("console", (m) => logs.push(m.text()));
+  page.on("pageerror", (e) => logs.push(`page error: ${e.message}`));
+  page.logs = logs;
+  await page.goto(`${base}/index.html${query}`, { waitUntil: "load", timeout: kLimitMs });
+  return page;
+}
+
+// The play picture, then the game up to its main menu with the opening played out.
+async function startToMenu(page) {
+  await page.waitForSelector("#play", { visible: true, timeout: kLimitMs });
+  await page.click("#play");
+  await waitForEvent(page, (e) => e.ev === "scene" && e.name === "SceneMenu");
+  await waitFrames(page, 150);
+}
+
+function events(page) {
+  return page.evaluate(() => window.kbEvents.map((l) => JSON.parse(l)));
+}
+
+async function waitForEvent(page, match, what = "event") {
+  const deadline = Date.now() + kLimitMs;
+  for (;;) {
+    const found = (await events(page)).find(match);
+    if (found) return found;
+    if (Date.now() > deadline) {
+      throw new Error(`no ${what} within the limit; last log lines:\n  ${page.logs.slice(-15).join("\n  ")}`);
+    }
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+}
+
+async function waitFrames(page, n) {
+  const start = await page.evaluate(() => window.kbFrames);
+  await page.waitForFunction((target) => window.kbFrames >= target, { timeout: kLimitMs }, start + n);
+}
+
+async function waitFor(page, fn, arg) {
+  await page.waitForFunction(fn, { timeout: kLimitMs }, arg);
+}
+
+// Design point (y up) -> page point, for the one-to-one window.
+function pagePoint(x, y) {
+  return { x, y: kHeight - y };
+}
+
+async function clickDesign(page, x, y) {
+  const p = pagePoint(x, y);
+  await page.mouse.click(p.x, p.y);
+}
+
+async function screenshotPixels(page, points) {
+  const png = await page.screenshot({ type: "png" });
+  const img = decodePng(png);
+  return points.map(([x, y]) => {
+    const i = (y * img.width + x) * 4;
+    return [img.data[i], img.data[i + 1], img.data[i + 2]];
+  });
+}
+
+function near(a, b, tolerance = 24) {
+  return a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
+}
+
+function expect(ok, message) {
+  if (!ok) throw new Error(message);
+}
+
+// --- the cases ---
+
+const cases = [];
+function test(name, body) {
+  cases.push({ name, body });
+}
+const measured = {};
+
+// Colours of the menu at page points of the 1024 x 768 window (the desktop build's frame shows
+// the same colours there): backdrop, sun, ground, both big buttons' faces, the scout's shoe.
+const menuPlaces = [
+  { what: "the sky", x: 300, y: 300, rgb: [118, 208, 249] },
+  { what: "the sun", x: 880, y: 150, rgb: [255, 202, 40] },
+  { what: "the ground", x: 700, y: 720, rgb: [135, 179, 83] },
+  { what: "the Belajar button", x: 458, y: 540, rgb: [155, 203, 99] },
+  { what: "the Bermain button", x: 705, y: 540, rgb: [255, 131, 93] },
+  { what: "the scout's shoe", x: 250, y: 660, rgb: [122, 92, 82] },
+];
+// Where the menu's buttons stand (design points, y up; the buttons of SceneMenu).
+const kBelajar = { x: 565, y: 240 };
+const kMusic = { x: 969, y: 50 };
+
+test("the menu appears after the play picture", async (t) => {
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server());
+  expect(!(await page.evaluate(() => window.kbFrames)), "the game ran before the click");
+  await startToMenu(page);
+  const times = await page.evaluate(() => window.kbTimes);
+  expect(times.firstFrame > times.click, "the first frame came before the click");
+  measured.clickToFirstFrameMs = Math.round(times.firstFrame - times.click);
+  measured.loadToFirstFrameMs = Math.round(times.firstFrame);
+  const scenes = (await events(page)).filter((e) => e.ev === "scene").map((e) => e.name);
+  expect(scenes[0] === "SceneSplash", `the first scene is ${scenes[0]}, not the splash`);
+  const shot = await screenshotPixels(page, menuPlaces.map((p) => [p.x, p.y]));
+  menuPlaces.forEach((p, i) =>
+    expect(near(shot[i], p.rgb), `${p.what} at ${p.x},${p.y} is ${shot[i]}, not near ${p.rgb}`),
+  );
+  // The menu's frame cost, over frames of the menu alone.
+  await page.evaluate(() => (window.kbFrameCosts.length = 0));
+  await waitFrames(page, 300);
+  const costs = (await page.evaluate(() => window.kbFrameCosts.slice())).sort((a, b) => a - b);
+  measured.menuFrames = costs.length;
+  measured.menuFrameMedianMs = +costs[Math.floor(costs.length / 2)].toFixed(3);
+  measured.menuFrameP99Ms = +costs[Math.min(costs.length - 1, Math.floor(costs.length * 0.99))].toFixed(3);
+});
+
+test("turned to portrait, the game keeps 4:3 with black above and below, and its buttons work", async (t) => {
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server());
+  await startToMenu(page);
+  await page.setViewport({ width: 600, height: 900 });
+  await waitFrames(page, 30);
+  // 600 wide -> the design shows at 600 x 450, centred: black from 0 to 225 and from 675 to 900.
+  const [top, bottom, middle] = await screenshotPixels(page, [[300, 100], [300, 800], [300, 450]]);
+  expect(near(top, [0, 0, 0], 4), `above the game is ${top}, not black`);
+  expect(near(bottom, [0, 0, 0], 4), `below the game is ${bottom}, not black`);
+  expect(!near(middle, [0, 0, 0], 16), "the game itself is black");
+  // Input follows the smaller canvas: Belajar where the scaled design puts it.
+  const scale = 600 / kWidth;
+  await page.mouse.click(kBelajar.x * scale, 225 + (kHeight - kBelajar.y) * scale);
+  await waitForEvent(page, (e) => e.ev === "scene" && e.name === "ScenePilihBenua", "continent chooser");
+});
+
+// By mouse and by a finger: the page's touches reach the engine as touches (the desktop input
+// ignores the mouse events a browser or SDL makes up from a touch).
+for (const how of ["click", "tap"]) {
+  test(`a ${how} on Belajar opens the continent chooser`, async (t) => {
+    const browser = await t.launch();
+    const page = await openGame(browser, await t.server(), "", null, how === "tap");
+    await startToMenu(page);
+    const p = pagePoint(kBelajar.x, kBelajar.y);
+    if (how === "tap") {
+      await page.touchscreen.tap(p.x, p.y);
+    } else {
+      await page.mouse.click(p.x, p.y);
+    }
+    await waitForEvent(page, (e) => e.ev === "scene" && e.name === "ScenePilihBenua", "continent chooser");
+  });
+}
+
+const musicBox = [kMusic.x - 20, kHeight - kMusic.y - 20, 40, 40];
+async function musicLook(page) {
+  const pts = [];
+  for (let dy = 0; dy < musicBox[3]; dy += 4) for (let dx = 0; dx < musicBox[2]; dx += 4) pts.push([musicBox[0] + dx, musicBox[1] + dy]);
+  return (await screenshotPixels(page, pts)).flat();
+}
+function differs(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i++) n += Math.abs(a[i] - b[i]) > 24 ? 1 : 0;
+  return n > a.length / 20;
+}
+const isTheme = (e) => e.ev === "sound" && e.op === "play" && String(e.path).includes("theme");
+
+test("the music switched off stays off after a reload", async (t) => {
+  const browser = await t.launch();
+  const base = await t.server();
+  const page = await openGame(browser, base);
+  await startToMenu(page);
+  await waitForEvent(page, isTheme, "theme music on a fresh start");
+  const on = await musicLook(page);
+  const syncs = await page.evaluate(() => window.kbSyncs);
+  await clickDesign(page, kMusic.x, kMusic.y);
+  await waitForEvent(page, (e) => e.ev === "setting" && e.key === "MUSIC" && e.value === false, "MUSIC off");
+  // Stored in the page's database before the page goes.
+  await waitFor(page, (n) => window.kbSyncs > n, syncs);
+  await waitFrames(page, 30);
+  const off = await musicLook(page);
+  expect(differs(on, off), "the music button looks the same on and off");
+
+  await page.reload({ waitUntil: "load" });
+  await startToMenu(page);
+  const again = await musicLook(page);
+  expect(!differs(off, again), "after the reload the music button is not the 'off' one");
+  expect(!(await events(page)).some(isTheme), "the theme music played after the reload");
+});
+
+test("a catalogue service on 127.0.0.1 fills the menu's side panel", async (t) => {
+  const picture = encodePng(96, 96, [255, 0, 255]);
+  const seen = [];
+  const catalogue = createServer((req, res) => {
+    seen.push(req.url);
+    // The page is cross-origin isolated: another origin's answers need CORS (and CORP) headers.
+    const cors = {
+      "Access-Control-Allow-Origin": "*",
+      "Cross-Origin-Resource-Policy": "cross-origin",
+    };
+    if (req.url.startsWith("/cross/v2/ads_request/")) {
+      const base = `http://127.0.0.1:${catalogue.address().port}/`;
+      const units = [1, 2, 3, 4].map((n) => ({ id_unit: n, name_unit: `icon_ads${n}`, url_image: `${base}pics/${n}.png` }));
+      res.writeHead(200, { "Content-Type": "application/json", ...cors });
+      res.end(JSON.stringify({ ads: units, version: 1 }));
+    } else if (req.url.startsWith("/pics/")) {
+      res.writeHead(200, { "Content-Type": "image/png", ...cors });
+      res.end(picture);
+    } else {
+      res.writeHead(404, cors);
+      res.end();
+    }
+  });
+  await new Promise((ok) => catalogue.listen(0, "127.0.0.1", ok));
+  t.onEnd(() => catalogue.close());
+  const cbase = `http://127.0.0.1:${catalogue.address().port}/`;
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server(), `?arg=--set&arg=catalogue.base=${encodeURIComponent(cbase)}`);
+  await startToMenu(page);
+  await waitForEvent(page, (e) => e.ev === "download" && e.result === "success" && e.id === "NUVAds.json", "the catalogue");
+  await waitForEvent(page, (e) => e.ev === "download" && e.result === "success" && e.id !== "NUVAds.json", "a unit picture");
+  await waitFrames(page, 200);
+  expect(seen.some((u) => u.startsWith("/cross/v2/ads_request/")), "the catalogue was never asked");
+  expect(seen.some((u) => u.startsWith("/pics/")), "no unit picture was fetched");
+  // The side panel shows a unit picture: magenta somewhere on the menu.
+  const png = decodePng(await page.screenshot({ type: "png" }));
+  let magenta = 0;
+  for (let i = 0; i < png.data.length; i += 4) {
+    if (png.data[i] > 230 && png.data[i + 1] < 30 && png.data[i + 2] > 230) magenta++;
+  }
+  expect(magenta > 400, `the unit picture is not on the menu (${magenta} magenta pixels)`);
+});
+
+test("the more-apps page shows in an iframe over the canvas and its exit link removes it", async (t) => {
+  const more = createServer((req, res) => {
+    res.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+    res.end('<!doctype html><body style="margin:0;background:#00ff00">more</body>');
+  });
+  await new Promise((ok) => more.listen(0, "127.0.0.1", ok));
+  t.onEnd(() => more.close());
+  const address = `http://127.0.0.1:${more.address().port}/more/`;
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server(), `?arg=--set&arg=page.more=${encodeURIComponent(address)}`);
+  await startToMenu(page);
+  // The side panel's tab (top left) opens the page.
+  await page.mouse.click(60, 70);
+  await waitForEvent(page, (e) => e.ev === "scene" && e.name === "SceneMore", "the more-apps scene");
+  await waitFor(page, () => {
+    const f = document.querySelector("iframe.kb-webview");
+    return f && f.style.display === "block";
+  });
+  const box = await page.$eval("iframe.kb-webview", (f) => {
+    const r = f.getBoundingClientRect();
+    return { src: f.src, x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+  expect(box.src === address, `the iframe shows ${box.src}`);
+  expect(Math.abs(box.x) < 2 && Math.abs(box.y) < 2 && Math.abs(box.w - kWidth) < 2 && Math.abs(box.h - kHeight) < 2,
+    `the iframe is at ${JSON.stringify(box)}, not over the canvas's design rectangle`);
+  const [inside] = await screenshotPixels(page, [[512, 384]]);
+  expect(near(inside, [0, 255, 0]), `the page is not shown over the canvas (${inside})`);
+  // The page's exit link: it posts the address it would go to.
+  const frame = page.frames().find((f) => f.url() === address);
+  expect(frame, "no frame with the page");
+  await frame.evaluate(() => parent.postMessage("kipra:exit", "*"));
+  // Leaving the scene removes the page.
+  await waitFor(page, () => !document.querySelector("iframe.kb-webview"));
+});
+
+test("a failed data fetch shows a sentence and its retry button loads the game", async (t) => {
+  let refused = 0;
+  const base = await t.server((path) => (path.endsWith(".data") && refused++ === 0 ? 503 : undefined));
+  const browser = await t.launch();
+  const page = await openGame(browser, base);
+  await page.waitForSelector("#retry", { visible: true, timeout: kLimitMs });
+  const sentence = await page.$eval("#message-text", (e) => e.textContent);
+  expect(/could not be loaded/.test(sentence), `the sentence is "${sentence}"`);
+  await page.click("#retry");
+  await startToMenu(page);
+  expect(refused === 2, `the data file was asked for ${refused} times, not twice`);
+});
+
+test("a browser without WebGL gets a sentence, not a blank canvas", async (t) => {
+  const browser = await t.launch(kWidth, kHeight, ["--disable-webgl"]);
+  const page = await openGame(browser, await t.server());
+  await page.waitForSelector("#message", { visible: true, timeout: kLimitMs });
+  const sentence = await page.$eval("#message-text", (e) => e.textContent);
+  expect(/WebAssembly and WebGL/.test(sentence), `the sentence is "${sentence}"`);
+  expect(!(await page.$eval("#play", (e) => e.offsetParent !== null)), "the play picture is still shown");
+});
+
+test("a full storage quota keeps the values in memory with one log line", async (t) => {
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server(), "", () => {
+    // Every write into the page's database fails as a full quota does.
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () {
+      if (window.kbQuotaFull) throw new DOMException("quota", "QuotaExceededError");
+      return put.apply(this, arguments);
+    };
+  });
+  await startToMenu(page);
+  await page.evaluate(() => (window.kbQuotaFull = true));
+  const syncs = await page.evaluate(() => window.kbSyncs);
+  await clickDesign(page, kMusic.x, kMusic.y);
+  await waitForEvent(page, (e) => e.ev === "setting" && e.key === "MUSIC" && e.value === false, "MUSIC off");
+  await waitFor(page, (n) => window.kbSyncs > n, syncs);
+  await clickDesign(page, kMusic.x, kMusic.y);
+  await waitForEvent(page, (e) => e.ev === "setting" && e.key === "MUSIC" && e.value === true, "MUSIC on");
+  await waitFor(page, (n) => window.kbSyncs > n + 1, syncs);
+  const frames = await page.evaluate(() => window.kbFrames);
+  await waitFrames(page, 30);
+  const lines = (await events(page)).filter((e) => e.ev === "log" && /refused to store/.test(e.text));
+  expect(lines.length === 1, `${lines.length} log lines about the refused storage, not one`);
+  expect((await page.evaluate(() => window.kbFrames)) > frames, "the game stopped");
+});
+
+async function main() {
+  let passed = 0, failed = 0;
+  const only = process.env.KB_WEB_ONLY;
+  for (const c of cases) {
+    if (only && !c.name.includes(only)) continue;
+    const ends = [];
+    const t = {
+      onEnd: (f) => ends.push(f),
+      server: async (onRequest = null) => {
+        const s = await serve(webDir, 0, onRequest);
+        ends.push(() => s.close());
+        return `http://127.0.0.1:${s.address().port}`;
+      },
+      launch: async (w, h, extra) => {
+        const profile = mkdtempSync(join(tmpdir(), "kb-web-profile-"));
+        const b = await launch(profile, w, h, extra);
+        ends.push(async () => {
+          await b.close();
+          rmSync(profile, { recursive: true, force: true });
+        });
+        return b;
+      },
+    };
+    try {
+      await c.body(t);
+      console.log(`ok   ${c.name}`);
+      passed++;
+    } catch (e) {
+      console.log(`FAIL ${c.name}\n     ${String(e.stack || e).split("\n").join("\n     ")}`);
+      failed++;
+    } finally {
+      for (const f of ends.reverse()) await f();
+    }
+  }
+  if (process.env.KB_WEB_MEASURE) writeFileSync(process.env.KB_WEB_MEASURE, JSON.stringify(measured, null, 2) + "\n");
+  console.log(`measured: ${JSON.stringify(measured)}`);
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main();
