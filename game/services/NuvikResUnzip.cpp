@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -15,6 +16,8 @@
 #include "services/EntryWriter.h"
 #include "services/NuvikRes.h"
 #include "services/NuvikUserData.h"
+#include "services/WholeEntryReader.h"
+#include "services/ZipDirectory.h"
 #include "services/ZipLinkEntries.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +26,13 @@ namespace {
 
 constexpr size_t kMaxNameLength = 511;
 constexpr size_t kChunk = EntryWriter::kChunk;
+// Whole files are handed to the writer once this much is gathered: one wake-up of the writing
+// thread per batch of pictures rather than per file or chunk.
+constexpr size_t kBatchBytes = 256u << 10;
+constexpr size_t kBatchFiles = 64;
+// The next entry is begun only once the writer has at most this much left to write, so that
+// the progress counters name an entry close to the one reaching the disk.
+constexpr size_t kMaxAhead = 256u << 10;
 
 // True when `path`, with every link already on disk resolved, lies inside `base` (already
 // resolved): the lexical check on the name cannot see a link that an earlier run or another
@@ -84,40 +94,56 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
     if (sep == std::string::npos) return false;
     const std::string folder = zipPath.substr(0, sep + 1);
 
-    // Read whole: the reader then seeks in memory instead of the file, which is most of its
-    // system time. The restored archive was in memory whole before it was written anyway.
+    // Read whole and kept once: the zip reader reads from the same bytes as the entries read
+    // whole below, and seeks in memory instead of the file.
     eng::ZipArchive zip;
+    std::optional<std::vector<ZipDirectory::Entry>> entries;
     std::optional<std::vector<int64_t>> links;
     {
-        const std::string bytes = eng::Files::readByteString(zipPath);
-        if (!zip.openBytes(bytes)) return false;
-        links = ZipLinkEntries::scanBytes(bytes);
+        std::string bytes = eng::Files::readByteString(zipPath);
+        entries = ZipDirectory::read(bytes);
+        if (!zip.adoptBytes(std::move(bytes))) return false;
     }
+    if (entries) links = ZipLinkEntries::of(*entries);
     if (!links) {
         eng::Log::line("NuvikRes::unzipFile: unreadable central directory, nothing extracted");
         return false;
     }
     FolderCheck folders(folder);
     EntryWriter writer;
+    WholeEntryReader whole;
+    const std::string_view bytes = zip.bytes();
     const int64_t total = zip.entryCount();
+    // Our own reading of the directory is used only where it lists the same entries.
+    const bool wholeReads = int64_t(entries->size()) == total;
     unzTotal.store(int32_t(total), std::memory_order_release);
+    std::vector<EntryWriter::File> batch;
+    size_t batchBytes = 0;
+    auto flush = [&] {
+        batchBytes = 0;
+        if (batch.empty()) return true;
+        return writer.writeFiles(std::exchange(batch, {}));
+    };
     // The writer works behind the extraction: once it is done, a file of its that failed is an
     // earlier entry than the one being read, and the counters go back to it, so that they stop
     // at the entry that failed whichever thread saw it first.
-    auto fail = [&writer] {
+    auto fail = [&] {
+        flush();
         writer.finish();
         if (const int entry = writer.failedEntry(); entry > 0)
             unzProcessed.store(int32_t(entry), std::memory_order_release);
         return false;
     };
 
+    std::string data;
     for (int64_t i = 0; i < total; ++i) {
+        if (!writer.waitForBacklog(kMaxAhead)) return fail();
         unzProcessed.store(int32_t(i + 1), std::memory_order_release);
         std::string name = zip.entryName(i);
         if (name.empty()) return fail();
         if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
         const bool isLink = std::binary_search(links->begin(), links->end(), i);
-        const std::string target = folder + name;
+        std::string target = folder + name;
         if (isLink || !ArchiveEntryPath::isContained(name) || !folders.contains(basename(target))) {
             eng::Log::print("NuvikRes::unzipFile: entry %lld (%s) would leave the folder, extraction stopped",
                             static_cast<long long>(i + 1), isLink ? "link" : "name");
@@ -129,11 +155,21 @@ bool NuvikRes::unzipFile(const std::string& zipPath, bool deleteAfter, const std
         }
         const std::string parent = basename(target);
         if (!eng::Files::isDirectory(parent) && !eng::Files::createDirectories(parent)) return fail();
+        if (wholeReads && whole.read(bytes, (*entries)[size_t(i)], password, data)) {
+            batchBytes += data.size();
+            batch.push_back({std::move(target), int(i + 1), std::move(data)});
+            data = {};
+            if ((batchBytes >= kBatchBytes || batch.size() >= kBatchFiles) && !flush()) return fail();
+            continue;
+        }
+        // Declined: the zip reader streams it, and reports what is wrong with it.
+        if (!flush()) return fail();
         eng::ZipEntryReader reader = zip.openEntry(i, password);
         if (!reader.isOpen()) return fail();
         if (!copyEntry(reader, writer, target, int(i + 1))) return fail();
         reader.close();
     }
+    if (!flush()) return fail();
     zip.close();
     if (!writer.finish()) return fail();  // every file written and closed
     if (deleteAfter) eng::Files::remove(zipPath);

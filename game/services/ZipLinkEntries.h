@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "services/ZipDirectory.h"
+
 class ZipLinkEntries {
   public:
     // The link entries' indices, sorted; nullopt when the central directory cannot be read
@@ -16,4 +18,6 @@ class ZipLinkEntries {
     static std::optional<std::vector<int64_t>> scan(const std::string& zipPath);
     // The same on the archive's bytes.
     static std::optional<std::vector<int64_t>> scanBytes(const std::string& bytes);
+    // The same on entries already read.
+    static std::vector<int64_t> of(const std::vector<ZipDirectory::Entry>& entries);
 };

@@ -58,13 +58,22 @@ bool ZipArchive::openFile(std::string_view path) {
 }
 
 bool ZipArchive::openBytes(std::string_view bytes) {
+    return adoptBytes(std::string(bytes));
+}
+
+std::string_view ZipArchive::bytes() const {
+    if (!isOpen()) return {};
+    return impl_->bytes;
+}
+
+bool ZipArchive::adoptBytes(std::string&& bytes) {
     close();
     if (bytes.empty()) {
         Log::line("ZipArchive: cannot open archive from memory: no data");
         return false;
     }
     auto impl = std::make_unique<Impl>();
-    impl->bytes.assign(bytes);
+    impl->bytes = std::move(bytes);
     impl->label = "(memory)";
     zip_error_t error;
     zip_error_init(&error);

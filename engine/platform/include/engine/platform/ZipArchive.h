@@ -21,6 +21,10 @@ class ZipArchive {
     // False (one log line) for a missing, truncated or non-zip input. Replaces an open archive.
     bool openFile(std::string_view path);
     bool openBytes(std::string_view bytes);
+    // The same, keeping `bytes` as the archive's store instead of a copy of them.
+    bool adoptBytes(std::string&& bytes);
+    // The bytes of an archive opened from memory ("" for one opened from a file).
+    std::string_view bytes() const;
     bool isOpen() const;
     void close();
 
