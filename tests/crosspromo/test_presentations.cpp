@@ -43,26 +43,6 @@ int countOf(const std::vector<std::string>& v, const std::string& x) {
     return static_cast<int>(std::count(v.begin(), v.end(), x));
 }
 
-class PromoTest : public testing::Test {
-  protected:
-    void start(eng::Size window = {1024, 768}) {
-        h = std::make_unique<PromoHarness>("present", window);
-        // Reports go to a port where nothing listens: they are recorded and then fail quietly.
-        eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
-        NuvikCrossAds::_packageName = kPackage;
-        int id = 31;
-        for (const char* unit : kIcons) NuvikCrossAds::adsVector.push_back({id++, unit, ""});
-        NuvikCrossAds::adsVector.push_back({41, "exit_ads_id", ""});
-        NuvikCrossAds::adsVector.push_back({42, "exit_ads_en", ""});
-    }
-    void icons(int count) {
-        for (int i = 0; i < count; ++i)
-            h->putPicture(kIcons[i], testpng::make(84, 84, {220, 60, 60}, {250, 210, 80}));
-    }
-    void TearDown() override { h.reset(); }
-    std::unique_ptr<PromoHarness> h;
-};
-
 // --- side panel
 
 struct Side {
@@ -88,6 +68,35 @@ Side sideOf(eng::Node* layer) {
     }
     return s;
 }
+
+class PromoTest : public testing::Test {
+  protected:
+    void start(eng::Size window = {1024, 768}) {
+        h = std::make_unique<PromoHarness>("present", window);
+        // Reports go to a port where nothing listens: they are recorded and then fail quietly.
+        eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
+        NuvikCrossAds::_packageName = kPackage;
+        int id = 31;
+        for (const char* unit : kIcons) NuvikCrossAds::adsVector.push_back({id++, unit, ""});
+        NuvikCrossAds::adsVector.push_back({41, "exit_ads_id", ""});
+        NuvikCrossAds::adsVector.push_back({42, "exit_ads_en", ""});
+    }
+    void icons(int count) {
+        for (int i = 0; i < count; ++i)
+            h->putPicture(kIcons[i], testpng::make(84, 84, {220, 60, 60}, {250, 210, 80}));
+    }
+    // The menu with all four icons pictured and its side panel settled in.
+    Side menuWithFourIcons() {
+        start();
+        icons(4);
+        NuvikCrossAdsTargets::moreApps = &probeMore;
+        SceneMenu* menu = h->start<SceneMenu>(&SceneMenu::scene);
+        h->run(1.5);
+        return sideOf(menu);
+    }
+    void TearDown() override { h.reset(); }
+    std::unique_ptr<PromoHarness> h;
+};
 
 TEST_F(PromoTest, MenuWithThreeOfFourPicturesShowsTheTabAloneAndReportsNothing) {
     start();
@@ -184,12 +193,7 @@ TEST_F(PromoTest, MenuWithAllFourPicturesHangsTheIconsBelowTheTabOneGapApart) {
 }
 
 TEST_F(PromoTest, TouchingTheThirdIconOpensItsUnitAndTheTabLeadsToTheMoreAppsPage) {
-    start();
-    icons(4);
-    NuvikCrossAdsTargets::moreApps = &probeMore;
-    SceneMenu* menu = h->start<SceneMenu>(&SceneMenu::scene);
-    h->run(1.5);
-    Side s = sideOf(menu);
+    Side s = menuWithFourIcons();
     ASSERT_EQ(s.icons.size(), 4u);
     eng::EventStream::clearRecorded();
     h->tap(centre(s.icons[2]));
@@ -214,12 +218,7 @@ TEST_F(PromoTest, TouchingTheThirdIconOpensItsUnitAndTheTabLeadsToTheMoreAppsPag
 }
 
 TEST_F(PromoTest, KeysWalkFromTheTabDownTheIconsAndPressThemAsTaps) {
-    start();
-    icons(4);
-    NuvikCrossAdsTargets::moreApps = &probeMore;
-    SceneMenu* menu = h->start<SceneMenu>(&SceneMenu::scene);
-    h->run(1.5);
-    Side s = sideOf(menu);
+    Side s = menuWithFourIcons();
     ASSERT_EQ(s.icons.size(), 4u);
     eng::FocusManager& focus = eng::Director::runningScene()->focus();
     h->key(eng::kKeyTab);
