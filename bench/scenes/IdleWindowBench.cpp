@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     SDL_Renderer* r = window->sdlRenderer();
 
     double scene = 0, bare = 0;
-    long kept = 0, frames = 0;
+    long kept = 0, frames = 0, inParts = 0;
     {
         Idle idle(window);
         eng::Scene* (*factory)() = &SceneMenu::scene;
@@ -83,9 +83,11 @@ int main(int argc, char** argv) {
         if (which == "settings") factory = &SceneSettings::scene;
         eng::Director::runFirstScene(factory());
         for (int i = 0; i < 150; ++i) window->step(1.0 / 60);  // past the opening
-        const long kept0 = window->framesKept(), frames0 = eng::Director::frameCount();
+        const long kept0 = window->framesKept(), frames0 = eng::Director::frameCount(),
+                   parts0 = window->framesInParts();
         scene = paced(seconds, [&] { window->step(1.0 / 60); });
         kept = window->framesKept() - kept0;
+        inParts = window->framesInParts() - parts0;
         frames = eng::Director::frameCount() - frames0;
 
         // The bare loop: the same backdrop, uploaded once, copied to the whole window.
@@ -107,8 +109,8 @@ int main(int argc, char** argv) {
         SDL_DestroyTexture(tex);
         eng::Director::setBackend(nullptr);
     }
-    std::printf("scene %s: %.1f cpu ms/s (%ld frames, %ld kept undrawn)\n", which.c_str(), scene, frames,
-                kept);
+    std::printf("scene %s: %.1f cpu ms/s (%ld frames, %ld kept undrawn, %ld drawn in parts)\n", which.c_str(),
+                scene, frames, kept, inParts);
     std::printf("bare backdrop loop: %.1f cpu ms/s\n", bare);
     std::printf("ratio %.2f\n", bare > 0 ? scene / bare : 0.0);
     return 0;

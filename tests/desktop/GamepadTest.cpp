@@ -17,18 +17,10 @@ namespace {
 
 using namespace eng;
 
-class QuietApp : public Application {
-  public:
-    bool onStart() override { return true; }
-};
-
 class Gamepad : public ::testing::Test {
   protected:
     void SetUp() override {
-        Director::reset();
-        View::reset();
-        EventDispatcher::reset();
-        Log::setEchoToStderr(false);
+        resetForWindowTest();
         // Nobody gives the test's window the keyboard focus under a bare X server; a desktop
         // game otherwise hears its controllers only while it is in front.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -36,9 +28,7 @@ class Gamepad : public ::testing::Test {
     void TearDown() override {
         if (device >= 0) SDL_JoystickDetachVirtual(device);
         Director::setBackend(nullptr);
-        Director::reset();
-        backend.reset();
-        Log::setEchoToStderr(true);
+        closeWindowTest(backend);
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(sdl->step(1.0 / 60));
@@ -66,7 +56,7 @@ class Gamepad : public ::testing::Test {
 };
 
 TEST_F(Gamepad, APluggedInControllerWalksThePressesAndGoesBack) {
-    QuietApp app;
+    NullApp app;
     LaunchOptions o;
     o.window = Size(1024, 768);
     backend = openWindow(o);

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
 
 inline std::unique_ptr<eng::Backend> openWindow(const eng::LaunchOptions& options) {
@@ -16,3 +18,31 @@ inline std::unique_ptr<eng::Backend> openWindow(const eng::LaunchOptions& option
     }
     return backend;
 }
+
+// Window tests start with empty engine holders and a quiet log...
+inline void resetForWindowTest() {
+    eng::Director::reset();
+    eng::View::reset();
+    eng::EventDispatcher::reset();
+    eng::Log::setEchoToStderr(false);
+}
+
+// ...and end with the window closed after the director let go of its scene.
+inline void closeWindowTest(std::unique_ptr<eng::Backend>& backend) {
+    eng::Director::reset();
+    backend.reset();
+    eng::Log::setEchoToStderr(true);
+}
+
+// The game's start-up choice: fixed height, or the whole 1024 x 768 when the screen is wider.
+inline void useGamePolicy() {
+    eng::View::setDesignResolution({1024, 768}, eng::View::Policy::FixedHeight);
+    if (eng::View::visibleSize().width > 1024)
+        eng::View::setDesignResolution({1024, 768}, eng::View::Policy::ShowAll);
+}
+
+// An application that only exists: the director needs one while a window runs.
+class NullApp : public eng::Application {
+  public:
+    bool onStart() override { return true; }
+};

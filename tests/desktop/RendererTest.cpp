@@ -52,6 +52,22 @@ SolidQuad solid(Rect r, Color4B c, BlendMode b = BlendMode::Normal) {
     return s;
 }
 
+// "HH" in red outlined in blue, its box's bottom-left corner at `at`.
+TextItem redHH(float size, Size box, float outline, Vec2 at) {
+    TextItem t;
+    t.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    t.fontSize = size;
+    t.text = "HH";
+    t.lines = {"HH"};
+    t.box = box;
+    t.color = kRed;
+    t.outlineColor = kBlue;
+    t.outlineWidth = outline;
+    t.transform.tx = at.x;
+    t.transform.ty = at.y;
+    return t;
+}
+
 // Design point -> the output pixel under it.
 Color4B at(const SoftwareFrame& f, const PixelMapping& m, float x, float y) {
     const Vec2 p = m.toPixel({x, y});
@@ -240,17 +256,7 @@ TEST_F(Renderer, TargetsWithOffsetOpacityAndTiles) {
 TEST_F(Renderer, LabelsAreCachedOutlinedAndAMissingFontLogsOnce) {
     SoftwareFrame f(200, 100);
     const PixelMapping m = identity();
-    TextItem t;
-    t.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    t.fontSize = 40;
-    t.text = "HH";
-    t.lines = {"HH"};
-    t.box = Size(80, 48);
-    t.color = kRed;
-    t.outlineColor = kBlue;
-    t.outlineWidth = 3;
-    t.transform.tx = 10;
-    t.transform.ty = 20;
+    TextItem t = redHH(40, Size(80, 48), 3, {10, 20});
     int red = 0, blue = 0;
     for (int pass = 0; pass < 2; ++pass) {
         DrawList l;
@@ -381,6 +387,104 @@ TEST_F(Renderer, OnlyFullyOpaqueDrawsSkipBlending) {
     }
     opaque->release();
     holed->release();
+}
+
+// A frame that redraws only what changed since the last one must come out exactly as the
+// whole frame would: each row draws `before` whole, then `after` in the parts damage() names,
+// and compares every pixel with `after` drawn whole. The backdrop is a scaled picture of
+// changing colours, so a part that sampled it even a pixel off would show.
+TEST_F(Renderer, ChangedPartsDrawnAloneMatchTheWholeFrame) {
+    std::vector<uint8_t> px(size_t(64 * 32 * 4));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = &px[size_t((y * 64 + x) * 4)];
+            p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 8), p[2] = uint8_t((x * y) % 256), p[3] = 255;
+        }
+    Texture* ramp = Texture::fromPixels(64, 32, px, "ramp");
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = uint8_t(i % 251);  // every alpha
+    Texture* glass = Texture::fromPixels(64, 32, px, "glass");
+    ramp->retain();
+    glass->retain();
+    AutoreleasePool::drain();
+
+    const TextItem label = redHH(20, Size(60, 24), 2, {130, 10});
+    auto glassAt = [&](float x, float y, float w = 50, float h = 30, uint8_t a = 200) {
+        return quad(glass, {x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, a);
+    };
+    auto scene = [&](TexturedQuad moving, TextItem text, bool clipped = false, float clipX = 100) {
+        DrawList l;
+        l.add(quad(ramp, {0, 0}, {200, 0}, {200, 100}, {0, 100}));
+        l.add(glassAt(60, 40, 80, 40, 128));  // under the moving picture where they meet
+        if (clipped) {
+            PushClip c;
+            c.rect = Rect(clipX, 0, 60, 100);
+            l.add(c);
+        }
+        l.add(moving);
+        if (clipped) l.add(PopClip{});
+        l.add(text);
+        return l;
+    };
+    TextItem other = label;
+    other.text = other.lines[0] = "HI";
+    TexturedQuad big = glassAt(-10, -10, 220, 120);
+    struct Case {
+        const char* name;
+        DrawList before, after;
+        int parts;  // -1: the whole frame is drawn again
+    };
+    DrawList grown = scene(glassAt(20, 20), label);
+    grown.add(solid(Rect(0, 0, 5, 5), kGreen));
+    DrawList target = scene(glassAt(20, 20), label);
+    target.add(BeginTarget{0});
+    target.add(EndTarget{});
+    DrawList targetMoved = scene(glassAt(22, 20), label);
+    targetMoved.add(BeginTarget{0});
+    targetMoved.add(EndTarget{});
+    const Case cases[] = {
+        {"a picture moves a fraction of a pixel", scene(glassAt(20, 20), label),
+         scene(glassAt(20.4f, 20.3f), label), 1},
+        {"a picture grows over another", scene(glassAt(20, 20), label), scene(glassAt(18, 17, 63, 41), label),
+         1},
+        {"a picture fades", scene(glassAt(20, 20), label), scene(glassAt(20, 20, 50, 30, 90), label), 1},
+        {"a picture and a far label change", scene(glassAt(5, 60), label), scene(glassAt(7, 62), other), 2},
+        {"a picture leaves the design area", scene(glassAt(170, 20), label), scene(glassAt(190, 20), label),
+         1},
+        {"a picture moves inside a clip", scene(glassAt(90, 20), label, true),
+         scene(glassAt(95, 25), label, true), 1},
+        {"a clip moves", scene(glassAt(90, 20), label, true), scene(glassAt(90, 20), label, true, 110), -1},
+        {"an item more", scene(glassAt(20, 20), label), grown, -1},
+        {"a target in the list", target, targetMoved, -1},
+        {"most of the frame changes", scene(glassAt(20, 20), label), scene(big, label), -1},
+    };
+    // Scaled by 1.37 with bars left and right, and 1:1.
+    const PixelMapping mappings[] = {{300, 137, Rect(13, 0, 274, 137), 1.37f, 1.37f}, identity()};
+    for (const PixelMapping& m : mappings) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(m.width));
+            SoftwareFrame inParts(m.width, m.height), whole(m.width, m.height);
+            inParts.draw(c.before, m);
+            std::vector<SDL_Rect> parts;
+            const bool ok = inParts.renderer().damage(c.before, c.after, m, parts);
+            if (c.parts < 0) {
+                EXPECT_FALSE(ok);
+                continue;
+            }
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(int(parts.size()), c.parts);
+            for (size_t i = 0; i < parts.size(); ++i)
+                for (size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_FALSE(SDL_HasIntersection(&parts[i], &parts[j]));
+            inParts.drawParts(c.after, m, parts);
+            whole.draw(c.after, m);
+            int differ = 0;
+            for (int y = 0; y < m.height; ++y)
+                for (int x = 0; x < m.width; ++x) differ += inParts.pixel(x, y) != whole.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+    ramp->release();
+    glass->release();
 }
 
 }  // namespace

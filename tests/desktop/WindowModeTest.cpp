@@ -24,18 +24,10 @@ using namespace eng;
 
 constexpr Color4B kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
 
-class NullApp : public Application {
-  public:
-    bool onStart() override { return true; }
-};
-
 class WindowMode : public ::testing::Test {
   protected:
     void SetUp() override {
-        Director::reset();
-        View::reset();
-        EventDispatcher::reset();
-        Log::setEchoToStderr(false);
+        resetForWindowTest();
         dir = std::filesystem::temp_directory_path() /
               ("kb_window_mode_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -44,12 +36,10 @@ class WindowMode : public ::testing::Test {
         SettingsStore::reset();
     }
     void TearDown() override {
-        Director::reset();
-        backend.reset();
+        closeWindowTest(backend);
         SettingsStore::reset();
         Files::reset();
         std::filesystem::remove_all(dir);
-        Log::setEchoToStderr(true);
     }
     // A parsed command line, so that the window is kept in the stored settings.
     void open(const std::vector<std::string>& args) {
@@ -60,8 +50,7 @@ class WindowMode : public ::testing::Test {
         ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
         sdl = static_cast<SdlBackend*>(backend.get());
         Director::setBackend(backend.get());
-        View::setDesignResolution({1024, 768}, View::Policy::FixedHeight);
-        if (View::visibleSize().width > 1024) View::setDesignResolution({1024, 768}, View::Policy::ShowAll);
+        useGamePolicy();
         Scene* scene = Scene::create();
         scene->addChild(ColorLayer::create(kBlue));
         Director::runFirstScene(scene);

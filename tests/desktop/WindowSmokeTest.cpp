@@ -16,6 +16,11 @@
 #include "engine/core/Engine.h"
 #include "engine/sdl/SdlBackend.h"
 
+// After the rest: Xlib defines short macro names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 using namespace eng;
@@ -44,22 +49,8 @@ struct Shape {
 
 class WindowSmoke : public ::testing::TestWithParam<Shape> {
   protected:
-    void SetUp() override {
-        Director::reset();
-        View::reset();
-        EventDispatcher::reset();
-        Log::setEchoToStderr(false);
-    }
-    void TearDown() override {
-        Director::reset();
-        backend.reset();
-        Log::setEchoToStderr(true);
-    }
-    // The game's start-up choice: fixed height, or the whole 1024 x 768 when the screen is wider.
-    static void gamePolicy() {
-        View::setDesignResolution({1024, 768}, View::Policy::FixedHeight);
-        if (View::visibleSize().width > 1024) View::setDesignResolution({1024, 768}, View::Policy::ShowAll);
-    }
+    void SetUp() override { resetForWindowTest(); }
+    void TearDown() override { closeWindowTest(backend); }
     Color4B designPixel(SdlBackend& b, float x, float y) {
         const Vec2 p = View::designToWindow({x, y});
         return b.capturedPixel(int(std::floor(p.x)), int(std::floor(p.y)));
@@ -94,8 +85,36 @@ class WindowSmoke : public ::testing::TestWithParam<Shape> {
     SdlBackend* sdl = nullptr;
 };
 
-// The same fixture for tests that need one window shape only.
-class WindowStill : public WindowSmoke {};
+// The same fixture for tests that need one window shape only: a window of the default size
+// showing a blue scene with a red square at (100, 100).
+class WindowStill : public WindowSmoke {
+  protected:
+    void openBlueWithRedSquare() {
+        backend = openWindow(LaunchOptions());
+        ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
+        sdl = static_cast<SdlBackend*>(backend.get());
+        Director::setBackend(backend.get());
+        useGamePolicy();
+        scene = Scene::create();
+        scene->addChild(ColorLayer::create(kBlue));
+        red = ColorLayer::create(kRed, 100, 100);
+        red->setPosition(100, 100);
+        scene->addChild(red);
+    }
+    // The X server may still send an expose or two while it maps the window, so what counts
+    // is that still frames come to be kept in a row.
+    void untilKeptInRow(int n) {
+        int inRow = 0;
+        for (int i = 0; i < 300 && inRow < n; ++i) {
+            const long before = sdl->framesKept();
+            ASSERT_TRUE(sdl->step(1.0 / 60));
+            inRow = sdl->framesKept() == before + 1 ? inRow + 1 : 0;
+        }
+        ASSERT_EQ(inRow, n);
+    }
+    Scene* scene = nullptr;
+    ColorLayer* red = nullptr;
+};
 
 TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     const Shape shape = GetParam();
@@ -111,7 +130,7 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
     std::printf("window renderer: %s, vsync %s\n", info.name, sdl->hasVsync() ? "on" : "off");
     Director::setBackend(backend.get());
     ASSERT_EQ(backend->windowSize(), Size(float(shape.w), float(shape.h)));
-    gamePolicy();
+    useGamePolicy();
     const Size vis = View::visibleSize();
     ASSERT_FLOAT_EQ(vis.width, shape.visibleWidth);
 
@@ -232,20 +251,7 @@ TEST_P(WindowSmoke, DrawsTheTestSceneAndTakesInput) {
 // still arrives; a change or an exposed window draws again.
 TEST_F(WindowStill, AStillFrameIsKeptAndInputStillRuns) {
     CountingApp app;
-    LaunchOptions o;
-    for (int attempt = 0; attempt < 5 && !backend; ++attempt) {
-        if (attempt > 0) SDL_Delay(200);
-        backend = SdlBackend::create(o);
-    }
-    ASSERT_TRUE(backend) << "no X display: run this test under xvfb-run";
-    sdl = static_cast<SdlBackend*>(backend.get());
-    Director::setBackend(backend.get());
-    gamePolicy();
-    Scene* scene = Scene::create();
-    scene->addChild(ColorLayer::create(kBlue));
-    ColorLayer* red = ColorLayer::create(kRed, 100, 100);
-    red->setPosition(100, 100);
-    scene->addChild(red);
+    ASSERT_NO_FATAL_FAILURE(openBlueWithRedSquare());
     int touches = 0;
     TouchListener* touch = TouchListener::create();
     touch->onBegan = [&](Touch&) {
@@ -254,16 +260,7 @@ TEST_F(WindowStill, AStillFrameIsKeptAndInputStillRuns) {
     };
     EventDispatcher::addTouchListener(touch, red);
     Director::runFirstScene(scene);
-
-    // The first frame is drawn; the X server may still send an expose or two while it maps the
-    // window, so what counts is that still frames come to be kept in a row.
-    int inRow = 0;
-    for (int i = 0; i < 300 && inRow < 4; ++i) {
-        const long before = sdl->framesKept();
-        ASSERT_TRUE(sdl->step(1.0 / 60));
-        inRow = sdl->framesKept() == before + 1 ? inRow + 1 : 0;
-    }
-    ASSERT_EQ(inRow, 4);
+    ASSERT_NO_FATAL_FAILURE(untilKeptInRow(4));  // the first frame drawn, then kept
     const long kept = sdl->framesKept();
 
     push(SDL_MOUSEBUTTONDOWN, 150, 150);
@@ -292,6 +289,53 @@ TEST_F(WindowStill, AStillFrameIsKeptAndInputStillRuns) {
     ASSERT_TRUE(sdl->step(1.0 / 60));
     EXPECT_EQ(designPixel(*sdl, 350, 150), kRed);
     EXPECT_EQ(designPixel(*sdl, 150, 150), kBlue);
+    Director::setBackend(nullptr);
+}
+
+// What the X server shows at a window pixel (not what the renderer drew: what was sent).
+Color4B onScreen(SDL_Window* window, int x, int y) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return {0, 0, 0, 0};
+    XImage* img = XGetImage(wm.info.x11.display, wm.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return {0, 0, 0, 0};
+    const unsigned long p = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    return {uint8_t((p >> 16) & 0xff), uint8_t((p >> 8) & 0xff), uint8_t(p & 0xff), 255};
+}
+
+// With the software renderer a frame that changes one square draws and sends that part only:
+// the X server shows the square's new place and the backdrop at its old one, while a pixel
+// scribbled into the window's memory far from it is not sent.
+TEST_F(WindowStill, OnlyTheChangedPartIsDrawnAndSent) {
+    CountingApp app;
+    ASSERT_NO_FATAL_FAILURE(openBlueWithRedSquare());
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(sdl->sdlRenderer(), &info), 0);
+    if (std::string(info.name) != "software") GTEST_SKIP() << "drawn whole by " << info.name;
+    Director::runFirstScene(scene);
+    ASSERT_NO_FATAL_FAILURE(untilKeptInRow(4));
+    auto screen = [&](float x, float y) {
+        const Vec2 p = View::designToWindow({x, y});
+        return onScreen(sdl->window(), int(p.x), int(p.y));
+    };
+    ASSERT_EQ(screen(150, 150), kRed);
+    ASSERT_EQ(screen(900, 600), kBlue);
+
+    // Scribbled into the window's pixels, not sent: only a full update would show it.
+    const Vec2 far = View::designToWindow({900, 600});
+    SDL_Surface* pixels = SDL_GetWindowSurface(sdl->window());
+    ASSERT_NE(pixels, nullptr);
+    const SDL_Rect dot{int(far.x) - 2, int(far.y) - 2, 5, 5};
+    SDL_FillRect(pixels, &dot, SDL_MapRGB(pixels->format, 0, 255, 0));
+
+    red->setPosition(300, 100);
+    const long parts = sdl->framesInParts();
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_EQ(sdl->framesInParts(), parts + 1);
+    EXPECT_EQ(screen(350, 150), kRed);
+    EXPECT_EQ(screen(150, 150), kBlue);
+    EXPECT_EQ(screen(900, 600), kBlue);
     Director::setBackend(nullptr);
 }
 

@@ -120,7 +120,10 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
     }
     if (SdlGamepad::initSubsystem()) b->gamepad_ = std::make_unique<SdlGamepad>();
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(b->sdl_, &info) == 0) b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(b->sdl_, &info) == 0) {
+        b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        b->inParts_ = std::string(info.name) == "software";
+    }
     if (!View::iconFile().empty()) {
         if (SDL_Surface* icon = IMG_Load(View::iconFile().c_str())) {
             SDL_SetWindowIcon(b->window_, icon);
@@ -355,8 +358,19 @@ void SdlBackend::present(const DrawList& list) {
         ++framesKept_;
         return;
     }
-    renderer_->draw(list, PixelMapping::fromView(outW_, outH_));
+    const PixelMapping mapping = PixelMapping::fromView(outW_, outH_);
+    if (inParts_ && shownValid_ && !capture_ && mapping == shownMapping_ &&
+        renderer_->damage(shown_, list, mapping, parts_)) {
+        renderer_->drawParts(list, mapping, parts_);
+        shown_ = list;
+        ++framesInParts_;
+        SDL_RenderFlush(sdl_);  // the queued draws reach the window's pixels here
+        if (!parts_.empty()) SDL_UpdateWindowSurfaceRects(window_, parts_.data(), int(parts_.size()));
+        return;
+    }
+    renderer_->draw(list, mapping);
     shown_ = list;
+    shownMapping_ = mapping;
     shownValid_ = true;
     if (capture_) {
         captured_.assign(size_t(outW_) * size_t(outH_) * 4, 0);

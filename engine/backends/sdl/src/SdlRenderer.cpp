@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/core/Texture.h"
@@ -39,11 +40,17 @@ SDL_Rect pixelRect(const PixelMapping& m, const Rect& r) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), text_(renderer) {
     live().insert(this);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r_, &info) == 0 && std::string(info.name) == "software") {
+        scaled_ = std::make_unique<ScaledCopies>(r_);
+        text_.setDestroyHook([this](SDL_Texture* t) { scaled_->forget(t); });
+    }
     Texture::setDestroyHook(&SdlRenderer::textureDestroyed);
 }
 
 SdlRenderer::~SdlRenderer() {
     live().erase(this);
+    scaled_.reset();
     for (auto& [t, tex] : uploads_) SDL_DestroyTexture(tex);
     for (auto& [id, tg] : targets_) SDL_DestroyTexture(tg.texture);
 }
@@ -54,6 +61,7 @@ void SdlRenderer::textureDestroyed(Texture* t) {
         auto it = r->uploads_.find(t);
         if (it == r->uploads_.end()) continue;
         r->opaque_.erase(it->second);
+        if (r->scaled_) r->scaled_->forget(it->second);
         SDL_DestroyTexture(it->second);
         r->uploads_.erase(it);
         r->picturesChanged_ = true;
@@ -108,7 +116,8 @@ void SdlRenderer::drawTextured(SDL_Texture* tex, const Vec2 (&p)[4], const Vec2 
         return;
     }
     const bool copy = blend == BlendMode::Normal && color.a == 255 && opaque_.count(tex) != 0;
-    SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+    const SDL_BlendMode mode = copy ? SDL_BLENDMODE_NONE : sdlBlend(blend);
+    SDL_SetTextureBlendMode(tex, mode);
     const Vec2 u = p[1] - p[0], v = p[3] - p[0];
     // The picture may only be copied when its texture region is an upright rectangle too.
     const bool uvUpright = std::fabs(uv[0].x - uv[3].x) < 1e-6f && std::fabs(uv[1].x - uv[2].x) < 1e-6f &&
@@ -130,14 +139,40 @@ void SdlRenderer::drawTextured(SDL_Texture* tex, const Vec2 (&p)[4], const Vec2 
         const bool axisAligned = (std::fabs(u.y) < kEps && std::fabs(v.x) < kEps);
         if (axisAligned) {
             const float x0 = std::min(p[0].x, p[1].x), y0 = std::min(p[0].y, p[3].y);
-            const SDL_FRect dst{x0, y0, std::fabs(u.x), std::fabs(v.y)};
             const bool flipX = (u.x < 0) != uvFlipX, flipY = (v.y > 0) != uvFlipY;
-            if (!flipX && !flipY) {
-                SDL_RenderCopyF(r_, tex, &src, &dst);
-            } else {
-                const int f = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-                SDL_RenderCopyExF(r_, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(f));
+            const int f = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+            if (scaled_) {
+                // Whole pixels, and a copy of the picture at that size: the same pixels come out
+                // whether the whole frame is drawn or only a part of it.
+                const int l = int(std::lround(x0)), t = int(std::lround(y0));
+                const SDL_Rect dst{l, t, int(std::lround(x0 + std::fabs(u.x))) - l,
+                                   int(std::lround(y0 + std::fabs(v.y))) - t};
+                if (dst.w <= 0 || dst.h <= 0) {
+                    ++stats_.skipped;
+                    return;
+                }
+                SDL_Texture* use = tex;
+                const SDL_Rect* from = &src;
+                if (dst.w != src.w || dst.h != src.h) {
+                    if (SDL_Texture* s = scaled_->get(tex, src, dst.w, dst.h)) {
+                        use = s, from = nullptr;
+                        SDL_SetTextureBlendMode(use, mode);
+                        SDL_SetTextureColorMod(use, color.r, color.g, color.b);
+                        SDL_SetTextureAlphaMod(use, color.a);
+                    }
+                }
+                if (f == 0)
+                    SDL_RenderCopy(r_, use, from, &dst);
+                else
+                    SDL_RenderCopyEx(r_, use, from, &dst, 0.0, nullptr, SDL_RendererFlip(f));
+                ++stats_.copies;
+                return;
             }
+            const SDL_FRect dst{x0, y0, std::fabs(u.x), std::fabs(v.y)};
+            if (f == 0)
+                SDL_RenderCopyF(r_, tex, &src, &dst);
+            else
+                SDL_RenderCopyExF(r_, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(f));
             ++stats_.copies;
             return;
         }
@@ -192,26 +227,17 @@ void SdlRenderer::drawSolid(const Vec2 (&p)[4], const Color4B (&colors)[4], Blen
     ++stats_.geometry;
 }
 
-void SdlRenderer::drawText(const TextItem& t) {
-    if (t.text.empty() || t.color.a == 0) {
-        ++stats_.skipped;
-        return;
-    }
+const TextCache::Entry* SdlRenderer::placeText(const TextItem& t, Vec2 (&p)[4]) {
+    if (t.text.empty() || t.color.a == 0) return nullptr;
     const Affine& a = t.transform;
     // Rendered at the size it shows on screen, so scaled-up labels stay sharp.
     const float nodeScale = std::sqrt(std::fabs(a.a * a.d - a.b * a.c));
     const float k = nodeScale * std::sqrt(m_.sx * m_.sy);
     const int px = int(std::lround(t.fontSize * k));
-    if (px <= 0) {
-        ++stats_.skipped;
-        return;
-    }
+    if (px <= 0) return nullptr;
     const int outline = t.outlineWidth > 0 ? std::max(1, int(std::lround(t.outlineWidth * k))) : 0;
     const TextCache::Entry* e = text_.get(t, px, outline);
-    if (!e) {
-        ++stats_.skipped;
-        return;
-    }
+    if (!e) return nullptr;
     // The block in the label's own units, placed in its box by the alignment.
     const float s = float(px) / t.fontSize;  // pixels per local unit of this picture
     const float w = float(e->width) / s, h = float(e->height) / s, ol = float(outline) / s;
@@ -221,8 +247,17 @@ void SdlRenderer::drawText(const TextItem& t) {
     if (t.vAlign == VAlign::Center) y = (t.box.height - h) / 2;
     if (t.vAlign == VAlign::Bottom) y = -ol;
     const Vec2 local[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-    Vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(a.apply(local[i]));
+    return e;
+}
+
+void SdlRenderer::drawText(const TextItem& t) {
+    Vec2 p[4];
+    const TextCache::Entry* e = placeText(t, p);
+    if (!e) {
+        ++stats_.skipped;
+        return;
+    }
     static const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     const Stats before = stats_;
     drawTextured(e->texture, p, uv, e->width, e->height, {255, 255, 255, t.color.a}, BlendMode::Normal);
@@ -231,6 +266,71 @@ void SdlRenderer::drawText(const TextItem& t) {
         stats_ = before;
         ++stats_.texts;
     }
+}
+
+bool SdlRenderer::reach(const DrawCommand& cmd, SDL_Rect& out) {
+    Vec2 p[4];
+    bool shows = true;
+    if (const auto* q = std::get_if<TexturedQuad>(&cmd)) {
+        for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(q->corners[i]);
+        shows = q->texture && q->color.a != 0;
+    } else if (const auto* s = std::get_if<SolidQuad>(&cmd)) {
+        for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(s->corners[i]);
+        shows = s->color.a != 0;
+    } else if (const auto* g = std::get_if<GradientQuad>(&cmd)) {
+        for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(g->corners[i]);
+    } else if (const auto* t = std::get_if<TextItem>(&cmd)) {
+        shows = placeText(*t, p) != nullptr;
+    } else {
+        return false;  // clips and targets reach what is drawn inside them
+    }
+    out = {0, 0, 0, 0};
+    if (!shows) return true;
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& v : p) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    // Filtering and the rasteriser's rounding may touch the pixel next to an edge.
+    const int l = int(std::floor(x0)) - 2, t = int(std::floor(y0)) - 2;
+    out = {l, t, int(std::ceil(x1)) + 2 - l, int(std::ceil(y1)) + 2 - t};
+    return true;
+}
+
+bool SdlRenderer::damage(const DrawList& before, const DrawList& after, const PixelMapping& mapping,
+                         std::vector<SDL_Rect>& out) {
+    out.clear();
+    const auto& a = before.commands();
+    const auto& b = after.commands();
+    if (a.size() != b.size()) return false;
+    m_ = mapping;
+    const SDL_Rect whole{0, 0, m_.width, m_.height};
+    long area = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        // What goes into an off-screen target shows wherever the target is drawn.
+        if (std::holds_alternative<BeginTarget>(b[i])) return false;
+        if (a[i] == b[i]) continue;
+        SDL_Rect ra, rb;
+        if (a[i].index() != b[i].index() || !reach(a[i], ra) || !reach(b[i], rb)) return false;
+        for (const SDL_Rect& r : {ra, rb}) {
+            SDL_Rect add = intersect(r, whole);
+            if (add.w <= 0 || add.h <= 0) continue;
+            // Rectangles that overlap become one, so no pixel is drawn twice in a frame.
+            for (bool merged = true; merged;) {
+                merged = false;
+                for (size_t j = 0; j < out.size(); ++j) {
+                    if (!SDL_HasIntersection(&out[j], &add)) continue;
+                    SDL_UnionRect(&out[j], &add, &add);
+                    out.erase(out.begin() + long(j));
+                    merged = true;
+                    break;
+                }
+            }
+            out.push_back(add);
+        }
+    }
+    for (const SDL_Rect& r : out) area += long(r.w) * long(r.h);
+    // Past this many parts, or most of the window, drawing it whole is cheaper.
+    return out.size() <= kMaxDamageParts && area * 3 < long(m_.width) * long(m_.height) * 2;
 }
 
 SdlRenderer::Target& SdlRenderer::target(int id) {
@@ -253,12 +353,46 @@ void SdlRenderer::draw(const DrawList& list, const PixelMapping& mapping) {
     m_ = mapping;
     stats_ = Stats();
     SDL_Texture* outer = SDL_GetRenderTarget(r_);
-    const SDL_Rect viewport =
-        pixelRect(m_, Rect(0, 0, m_.viewport.size.width / m_.sx, m_.viewport.size.height / m_.sy));
-    contexts_.assign(1, Context{outer, {viewport}});
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_RenderClear(r_);
+    drawCommands(list, outer, viewportRect());
+    SDL_SetRenderTarget(r_, outer);
+    SDL_RenderSetClipRect(r_, nullptr);
+    endFrame();
+}
+
+void SdlRenderer::drawParts(const DrawList& list, const PixelMapping& mapping,
+                            const std::vector<SDL_Rect>& parts) {
+    m_ = mapping;
+    stats_ = Stats();
+    SDL_Texture* outer = SDL_GetRenderTarget(r_);
+    const SDL_Rect viewport = viewportRect();
+    for (const SDL_Rect& part : parts) {
+        // Black first, as a whole frame starts: the letterbox and what nothing covers.
+        SDL_RenderSetClipRect(r_, &part);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderFillRect(r_, &part);
+        drawCommands(list, outer, intersect(viewport, part));
+    }
+    SDL_SetRenderTarget(r_, outer);
+    SDL_RenderSetClipRect(r_, nullptr);
+    endFrame();
+}
+
+void SdlRenderer::endFrame() {
+    text_.endFrame();
+    if (scaled_) scaled_->endFrame();
+}
+
+SDL_Rect SdlRenderer::viewportRect() const {
+    return pixelRect(m_, Rect(0, 0, m_.viewport.size.width / m_.sx, m_.viewport.size.height / m_.sy));
+}
+
+void SdlRenderer::drawCommands(const DrawList& list, SDL_Texture* outer, const SDL_Rect& clip) {
+    const SDL_Rect viewport = viewportRect();
+    contexts_.assign(1, Context{outer, {clip}});
     applyClip();
 
     for (const DrawCommand& cmd : list.commands()) {
@@ -321,9 +455,6 @@ void SdlRenderer::draw(const DrawList& list, const PixelMapping& mapping) {
             }
         }
     }
-    SDL_SetRenderTarget(r_, outer);
-    SDL_RenderSetClipRect(r_, nullptr);
-    text_.endFrame();
 }
 
 }  // namespace eng

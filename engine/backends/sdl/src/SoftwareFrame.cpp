@@ -34,6 +34,13 @@ void SoftwareFrame::draw(const DrawList& list, const PixelMapping& mapping) {
     SDL_RenderPresent(sdl_);  // the software renderer flushes its queued commands here
 }
 
+void SoftwareFrame::drawParts(const DrawList& list, const PixelMapping& mapping,
+                              const std::vector<SDL_Rect>& parts) {
+    if (!renderer_) return;
+    renderer_->drawParts(list, mapping, parts);
+    SDL_RenderPresent(sdl_);
+}
+
 Color4B SoftwareFrame::pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     const auto* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch);

@@ -17,6 +17,7 @@ struct PixelMapping {
     // The view's current mapping for an output of `width` x `height` pixels. When the output is
     // not the size the view was set up for (a high-DPI drawable), everything scales with it.
     static PixelMapping fromView(int width, int height);
+    bool operator==(const PixelMapping&) const = default;
 };
 
 }  // namespace eng

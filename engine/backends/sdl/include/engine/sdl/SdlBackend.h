@@ -44,6 +44,8 @@ class SdlBackend : public Backend {
     bool hasVsync() const { return vsync_; }
     // Frames whose draw list equalled the one on screen, so nothing was drawn or presented.
     long framesKept() const { return framesKept_; }
+    // Frames of which only the changed parts were drawn and sent to the display.
+    long framesInParts() const { return framesInParts_; }
     bool isFullscreen() const;
     void setFullscreen(bool on);
     // What the next start opens (kept when the backend goes).
@@ -73,8 +75,14 @@ class SdlBackend : public Backend {
     // What the window shows now; a frame with the same list leaves it there. Cleared (forcing
     // the next draw) when the window was exposed or resized.
     DrawList shown_;
+    PixelMapping shownMapping_;
     bool shownValid_ = false;
     long framesKept_ = 0;
+    // The software renderer draws into the window's own pixels, which stay between frames:
+    // there a frame redraws and sends only what changed.
+    bool inParts_ = false;
+    std::vector<SDL_Rect> parts_;
+    long framesInParts_ = 0;
     std::vector<uint8_t> captured_;
     int capW_ = 0, capH_ = 0;
     std::string title_;

@@ -15,6 +15,7 @@
 
 #include "engine/core/DrawList.h"
 #include "engine/sdl/PixelMapping.h"
+#include "engine/sdl/ScaledCopies.h"
 #include "engine/sdl/TextCache.h"
 
 namespace eng {
@@ -32,8 +33,17 @@ class SdlRenderer {
 
     // Clears the output to black and draws the list. Counts of this frame go to stats().
     void draw(const DrawList& list, const PixelMapping& mapping);
+    // The parts of the output that change from `before` (the list drawn last, with this same
+    // mapping) to `after`, as a few rectangles that do not overlap; false when the whole output
+    // should be drawn again (different lists, clips or targets changed, or most of it changes).
+    bool damage(const DrawList& before, const DrawList& after, const PixelMapping& mapping,
+                std::vector<SDL_Rect>& parts);
+    // Draws the list only inside `parts`, over what the output already shows elsewhere.
+    void drawParts(const DrawList& list, const PixelMapping& mapping, const std::vector<SDL_Rect>& parts);
     const Stats& stats() const { return stats_; }
     TextCache& text() { return text_; }
+    // Stretched copies kept (software renderer; 0 elsewhere).
+    size_t scaledCount() const { return scaled_ ? scaled_->size() : 0; }
     // Uploaded pictures (a destroyed Texture drops its copy at once).
     size_t uploadedCount() const { return uploads_.size(); }
     // True once since an uploaded picture was destroyed: a new picture may now sit at its
@@ -54,7 +64,14 @@ class SdlRenderer {
         std::vector<SDL_Rect> clips;
     };
 
+    static constexpr size_t kMaxDamageParts = 8;
+
     SDL_Texture* upload(const Texture* t);
+    SDL_Rect viewportRect() const;
+    void endFrame();
+    void drawCommands(const DrawList& list, SDL_Texture* outer, const SDL_Rect& clip);
+    const TextCache::Entry* placeText(const TextItem& t, Vec2 (&px)[4]);
+    bool reach(const DrawCommand& cmd, SDL_Rect& out);
     void applyClip();
     bool visible(const Vec2 (&px)[4]) const;
     void drawTextured(SDL_Texture* tex, const Vec2 (&px)[4], const Vec2 (&uv)[4], int texW, int texH,
@@ -68,6 +85,8 @@ class SdlRenderer {
     PixelMapping m_;
     Stats stats_;
     TextCache text_;
+    // SDL's software renderer only: plain copies of stretched pictures (ScaledCopies.h).
+    std::unique_ptr<ScaledCopies> scaled_;
     std::map<const Texture*, SDL_Texture*> uploads_;
     std::set<const SDL_Texture*> opaque_;  // uploads whose every pixel is opaque
     std::map<int, Target> targets_;

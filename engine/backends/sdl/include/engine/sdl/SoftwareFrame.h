@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/DrawList.h"
 #include "engine/sdl/PixelMapping.h"
@@ -26,6 +27,8 @@ class SoftwareFrame {
     // Draws with the view's mapping for this size, or with the one given.
     void draw(const DrawList& list);
     void draw(const DrawList& list, const PixelMapping& mapping);
+    // Draws the list only inside `parts` (SdlRenderer::damage), the rest of the frame kept.
+    void drawParts(const DrawList& list, const PixelMapping& mapping, const std::vector<SDL_Rect>& parts);
     // RGBA of one pixel (origin top-left); 0 outside.
     Color4B pixel(int x, int y) const;
     bool savePng(const std::string& file, std::string& error) const;

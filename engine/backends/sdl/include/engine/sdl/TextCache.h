@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +34,8 @@ class TextCache {
     const Entry* get(const TextItem& item, int pixelSize, int outlinePixels);
     // Frees entries not used during the last `keepFrames` frames; call once per frame.
     void endFrame(long keepFrames = 120);
+    // Told of each picture just before endFrame() destroys it (copies made of it must go).
+    void setDestroyHook(std::function<void(SDL_Texture*)> hook) { onDestroy_ = std::move(hook); }
     size_t size() const { return entries_.size(); }
     // Renders made so far (tests: a cached label is not rendered again).
     long renders() const { return renders_; }
@@ -47,6 +50,7 @@ class TextCache {
     std::set<std::string> failedFonts_;
     long frame_ = 0;
     long renders_ = 0;
+    std::function<void(SDL_Texture*)> onDestroy_;
 };
 
 }  // namespace eng
