@@ -15,6 +15,7 @@
 
 #include "SceneHarness.h"
 #include "SceneTargets.h"
+#include "engine/core/PictureDecoder.h"
 #include "engine/core/Transition.h"
 #include "engine/sdl/SdlBackend.h"
 
@@ -26,6 +27,8 @@ class Bench : public SceneHarness {
   public:
     explicit Bench(eng::SdlBackend* window) : SceneHarness("scene_entry_window_bench"), window_(window) {
         setFlowState();
+        // The harness's fresh state stops the decoding workers; the window has them running.
+        eng::PictureDecoder::start(eng::SdlBackend::decoderThreads());
         eng::Director::setBackend(window_);
         eng::Director::runFirstScene(eng::Scene::create());
         for (int i = 0; i < 2; ++i) window_->step(kFrame);

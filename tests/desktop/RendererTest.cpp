@@ -487,4 +487,52 @@ TEST_F(Renderer, ChangedPartsDrawnAloneMatchTheWholeFrame) {
     glass->release();
 }
 
+// Uploading a picture costs its whole size: one that cannot show this frame (collapsed to no
+// area, outside the clip, in a target nothing shows) is not uploaded until it does.
+TEST_F(Renderer, OnlyPicturesThatShowAreUploaded) {
+    Texture* other = halves(8, 8);
+    auto inTarget = [&](Vec2 offset, float opacity) {
+        DrawList l;
+        l.add(BeginTarget{0});
+        l.add(quad(tex, {0, 0}, {200, 0}, {200, 100}, {0, 100}));
+        l.add(EndTarget{0});
+        l.add(BeginTarget{1});
+        l.add(quad(other, {0, 0}, {200, 0}, {200, 100}, {0, 100}));
+        l.add(EndTarget{1});
+        l.add(DrawTarget{0, {}, 1});
+        l.add(DrawTarget{1, offset, opacity});
+        return l;
+    };
+    DrawList collapsed, clipped;
+    collapsed.add(quad(tex, {10, 10}, {10, 10}, {10, 10}, {10, 10}));
+    PushClip c;
+    c.rect = Rect(0, 0, 50, 50);
+    clipped.add(c);
+    clipped.add(quad(tex, {100, 60}, {150, 60}, {150, 90}, {100, 90}));
+    clipped.add(PopClip{});
+    struct Case {
+        const char* name;
+        DrawList list;
+        size_t uploads;
+        int targets;
+        Color4B at150;  // the pixel at design (150, 50)
+    };
+    const Case cases[] = {
+        {"collapsed to a point", collapsed, 0, 0, kBlack},
+        {"outside the clip", clipped, 0, 0, kBlack},
+        {"a target one screen away", inTarget({200, 0}, 1), 1, 1, kBlue},
+        {"a target at opacity 0", inTarget({}, 0), 1, 1, kBlue},
+        {"a target half in", inTarget({100, 0}, 1), 2, 2, kRed},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SoftwareFrame f(200, 100);
+        f.draw(k.list, identity());
+        EXPECT_EQ(f.renderer().uploadedCount(), k.uploads);
+        EXPECT_EQ(f.renderer().stats().targets, k.targets);
+        EXPECT_EQ(at(f, identity(), 150, 50), k.at150);
+    }
+    other->release();
+}
+
 }  // namespace

@@ -136,11 +136,15 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_);
     // The window draws every picture it shows: decode them on workers from the moment a scene
     // reads them, so that entering a scene does not wait for one picture after another.
-    PictureDecoder::start(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1);
+    PictureDecoder::start(decoderThreads());
     b->syncWindowSize();
     Audio::setPlayer(SdlAudioPlayer::create());
     b->installPlatformHooks();
     return b;
+}
+
+int SdlBackend::decoderThreads() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
 }
 
 void SdlBackend::installPlatformHooks() {

@@ -395,11 +395,40 @@ void SdlRenderer::drawCommands(const DrawList& list, SDL_Texture* outer, const S
     contexts_.assign(1, Context{outer, {clip}});
     applyClip();
 
+    // A target that nothing shows this frame (a new scene still a screen away as its slide
+    // begins, the old one faded out) is not drawn into: its pictures wait to be uploaded
+    // until they show, which keeps that work off the frame that built the scene.
+    std::vector<int> shownTargets;
     for (const DrawCommand& cmd : list.commands()) {
+        if (const auto* d = std::get_if<DrawTarget>(&cmd)) {
+            const SDL_Rect dst{int(std::floor(d->offset.x * m_.sx)), int(std::floor(-d->offset.y * m_.sy)),
+                               m_.width + 1, m_.height + 1};
+            if (d->opacity > 0 && SDL_HasIntersection(&dst, &viewport)) shownTargets.push_back(d->id);
+        } else if (const auto* tl = std::get_if<DrawTiles>(&cmd)) {
+            for (const Tile& tile : tl->tiles)
+                if (tile.opacity > 0) shownTargets.push_back(tl->id);
+        }
+    }
+    int skipping = 0;  // depth inside a target not drawn into
+
+    for (const DrawCommand& cmd : list.commands()) {
+        if (skipping > 0) {
+            skipping += std::holds_alternative<BeginTarget>(cmd) ? 1
+                        : std::holds_alternative<EndTarget>(cmd) ? -1
+                                                                 : 0;
+            continue;
+        }
+        if (const auto* b = std::get_if<BeginTarget>(&cmd);
+            b && std::find(shownTargets.begin(), shownTargets.end(), b->id) == shownTargets.end()) {
+            skipping = 1;
+            continue;
+        }
         if (const auto* q = std::get_if<TexturedQuad>(&cmd)) {
             Vec2 p[4];
             for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(q->corners[i]);
-            SDL_Texture* tex = (q->color.a == 0) ? nullptr : upload(q->texture);
+            // A picture that cannot show (transparent, at scale 0, outside the clip) is not
+            // uploaded: a scene often waits with many of its pictures hidden so.
+            SDL_Texture* tex = (q->color.a == 0 || !visible(p)) ? nullptr : upload(q->texture);
             drawTextured(tex, p, q->uv, q->texture ? q->texture->width() : 0,
                          q->texture ? q->texture->height() : 0, q->color, q->blend);
         } else if (const auto* s = std::get_if<SolidQuad>(&cmd)) {

@@ -48,6 +48,8 @@ class SdlBackend : public Backend {
     long framesInParts() const { return framesInParts_; }
     bool isFullscreen() const;
     void setFullscreen(bool on);
+    // How many picture decoding workers the window starts (benchmarks restart them so).
+    static int decoderThreads();
     // What the next start opens (kept when the backend goes).
     const WindowPlacement& placement() const { return placement_; }
     // The controllers open now (tests).
