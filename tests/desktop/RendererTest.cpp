@@ -2,6 +2,8 @@
 // takes, what is skipped, and the pixels that come out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Texture.h"
@@ -411,6 +413,15 @@ TEST_F(Renderer, ChangedPartsDrawnAloneMatchTheWholeFrame) {
     auto glassAt = [&](float x, float y, float w = 50, float h = 30, uint8_t a = 200) {
         return quad(glass, {x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, a);
     };
+    // Turned by `deg` about (cx, cy), or skewed sideways by `skew` units at its top.
+    auto turned = [&](float cx, float cy, float deg, float skew = 0) {
+        const float r = deg * float(M_PI) / 180, c = std::cos(r), s = std::sin(r);
+        const Vec2 half[4] = {{-25, -15}, {25, -15}, {25 + skew, 15}, {-25 + skew, 15}};
+        Vec2 p[4];
+        for (int i = 0; i < 4; ++i)
+            p[i] = {cx + half[i].x * c - half[i].y * s, cy + half[i].x * s + half[i].y * c};
+        return quad(glass, p[0], p[1], p[2], p[3], 220);
+    };
     auto scene = [&](TexturedQuad moving, TextItem text, bool clipped = false, float clipX = 100) {
         DrawList l;
         l.add(quad(ramp, {0, 0}, {200, 0}, {200, 100}, {0, 100}));
@@ -449,6 +460,9 @@ TEST_F(Renderer, ChangedPartsDrawnAloneMatchTheWholeFrame) {
         {"a picture fades", scene(glassAt(20, 20), label), scene(glassAt(20, 20, 50, 30, 90), label), 1},
         {"a picture and a far label change", scene(glassAt(5, 60), label), scene(glassAt(7, 62), other), 2},
         {"a picture leaves the design area", scene(glassAt(170, 20), label), scene(glassAt(190, 20), label),
+         1},
+        {"a picture turns", scene(turned(50, 50, 20), label), scene(turned(50, 50, 23), label), 1},
+        {"a skewed picture moves", scene(turned(50, 50, 0, 8), label), scene(turned(51.5f, 50, 0, 9), label),
          1},
         {"a picture moves inside a clip", scene(glassAt(90, 20), label, true),
          scene(glassAt(95, 25), label, true), 1},
