@@ -1,10 +1,11 @@
 // Entering every scene in the desktop window (needs a display; Xvfb serves): the longest frame
-// from the frame that builds the scene to the end of its 0.5 s slide, each frame counted from
-// the start of its step to the end of its present (a slide: both scenes are drawn from the first
-// frame on). "cold" is the first visit in a fresh process
-// state, "warm" the visit after the scene has been left once; medians of the runs.
+// from the frame that builds the scene to the end of its 0.5 s slide (or fade, or none), each
+// frame counted from the start of its step to the end of its present. "cold" is the first visit
+// in a fresh process state, "warm" the visit after the scene has been left once; medians of
+// the runs.
 //
-//   bench_scene_entry_window [--runs N] [--scene NAME]     prints: scene  cold_ms  warm_ms  steady_ms
+//   bench_scene_entry_window [--runs N] [--scene NAME] [--transition slide|fade|none]
+//     prints: scene  cold_ms  warm_ms  steady_ms
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,10 +35,13 @@ class Bench : public SceneHarness {
         for (int i = 0; i < 2; ++i) window_->step(kFrame);
     }
     // The longest frame from the replacement to the end of the fade.
-    double enter(const Target& t) {
+    double enter(const Target& t, const char* transition) {
         double longest = 0;
         auto t0 = std::chrono::steady_clock::now();
-        eng::Director::replaceScene(t.factory(), eng::Transition::slideInRight(0.5f));
+        const eng::Transition how = !std::strcmp(transition, "none")   ? eng::Transition::none()
+                                    : !std::strcmp(transition, "fade") ? eng::Transition::fade(0.5f)
+                                                                       : eng::Transition::slideInRight(0.5f);
+        eng::Director::replaceScene(t.factory(), how);
         for (int i = 0; i < 36; ++i) {
             window_->step(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
@@ -76,7 +80,8 @@ int main(int argc, char** argv) {
     if (!backend) return 1;
     auto* window = static_cast<eng::SdlBackend*>(backend.get());
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(window->sdlRenderer(), &info) == 0) std::printf("renderer: %s\n", info.name);
+    if (SDL_GetRendererInfo(window->sdlRenderer(), &info) == 0)
+        std::printf("renderer: %s, transition: %s\n", info.name, options.transition);
     std::printf("%-22s %9s %9s %9s\n", "scene", "cold_ms", "warm_ms", "steady_ms");
     double worst = 0;
     for (const Target& t : kTargets) {
@@ -84,9 +89,9 @@ int main(int argc, char** argv) {
         std::vector<double> cold, warm, still;
         for (int r = 0; r < options.runs; ++r) {
             Bench b(window);
-            cold.push_back(b.enter(t));
+            cold.push_back(b.enter(t, options.transition));
             b.leave();
-            warm.push_back(b.enter(t));
+            warm.push_back(b.enter(t, options.transition));
             still.push_back(b.steady());
             b.leave();
         }
