@@ -301,15 +301,31 @@ TEST_F(Renderer, LabelsAreCachedOutlinedAndAMissingFontLogsOnce) {
     EXPECT_EQ(f.pixel(30, 60), kBlack);
 }
 
-TEST_F(Renderer, DestroyedPictureDropsItsUpload) {
+// A later picture may be allocated at a destroyed one's address: its upload and its stretched
+// copies must be gone with it, or the new one would show the old pixels.
+TEST_F(Renderer, DestroyedPictureDropsItsUploadAndCopies) {
     SoftwareFrame f(200, 100);
     Texture* other = halves(8, 8);
     DrawList l;
-    l.add(quad(other, {10, 10}, {70, 10}, {70, 40}, {10, 40}));
+    l.add(quad(other, {10, 10}, {70, 10}, {70, 40}, {10, 40}));  // 8 x 8 stretched to 60 x 30
     f.draw(l, identity());
     EXPECT_EQ(f.renderer().uploadedCount(), 1u);
+    EXPECT_EQ(f.renderer().scaledCount(), 1u);
     other->release();
     EXPECT_EQ(f.renderer().uploadedCount(), 0u);
+    EXPECT_EQ(f.renderer().scaledCount(), 0u);
+}
+
+// A stretched copy lives while it is drawn; a few frames without it free it.
+TEST_F(Renderer, StretchedCopyKeptWhileDrawnFreedAfter) {
+    SoftwareFrame f(200, 100);
+    DrawList stretched, empty;
+    stretched.add(quad(tex, {10, 10}, {70, 10}, {70, 40}, {10, 40}));
+    for (int i = 0; i < 10; ++i) f.draw(stretched, identity());
+    EXPECT_EQ(f.renderer().scaledCount(), 1u);  // one copy, made once
+    for (int i = 0; i < 3; ++i) f.draw(empty, identity());
+    EXPECT_EQ(f.renderer().scaledCount(), 0u);
+    EXPECT_EQ(f.renderer().uploadedCount(), 1u);  // the picture itself stays uploaded
 }
 
 TEST_F(Renderer, TintAndOpacityReachEveryPath) {

@@ -120,10 +120,7 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
     }
     if (SdlGamepad::initSubsystem()) b->gamepad_ = std::make_unique<SdlGamepad>();
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(b->sdl_, &info) == 0) {
-        b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        b->inParts_ = std::string(info.name) == "software";
-    }
+    if (SDL_GetRendererInfo(b->sdl_, &info) == 0) b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (!View::iconFile().empty()) {
         if (SDL_Surface* icon = IMG_Load(View::iconFile().c_str())) {
             SDL_SetWindowIcon(b->window_, icon);
@@ -134,6 +131,7 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
     }
     if (b->placement_.fullscreen) b->setFullscreen(true);
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_);
+    b->inParts_ = b->renderer_->isSoftware();
     // The window draws every picture it shows: decode them on workers from the moment a scene
     // reads them, so that entering a scene does not wait for one picture after another.
     PictureDecoder::start(decoderThreads());

@@ -27,7 +27,6 @@ class ScaledCopies {
     // Once per frame: copies not drawn for a while go, and the oldest beyond the byte budget.
     void endFrame();
     size_t size() const { return copies_.size(); }
-    size_t bytes() const { return bytes_; }
 
     // Short: a picture changing size makes a new copy every frame. One that stands still but
     // was not drawn (outside the parts redrawn) is stretched again when it is, as it always was.

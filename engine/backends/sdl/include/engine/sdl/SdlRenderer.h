@@ -42,6 +42,8 @@ class SdlRenderer {
     void drawParts(const DrawList& list, const PixelMapping& mapping, const std::vector<SDL_Rect>& parts);
     const Stats& stats() const { return stats_; }
     TextCache& text() { return text_; }
+    // SDL's own software renderer draws here (then stretched pictures are drawn from copies).
+    bool isSoftware() const { return scaled_ != nullptr; }
     // Stretched copies kept (software renderer; 0 elsewhere).
     size_t scaledCount() const { return scaled_ ? scaled_->size() : 0; }
     // Uploaded pictures (a destroyed Texture drops its copy at once).
