@@ -4,7 +4,7 @@
 //   node tests/web/run.mjs [WEB_DIR]        exit 0 all passed, 1 a case failed, 77 no web build
 //
 // KB_WEB_MEASURE=FILE also writes the load times and the menu's frame costs to FILE (JSON).
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -25,6 +25,8 @@ try {
   skip("no puppeteer-core (npm ci in tests/web)");
 }
 const chromium = process.env.KB_CHROMIUM || "/usr/bin/chromium";
+// The page's words in each language (the page's sentences are checked against them).
+const words = JSON.parse(readFileSync(new URL("../../engine/backends/web/page/words.json", import.meta.url), "utf8"));
 
 // Generous limits: a loaded 2-core machine compiles the module slowly.
 const kLimitMs = 120000;
@@ -343,17 +345,20 @@ test("the more-apps page shows in an iframe over the canvas and its exit link re
   await waitFor(page, () => !document.querySelector("iframe.kb-webview"));
 });
 
-test("a failed data fetch shows a sentence and its retry button loads the game", async (t) => {
+test("a failed pack fetch shows a sentence and its retry button loads the game", async (t) => {
   let refused = 0;
-  const base = await t.server((path) => (path.endsWith(".data") && refused++ === 0 ? 503 : undefined));
+  const base = await t.server((path) => (/\/assets-id\.[0-9a-f]+\.pack$/.test(path) && refused++ === 0 ? 503 : undefined));
   const browser = await t.launch();
   const page = await openGame(browser, base);
   await page.waitForSelector("#retry", { visible: true, timeout: kLimitMs });
   const sentence = await page.$eval("#message-text", (e) => e.textContent);
-  expect(/could not be loaded/.test(sentence), `the sentence is "${sentence}"`);
+  expect(sentence === words.id.fetchFailed, `the sentence is "${sentence}"`);
   await page.click("#retry");
   await startToMenu(page);
-  expect(refused === 2, `the data file was asked for ${refused} times, not twice`);
+  expect(refused === 2, `the language pack was asked for ${refused} times, not twice`);
+  // Only the refused file was fetched again.
+  const served = t.servers[0].sent.filter((s) => s.status === 200 && /\.wasm$/.test(s.path));
+  expect(served.length === 1, `the program was fetched ${served.length} times`);
 });
 
 test("a browser without WebGL gets a sentence, not a blank canvas", async (t) => {
@@ -361,7 +366,7 @@ test("a browser without WebGL gets a sentence, not a blank canvas", async (t) =>
   const page = await openGame(browser, await t.server());
   await page.waitForSelector("#message", { visible: true, timeout: kLimitMs });
   const sentence = await page.$eval("#message-text", (e) => e.textContent);
-  expect(/WebAssembly and WebGL/.test(sentence), `the sentence is "${sentence}"`);
+  expect(sentence === words.id.needsBrowser, `the sentence is "${sentence}"`);
   expect(!(await page.$eval("#play", (e) => e.offsetParent !== null)), "the play picture is still shown");
 });
 
@@ -391,6 +396,216 @@ test("a full storage quota keeps the values in memory with one log line", async 
   expect((await page.evaluate(() => window.kbFrames)) > frames, "the game stopped");
 });
 
+// --- hosting, caching, offline, installing ---
+
+// Adds up what the server sent since `from` (an index into its list), and which paths.
+function transferred(server, from = 0) {
+  const answers = server.sent.slice(from);
+  return { bytes: answers.reduce((n, a) => n + a.bytes, 0), paths: answers.filter((a) => a.status === 200).map((a) => a.path) };
+}
+const isProgram = (p) => /\/kipra-bendera\.[0-9a-f]{10}\.js$/.test(p);
+const isVersioned = (p) => /\.[0-9a-f]{10}\.[a-z.]+$/.test(p);
+
+// The page keeps its files in the cache as they come; a visit's files are all there once every
+// write has ended.
+async function waitForKept(page, n) {
+  await waitFor(page, async (count) => {
+    const c = await caches.open("kipra-bendera");
+    return (await c.keys()).filter((r) => /\.[0-9a-f]{10}\.[a-z.]+$/.test(new URL(r.url).pathname)).length >= count;
+  }, n);
+}
+
+test("a plain static folder server without isolation headers plays: the service worker isolates the page", async (t) => {
+  const { spawn } = await import("node:child_process");
+  const port = await new Promise((ok) => {
+    const probe = createServer();
+    probe.listen(0, "127.0.0.1", () => { const p = probe.address().port; probe.close(() => ok(p)); });
+  });
+  const python = spawn("python3", ["-m", "http.server", String(port), "--bind", "127.0.0.1", "--directory", webDir], { stdio: "ignore" });
+  t.onEnd(() => python.kill());
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; ; i++) {
+    try {
+      if ((await fetch(`${base}/index.html`, { method: "HEAD" })).ok) break;
+    } catch {
+      if (i > 100) throw new Error("python3 -m http.server did not start");
+      await new Promise((ok) => setTimeout(ok, 100));
+    }
+  }
+  const head = await fetch(`${base}/index.html`);
+  expect(!head.headers.get("cross-origin-embedder-policy"), "the folder server sends isolation headers itself");
+  const browser = await t.launch();
+  const page = await openGame(browser, base);
+  // Served without the headers, the page loads itself once more through its service worker.
+  await waitFor(page, () => window.crossOriginIsolated === true);
+  await startToMenu(page);
+  const shot = await screenshotPixels(page, menuPlaces.map((p) => [p.x, p.y]));
+  menuPlaces.forEach((p, i) => expect(near(shot[i], p.rgb), `${p.what} at ${p.x},${p.y} is ${shot[i]}, not near ${p.rgb}`));
+});
+
+test("a first visit fetches one language's files compressed, a second almost nothing, and offline it still plays", async (t) => {
+  const base = await t.server();
+  const server = t.servers[0];
+  const browser = await t.launch();
+  let page = await openGame(browser, base);
+  await startToMenu(page);
+  const first = transferred(server);
+  measured.firstVisitBytes = first.bytes;
+  const programs = first.paths.filter(isProgram);
+  expect(programs.length === 1, `the program script was fetched ${programs.length} times (the thread workers must not fetch it)`);
+  expect(!first.paths.some((p) => /\/assets-en\./.test(p)), "an Indonesian visit fetched the English pack");
+  expect(first.paths.some((p) => /\/assets-id\./.test(p)), "an Indonesian visit did not fetch the Indonesian pack");
+  const compressed = server.sent.filter((a) => isVersioned(a.path) && /\.(js|wasm|pack)$/.test(a.path));
+  expect(compressed.every((a) => a.encoding === "br"), `not all sent as brotli: ${JSON.stringify(compressed.map((a) => [a.path, a.encoding]))}`);
+  expect(first.bytes < 6 * 1048576, `the first visit transferred ${first.bytes} bytes, not under 6 MB`);
+  await waitForKept(page, 5);
+  await page.close();
+
+  const mark = server.sent.length;
+  page = await openGame(browser, base);
+  await startToMenu(page);
+  const second = transferred(server, mark);
+  measured.secondVisitBytes = second.bytes;
+  measured.secondVisitPaths = second.paths;
+  expect(!second.paths.some(isVersioned), `the second visit fetched versioned files again: ${second.paths.join(", ")}`);
+  expect(second.bytes < 50 * 1024, `the second visit transferred ${second.bytes} bytes, not under 50 KB`);
+
+  // The network gone (the server stopped, the browser offline): a reload still plays.
+  await new Promise((ok) => { server.close(ok); server.closeAllConnections(); });
+  const offlineMark = server.sent.length;
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: "load" });
+  await startToMenu(page);
+  expect(server.sent.length === offlineMark, "the offline reload reached the server");
+  const shot = await screenshotPixels(page, menuPlaces.map((p) => [p.x, p.y]));
+  menuPlaces.forEach((p, i) => expect(near(shot[i], p.rgb), `offline, ${p.what} at ${p.x},${p.y} is ${shot[i]}, not near ${p.rgb}`));
+  measured.persisted = await page.evaluate(() => window.kbPersisted);
+  expect(typeof measured.persisted === "boolean", "the page did not ask for persistent storage");
+});
+
+for (const lang of ["id", "en"]) {
+  test(`the page is installable, with the ${lang} manifest`, async (t) => {
+    const browser = await t.launch();
+    const page = await openGame(browser, await t.server(), `?lang=${lang}`);
+    await startToMenu(page);
+    const cdp = await page.target().createCDPSession();
+    const app = await cdp.send("Page.getAppManifest");
+    expect(app.url.endsWith(`/manifest-${lang}.webmanifest`), `the page names the manifest ${app.url}`);
+    expect(app.errors.length === 0, `the manifest has errors: ${JSON.stringify(app.errors)}`);
+    const m = JSON.parse(app.data);
+    expect(m.lang === lang && m.description === words[lang].appDescription, `the manifest's words are not the ${lang} ones: ${m.description}`);
+    expect(m.orientation === "landscape" && m.theme_color, `orientation ${m.orientation}, theme ${m.theme_color}`);
+    for (const size of ["192x192", "512x512"]) {
+      const icon = m.icons.find((i) => i.sizes === size && /maskable/.test(i.purpose));
+      expect(icon, `no maskable ${size} icon`);
+      const r = await page.evaluate(async (src) => { const x = await fetch(src); return [x.status, (await x.arrayBuffer()).byteLength]; }, new URL(icon.src, app.url).href);
+      expect(r[0] === 200 && r[1] > 0, `the ${size} icon answers ${r}`);
+    }
+    // The worker needs a moment to take the page; the browser's verdict is asked until it holds.
+    let errors = null;
+    for (let i = 0; i < 50; i++) {
+      errors = (await cdp.send("Page.getInstallabilityErrors")).installabilityErrors;
+      if (errors.length === 0) break;
+      await new Promise((ok) => setTimeout(ok, 200));
+    }
+    measured[`installabilityErrors_${lang}`] = errors;
+    expect(errors.length === 0, `not installable: ${JSON.stringify(errors)}`);
+  });
+}
+
+test("on a tablet the page neither selects, zooms nor pulls to refresh", async (t) => {
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server(), "", null, true);
+  const look = await page.evaluate(() => {
+    const b = getComputedStyle(document.body);
+    return {
+      viewport: document.querySelector('meta[name="viewport"]').content,
+      touchAction: b.touchAction,
+      userSelect: b.userSelect || b.webkitUserSelect,
+      overscroll: b.overscrollBehaviorY,
+      // A long press's callout menu is the context menu: the page refuses it everywhere.
+      callout: (() => {
+        const ev = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+        document.getElementById("cover").dispatchEvent(ev);
+        return ev.defaultPrevented ? "none" : "shown";
+      })(),
+    };
+  });
+  // Zoom is blocked by touch-action, never by the viewport (which would lock out readers who need it).
+  expect(!/user-scalable\s*=\s*(no|0)|maximum-scale/.test(look.viewport), `the viewport forbids zooming: ${look.viewport}`);
+  for (const [key, want] of [["touchAction", "none"], ["userSelect", "none"], ["callout", "none"], ["overscroll", "none"]]) {
+    expect(look[key] === want, `${key} is ${look[key]}, not ${want}`);
+  }
+  // A long press's text selection: nothing on the page is selected after one.
+  await page.touchscreen.touchStart(512, 600);
+  await new Promise((ok) => setTimeout(ok, 900));
+  await page.touchscreen.touchEnd();
+  const selected = await page.evaluate(() => String(getSelection()));
+  expect(selected === "", `a long press selected "${selected}"`);
+});
+
+// The first visit on a 10 Mbit/s line (the browser's own throttling): from the tap to the first
+// frame the page shows how many bytes have come, in the run's language; never a black screen.
+// KB_WEB_SHOTS=DIR keeps the screenshots.
+for (const lang of ["id", "en"]) {
+  test(`on a 10 Mbit/s line the page shows the ${lang} progress from the tap to the first frame`, async (t) => {
+    const browser = await t.launch();
+    const page = await browser.newPage();
+    page.logs = [];
+    page.on("console", (m) => page.logs.push(m.text()));
+    await page.emulateNetworkConditions({ download: 10e6 / 8, upload: 10e6 / 8, latency: 20 });
+    const base = await t.server();
+    await page.goto(`${base}/index.html?lang=${lang}`, { waitUntil: "load", timeout: kLimitMs });
+    await page.waitForSelector("#play", { visible: true, timeout: kLimitMs });
+    await page.click("#play");
+    const t0 = Date.now();
+    const samples = [];
+    const shots = process.env.KB_WEB_SHOTS;
+    if (shots) mkdirSync(shots, { recursive: true });
+    for (;;) {
+      const state = await page.evaluate(() => ({
+        first: !!window.kbTimes.firstFrame,
+        done: window.kbProgress.done,
+        total: window.kbProgress.total,
+        text: document.getElementById("loading-bytes").textContent,
+        label: document.getElementById("loading-text").textContent,
+      }));
+      if (state.first) break;
+      const png = await page.screenshot({ type: "png" });
+      if (shots) writeFileSync(join(shots, `slow-${lang}-${String(samples.length).padStart(2, "0")}.png`), png);
+      const img = decodePng(png);
+      let black = 0;
+      for (let i = 0; i < img.data.length; i += 4 * 97) if (img.data[i] + img.data[i + 1] + img.data[i + 2] < 30) black++;
+      samples.push({ ms: Date.now() - t0, ...state, blackShare: black / (img.data.length / (4 * 97)) });
+      if (Date.now() - t0 > kLimitMs) throw new Error("no first frame within the limit");
+      await new Promise((ok) => setTimeout(ok, 500));
+    }
+    const times = await page.evaluate(() => window.kbTimes);
+    measured[`slow_${lang}`] = { clickToFirstFrameMs: Math.round(times.firstFrame - times.click), filesInMs: Math.round(times.data - times.click),
+      samples: samples.map((s) => [s.ms, s.done, s.label, s.text]) };
+    expect(samples.length >= 3, `only ${samples.length} looks before the first frame: the line was not slow`);
+    for (const s of samples) {
+      expect(s.blackShare < 0.05, `at ${s.ms} ms ${Math.round(s.blackShare * 100)}% of the page is black`);
+      expect(s.text.endsWith(words[lang].progress.split("{total}")[1]) && s.text.includes(words[lang].progress.split("{done}")[1].split("{total}")[0]),
+        `at ${s.ms} ms the progress reads "${s.text}"`);
+      expect(s.label === words[lang].loading || s.label === words[lang].preparing, `at ${s.ms} ms the page says "${s.label}"`);
+    }
+    const grows = samples.filter((s, i) => i > 0 && s.done > samples[i - 1].done).length;
+    expect(grows >= 2, `the bytes shown grew only ${grows} times: ${samples.map((s) => s.done).join(", ")}`);
+    await waitForEvent(page, (e) => e.ev === "scene" && e.name === "SceneSplash", "the splash");
+
+    // The second visit from the cache, timed.
+    const again = await browser.newPage();
+    await waitForKept(page, 5);
+    await again.emulateNetworkConditions({ download: 10e6 / 8, upload: 10e6 / 8, latency: 20 });
+    await again.goto(`${base}/index.html?lang=${lang}`, { waitUntil: "load", timeout: kLimitMs });
+    again.logs = [];
+    await startToMenu(again);
+    const cached = await again.evaluate(() => window.kbTimes);
+    measured[`slow_${lang}`].secondVisitClickToFirstFrameMs = Math.round(cached.firstFrame - cached.click);
+  });
+}
+
 async function main() {
   let passed = 0, failed = 0;
   const only = process.env.KB_WEB_ONLY;
@@ -399,8 +614,10 @@ async function main() {
     const ends = [];
     const t = {
       onEnd: (f) => ends.push(f),
-      server: async (onRequest = null) => {
-        const s = await serve(webDir, 0, onRequest);
+      servers: [],
+      server: async (onRequest = null, options = {}) => {
+        const s = await serve(webDir, 0, onRequest, options);
+        t.servers.push(s);
         ends.push(() => s.close());
         return `http://127.0.0.1:${s.address().port}`;
       },
