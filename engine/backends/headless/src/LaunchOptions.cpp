@@ -63,6 +63,13 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             dst = args[++i];
             return true;
         };
+        // An empty name would silently mean the default folder.
+        auto folder = [&](std::string& dst) {
+            if (!value(dst)) return false;
+            if (!dst.empty()) return true;
+            error = "option " + a + " names no folder (an empty name); leave the option out for the default";
+            return false;
+        };
         std::string v;
         if (a == "--headless") {
             out.headless = true;
@@ -95,9 +102,9 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             }
             out.windowGiven = true;
         } else if (a == "--data-dir") {
-            if (!value(out.dataDir)) return false;
+            if (!folder(out.dataDir)) return false;
         } else if (a == "--assets") {
-            if (!value(out.assetsDir)) return false;
+            if (!folder(out.assetsDir)) return false;
         } else if (a == "--set") {
             if (!value(v)) return false;
             const size_t eq = v.find('=');
