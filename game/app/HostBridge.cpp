@@ -232,14 +232,19 @@ bool startJvmHost(const std::string& classpath, const std::vector<std::string>& 
     options.insert(options.end(), vmOptions.begin(), vmOptions.end());
     if (!eng::JvmHost::start(classpath, options)) return false;
     std::atexit(stopHostThreads);
-    CreativeWrapperListener::registerNatives();
-    NuvikAdsListener::registerNatives();
-    g_prepare = std::thread([] { Jni::prepareClasses(kHostClasses, std::size(kHostClasses)); });
     // In the window a frame never waits for a host call that answers nothing. Headless runs keep
     // every call on the caller's thread, where a script sees each call's effect at once.
-    if (eng::Platform::isDesktop()) Jni::setVoidCallsQueued(true);
+    connectJvmHost(eng::Platform::isDesktop());
     eng::Log::info("JVM host started with class path %s", classpath.c_str());
     return true;
+}
+
+void connectJvmHost(bool queueVoidCalls) {
+    CreativeWrapperListener::registerNatives();
+    NuvikAdsListener::registerNatives();
+    if (g_prepare.joinable()) g_prepare.join();
+    g_prepare = std::thread([] { Jni::prepareClasses(kHostClasses, std::size(kHostClasses)); });
+    Jni::setVoidCallsQueued(queueVoidCalls);
 }
 
 std::string installedHostJar() {
