@@ -467,12 +467,14 @@ TEST_F(JniTest, AClassIsLookedUpOnceAndKeptUntilTheLoaderChanges) {
 }
 
 // Queued void calls run on the queue's thread in the order they were made, the caller goes on
-// while one runs, and a call that answers a value sees every void call made before it.
+// while one runs, and a call that answers a value sees every void call made to its class before
+// it, without waiting for another class's.
 TEST_F(JniTest, QueuedVoidCallsRunInOrderOffTheCallerAndValueCallsWaitForThem) {
     Jni::callString(kProbe, "order", "()Ljava/lang/String;");
     Jni::setVoidCallsQueued(true);
     ASSERT_TRUE(Jni::voidCallsQueued());
     Jni::callVoid(kProbe, "hold", "()V");
+    EXPECT_EQ(Jni::callInt("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "42"), 42);
     // The caller is not held: it lets the held call go itself, straight through JNI (a value
     // call would first wait for the queue).
     JniStaticMethod letGo;
@@ -498,7 +500,7 @@ TEST_F(JniTest, QueuedVoidCallsRunInOrderOffTheCallerAndValueCallsWaitForThem) {
     Jni::callVoid(kProbe, "sv", "(Ljava/lang/String;)V", static_cast<const char*>(nullptr));
     EXPECT_EQ(lastCall(), "sv(null)");
     // Every call is still one event, emitted on the caller's thread as it was made.
-    EXPECT_EQ(EventStream::recorded("host").size(), 1u + 1 + 1 + 200 + 1 + 2 + 2);
+    EXPECT_EQ(EventStream::recorded("host").size(), 1u + 1 + 1 + 1 + 200 + 1 + 2 + 2);
 
     Jni::setVoidCallsQueued(false);
     Jni::callVoid(kProbe, "note", "(I)V", 7);

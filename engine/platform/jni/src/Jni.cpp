@@ -281,12 +281,12 @@ bool Jni::voidCallsQueued() {
     return g_queued.load();
 }
 
-void Jni::waitForQueuedCalls() {
-    if (g_queued.load()) callQueue().drain();
+void Jni::waitForQueuedCalls(const char* className) {
+    if (g_queued.load()) callQueue().drain(className ? className : "");
 }
 
-bool Jni::queueVoid(std::function<void()> job) {
-    return g_queued.load() && callQueue().push(std::move(job));
+bool Jni::queueVoid(const char* className, std::function<void()> job) {
+    return g_queued.load() && callQueue().push(className, std::move(job));
 }
 
 bool Jni::clearException(JNIEnv* env, const char* where) {

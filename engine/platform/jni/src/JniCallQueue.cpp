@@ -34,11 +34,12 @@ bool JniCallQueue::running() const {
     return thread_.joinable() && !stopping_;
 }
 
-bool JniCallQueue::push(Job job) {
+bool JniCallQueue::push(const std::string& key, Job job) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!thread_.joinable() || stopping_) return false;
-        jobs_.push_back(std::move(job));
+        jobs_.emplace_back(key, std::move(job));
+        ++waiting_[key];
     }
     wake_.notify_one();
     return true;
@@ -48,10 +49,14 @@ bool JniCallQueue::onQueueThread() const {
     return t_queue == this;
 }
 
-void JniCallQueue::drain() {
+void JniCallQueue::drain(const std::string& key) {
     if (onQueueThread()) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    if (key.empty()) {
+        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+        return;
+    }
+    idle_.wait(lock, [&] { return waiting_.find(key) == waiting_.end(); });
 }
 
 void JniCallQueue::loop() {
@@ -60,14 +65,15 @@ void JniCallQueue::loop() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         if (jobs_.empty()) break;  // stopping, and everything queued has run
-        Job job = std::move(jobs_.front());
+        auto [key, job] = std::move(jobs_.front());
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
         job();
         lock.lock();
         busy_ = false;
-        if (jobs_.empty()) idle_.notify_all();
+        if (--waiting_[key] == 0) waiting_.erase(key);
+        idle_.notify_all();
     }
     busy_ = false;
     idle_.notify_all();

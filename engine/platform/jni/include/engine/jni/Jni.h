@@ -21,7 +21,7 @@
 //
 // With queued void calls on (the window game), a call that answers nothing is looked up and its
 // event emitted on the calling thread, then run on the queue's thread (JniCallQueue) with copies
-// of its arguments; a call that answers a value first waits until those have run.
+// of its arguments; a call that answers a value first waits until those to its class have run.
 #include <jni.h>
 
 #include <optional>
@@ -88,8 +88,9 @@ class Jni {
     // default). Turning it off runs what was queued first.
     static void setVoidCallsQueued(bool on);
     static bool voidCallsQueued();
-    // Returns once every queued void call has run (a no-op on the queue's own thread).
-    static void waitForQueuedCalls();
+    // Returns once every queued void call to that class (every one, for nullptr) has run (a
+    // no-op on the queue's own thread).
+    static void waitForQueuedCalls(const char* className = nullptr);
 
     // Registers native methods on a host class (the desktop host, where the game is not a
     // library the VM loaded). False (one log line) when the class is missing.
@@ -133,8 +134,8 @@ class Jni {
     static jvalue toJava(JNIEnv* env, const std::optional<std::string>& s, JniLocalRefs& refs) {
         return s ? toJava(env, std::string_view(*s), refs) : toJava(env, static_cast<const char*>(nullptr), refs);
     }
-    // Hands a void call to the queue's thread; false when the queue is off.
-    static bool queueVoid(std::function<void()> job);
+    // Hands a void call to a class to the queue's thread; false when the queue is off.
+    static bool queueVoid(const char* className, std::function<void()> job);
     // Finds the method again on the queue's thread (kept, so no look-up) and runs it.
     template <typename... O>
     static void runQueued(const std::string& cls, const std::string& method, const std::string& sig,
@@ -165,8 +166,8 @@ class Jni {
 
     template <typename R, typename... A>
     static R call(const char* cls, const char* method, const char* sig, const A&... args) {
-        // A value answered now must come after every void call made before it.
-        if constexpr (!std::is_void_v<R>) waitForQueuedCalls();
+        // A value answered now must come after every void call made to its class before it.
+        if constexpr (!std::is_void_v<R>) waitForQueuedCalls(cls);
         JniStaticMethod info;
         const bool found = findStaticMethod(info, cls, method, sig);
         Json jargs = Json::array();
@@ -183,7 +184,7 @@ class Jni {
                 info.env->DeleteLocalRef(info.classID);
                 info.classID = nullptr;
                 auto copies = std::make_tuple(owned(args)...);
-                if (queueVoid([c = std::string(cls), m = std::string(method), s = std::string(sig),
+                if (queueVoid(cls, [c = std::string(cls), m = std::string(method), s = std::string(sig),
                                copies = std::move(copies)] { runQueued(c, m, s, copies); }))
                     return;
                 if (!findStaticMethod(info, cls, method, sig, true)) return;
