@@ -2070,7 +2070,7 @@ def write_english_list(out_dir, done):
 # The desktop icon (menus, the window) is Kipra with the flag, from the same drawing as
 # gfx/CharaKipraBendera.png, on a rounded sky tile with a strip of grass.
 
-ICON_SIZES = (48, 64, 128, 256)
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 ICON_NAME = "kipra-bendera"
 
 
