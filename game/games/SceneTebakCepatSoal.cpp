@@ -9,7 +9,7 @@
 #include "games/GameNodes.h"
 #include "games/GameRandom.h"
 #include "games/SceneTebakCepat.h"
-#include "learning/CountryNamesEn.h"
+#include "learning/CountryNames.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ void SceneTebakCepat::inisialTxt(int benua, int bagian) {
 }
 
 std::string SceneTebakCepat::pertanyaan(const std::string& nama, int language) {
-    if (language != 1) return "Manakah bendera negara " + nama + "?";
-    std::string question = CountryNamesEn::formatPertanyaan();
+    std::string question = CountryNames::formatPertanyaan(language);
     const size_t at = question.find("%s");
     if (at != std::string::npos) question.replace(at, 2, nama);
     return question;

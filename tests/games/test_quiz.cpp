@@ -15,7 +15,6 @@
 #include "engine/platform/SettingsStore.h"
 #include "games/SceneTebakCepat.h"
 #include "learning/CountryCatalogue.h"
-#include "learning/CountryNamesEn.h"
 #include "learning/CustomVar.h"
 
 namespace {
@@ -139,7 +138,7 @@ TEST_F(QuizTest, EveryQuestionOffersThreeDifferentCountriesWithTheRightOneWhereI
         const auto [b, k, n] = a;
         continents.insert(b);
         ASSERT_EQ(q->labelQuestion->text(),
-                  std::string("Manakah bendera negara ") + CountryCatalogue::namaNegaraKuis(b, k, n) + "?");
+                  std::string("Manakah bendera negara ") + CountryCatalogue::namaNegara(b, k, n) + "?");
         ASSERT_EQ(std::make_tuple(q->voiceBenua, q->voiceBagian, q->voiceNegara), a);
     }
     EXPECT_EQ(continents.size(), 5u);
@@ -179,7 +178,7 @@ TEST_F(QuizTest, InEnglishTheQuestionNamesTheCountryInEnglishAsTheVoiceAsksIt) {
         eng::EventStream::clearRecorded();
         q->resetSoal();
         const auto [b, k, n] = answer();
-        const char* name = CountryNamesEn::namaNegara(b, k, n);
+        const char* name = CountryCatalogue::namaNegara(b, k, n, 1);
         ASSERT_NE(name, nullptr);
         ASSERT_EQ(q->labelQuestion->text(), std::string("Which is the flag of ") + name + "?");
         asked.insert(name);

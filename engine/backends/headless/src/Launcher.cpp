@@ -105,7 +105,7 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     if (!LaunchOptions::parse(args, s.options, error)) {
-        std::fprintf(stderr, "kipra-bendera: %s\n%s\n", error.c_str(), LaunchOptions::usage());
+        std::fprintf(stderr, "kipra-bendera: %s (kipra-bendera --help lists the options)\n", error.c_str());
         return 2;
     }
     if (s.options.help) {
