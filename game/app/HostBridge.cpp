@@ -206,6 +206,7 @@ bool startJvmHost(const std::string& classpath, const std::vector<std::string>& 
         "-Dkb.version=" + GlobalVarBridge::jniGetVersion(),
         "-Dkb.page.more=" + eng::BuildSettings::get("page.more"),
         "-Dkb.store.prefix=" + eng::BuildSettings::get("store.prefix"),
+        "-Dkb.mail=" + eng::BuildSettings::get("mail.address"),
         // Headless runs (tests, the scripted driver) never open a browser or a mail program.
         std::string("-Dkb.headless=") + (eng::Platform::isDesktop() ? "false" : "true"),
         // The host's lines are routine, like the game's own: into the log file, on the terminal
