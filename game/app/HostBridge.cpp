@@ -227,9 +227,6 @@ bool startJvmHost(const std::string& classpath, const std::vector<std::string>& 
         "-Dkb.logFile=" + eng::Log::filePath(),
         std::string("-Dkb.quiet=") + (eng::Log::filePath().empty() || eng::Log::verbose() ? "false" : "true"),
     };
-    // The window's own handlers end the game on SIGTERM and SIGINT (a clean exit with the
-    // settings kept); the VM would otherwise take those signals and abort the process.
-    if (eng::Platform::isDesktop()) options.push_back("-Xrs");
     options.insert(options.end(), vmOptions.begin(), vmOptions.end());
     if (!eng::JvmHost::start(classpath, options)) return false;
     std::atexit(stopHostThreads);

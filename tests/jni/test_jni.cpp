@@ -2,6 +2,8 @@
 // exceptions, text that the VM's own UTF functions would choke on, and a long-running
 // attached worker that must not leak references.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <jvmti.h>
 
 #include <cstring>
@@ -526,6 +528,19 @@ int provokeWarning() {
     return 1;
 }
 
+// With the VM in the process: says whether the VM made its performance-counter file, then
+// crashes in native code (tests/jni/crash_leaves_no_files.sh looks for the VM's report).
+int crashInNative() {
+    const passwd* user = ::getpwuid(::geteuid());
+    const std::string perf = std::string("/tmp/hsperfdata_") + (user ? user->pw_name : "") + "/" +
+                             std::to_string(::getpid());
+    std::printf("pid %d, performance file %s\n", int(::getpid()), ::access(perf.c_str(), F_OK) == 0 ? perf.c_str() : "none");
+    std::fflush(stdout);
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -536,5 +551,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc > 1 && std::strcmp(argv[1], "--provoke-jni-warning") == 0) return provokeWarning();
+    if (argc > 1 && std::strcmp(argv[1], "--crash-in-native") == 0) return crashInNative();
     return RUN_ALL_TESTS();
 }

@@ -87,6 +87,12 @@ bool JvmHost::start(const std::string& classpath, const std::vector<std::string>
 
     std::vector<std::string> texts;
     texts.push_back("-Djava.class.path=" + classpath);
+    // The VM is a guest in the game's process: it keeps out of the user's folders and /tmp (no
+    // performance-counter file in /tmp/hsperfdata_<user>, no attach files, no hs_err_pid*.log
+    // report in the working folder or /tmp when the process crashes) and leaves SIGTERM, SIGINT
+    // and SIGHUP to the game, which ends its run and closes the store on them.
+    for (const char* o : {"-XX:-UsePerfData", "-XX:+DisableAttachMechanism", "-XX:+SuppressFatalErrorMessage", "-Xrs"})
+        texts.push_back(o);
     for (const std::string& o : options) texts.push_back(o);
     std::vector<JavaVMOption> vmOptions;
     for (std::string& t : texts) vmOptions.push_back(JavaVMOption{t.data(), nullptr});
