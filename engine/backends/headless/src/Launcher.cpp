@@ -21,6 +21,21 @@
 namespace eng {
 namespace {
 
+// The short name of a signal that ends the run ("TERM"); only glibc has sigabbrev_np, the web
+// build's C library does not.
+const char* signalName(int sig) {
+#if defined(__GLIBC__)
+    return sigabbrev_np(sig);
+#else
+    switch (sig) {
+        case SIGTERM: return "TERM";
+        case SIGINT: return "INT";
+        case SIGHUP: return "HUP";
+        default: return nullptr;
+    }
+#endif
+}
+
 struct State {
     Launcher::BackendFactory desktop;
     Launcher::ScreenshotRenderer screenshot;
@@ -230,7 +245,7 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
     backend.reset();
     ExitPaths::runEnded();
     if (const int sig = ExitPaths::caughtSignal()) {
-        const char* name = sigabbrev_np(sig);
+        const char* name = signalName(sig);
         std::fprintf(stderr, "kipra-bendera: ended by SIG%s; the settings are closed\n", name ? name : "?");
         code = 128 + sig;
     }
