@@ -2,7 +2,8 @@
 # The web build's goals, measured: what a first visit of one language downloads (each file as
 # the project's server sends it, brotli-compressed, and its gzip form for a server that has only
 # that), and from the browser cases the transfer of a first and a second visit, the 10 Mbit/s
-# first visit's timeline and the cached second visit, and the menu's frame cost.
+# first visit's timeline and the cached second visit, the menu's frame cost, and Lighthouse's
+# scores of the load, the tap to the menu and the loaded game.
 #
 #   bench/web-measure.sh [WEB_DIR] [LANG]   (defaults build-web/web, id; needs tests/web/node_modules)
 set -euo pipefail
@@ -31,3 +32,4 @@ for c in "the menu appears" "a first visit" "10 Mbit/s line the page shows the $
   cat "$out"
 done
 rm -f "$out"
+node "$root/tests/web/lighthouse.mjs" "$web"
