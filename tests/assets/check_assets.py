@@ -637,6 +637,28 @@ class GameSourceNames(unittest.TestCase):
             return bool(sound_files(lit)) or os.path.exists(tree(lit + ".ogg"))
         return True
 
+class Reproducible(unittest.TestCase):
+    """The data files come out byte for byte the same from two builds: the packages are
+    compared across builds, and a changed archive would also make every installation prepare
+    its resources again."""
+
+    def test_two_builds_of_the_data_files_are_identical(self):
+        sys.path.insert(0, os.path.join(ARGS.source, "tools"))
+        import datafiles  # noqa: E402
+        made = []
+        with tempfile.TemporaryDirectory() as tmp:
+            for run in ("a", "b"):
+                out, work = os.path.join(tmp, run, "out"), os.path.join(tmp, run, "work")
+                os.makedirs(work)
+                files = datafiles.build(out, work, ARGS.password_file, ARGS.marker_file)
+                made.append({k: open(v, "rb").read() for k, v in files.items()})
+        self.assertEqual(sorted(made[0]), sorted(made[1]))
+        for name in made[0]:
+            self.assertEqual(made[0][name], made[1][name], name + " differs between two builds")
+        with open(tree("internal/data/nuvik.app"), "rb") as f:
+            self.assertEqual(len(f.read()), len(made[0]["internal/data/nuvik.app"]),
+                             "the archive keeps the size of the built tree's")
+
 
 def main():
     global ARGS
