@@ -152,8 +152,10 @@ def build(out_dir, work_dir, password_piece_file, marker_file):
         os.remove(plain_zip)
     # -X: no extra attributes (owner ids, extended times), -D would drop folder entries, which
     # the unpacker creates as folders, so they stay; the password never reaches the log.
+    # zip writes the files' times as local time: in UTC the fixed times above are the same
+    # bytes in every time zone.
     subprocess.run(["zip", "-q", "-X", "-r", "-9", "-P", (piece + second).decode("ascii"),
-                    plain_zip, TOP], cwd=stage, check=True)
+                    plain_zip, TOP], cwd=stage, check=True, env=dict(os.environ, TZ="UTC"))
     with open(plain_zip, "rb") as f:
         zip_bytes = fixed_encryption_headers(f.read(), piece + second)
     disguised, _ = disguise(zip_bytes, marker)

@@ -646,11 +646,21 @@ class Reproducible(unittest.TestCase):
         sys.path.insert(0, os.path.join(ARGS.source, "tools"))
         import datafiles  # noqa: E402
         made = []
+        saved = os.environ.get("TZ")
         with tempfile.TemporaryDirectory() as tmp:
-            for run in ("a", "b"):
+            # the second build in another time zone, as on another builder
+            for run, tz in (("a", saved), ("b", "Pacific/Auckland")):
                 out, work = os.path.join(tmp, run, "out"), os.path.join(tmp, run, "work")
                 os.makedirs(work)
-                files = datafiles.build(out, work, ARGS.password_file, ARGS.marker_file)
+                try:
+                    if tz:
+                        os.environ["TZ"] = tz
+                    files = datafiles.build(out, work, ARGS.password_file, ARGS.marker_file)
+                finally:
+                    if saved is None:
+                        os.environ.pop("TZ", None)
+                    else:
+                        os.environ["TZ"] = saved
                 made.append({k: open(v, "rb").read() for k, v in files.items()})
         self.assertEqual(sorted(made[0]), sorted(made[1]))
         for name in made[0]:
@@ -658,6 +668,20 @@ class Reproducible(unittest.TestCase):
         with open(tree("internal/data/nuvik.app"), "rb") as f:
             self.assertEqual(len(f.read()), len(made[0]["internal/data/nuvik.app"]),
                              "the archive keeps the size of the built tree's")
+
+    def test_two_drawings_of_the_scalable_icon_are_identical(self):
+        """The SVG icon, drawn twice by processes whose memory lies elsewhere (another
+        environment, another time zone), is the same file."""
+        script = os.path.join(ARGS.source, "pictures", "make_pictures.py")
+        made = []
+        with tempfile.TemporaryDirectory() as tmp:
+            for run, extra in (("a", {}), ("b", {"TZ": "Pacific/Auckland", "KB_PADDING": "x" * 3000})):
+                out = os.path.join(tmp, run)
+                subprocess.run([sys.executable, script, "--icons", out, "--out", out, "--node-modules", out],
+                               check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, **extra))
+                with open(os.path.join(out, "hicolor", "scalable", "apps", "kipra-bendera.svg"), "rb") as f:
+                    made.append(f.read())
+        self.assertEqual(made[0], made[1], "the SVG icon differs between two drawings")
 
 
 def main():
