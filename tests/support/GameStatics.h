@@ -28,6 +28,7 @@
 #include "engine/core/TextureBudget.h"
 #include "engine/core/TextureCache.h"
 #include "engine/core/View.h"
+#include "engine/base/ExitPaths.h"
 #include "engine/headless/Launcher.h"
 #include "engine/jni/Jni.h"
 #include "engine/platform/AlertBox.h"
@@ -59,6 +60,7 @@ class GameStatics {
         eng::Director::reset();
         eng::AlertOverlay::reset();
         eng::Director::setBackend(nullptr);
+        eng::ExitPaths::reset();
         eng::ActionManager::reset();
         eng::Scheduler::reset();
         eng::EventDispatcher::reset();
