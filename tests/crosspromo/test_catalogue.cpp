@@ -234,7 +234,9 @@ TEST_F(CatalogueTest, ACatalogueThatIsNotJsonIsAFailedDownloadAndIsRetried) {
             const size_t before = downloadIds().size();
             h->frames(1);
             // The outcome arrives in real time; wait for it before the clock goes on.
-            if (downloadIds().size() > before) ASSERT_TRUE(h->settle());
+            if (downloadIds().size() > before) {
+                ASSERT_TRUE(h->settle());
+            }
         }
         ASSERT_TRUE(h->settle());
     };
