@@ -26,6 +26,7 @@ NOT_BUILD_DEPENDS = {
     "emscripten": "the web build",
     "tcl": "the web build's libraries (scripts/web-deps.sh)",
     "chromium": "the web build's browser tests",
+    "brotli": "the web build's pre-compressed files",
     "lintian": "checking the packages",
     "devscripts": "checking the packages (hardening-check)",
     "debootstrap": "the upgrade test's minimal root",
