@@ -66,7 +66,8 @@ bool KipraApp::onStart() {
 
     // The promotion catalogue starts its download and its retry thread now, so that its
     // pictures have the splash and the loading scene to arrive before the menu asks for them.
-    NuvikCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
+    // In the window the host starts after the first frame: the catalogue starts once it answers.
+    GlobalVar::withPackageName([](const std::string& package) { NuvikCrossAds::initWithPackageName(package); });
 
     eng::Director::runFirstScene(SceneSplash::scene());
     return true;
