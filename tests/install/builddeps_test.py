@@ -27,10 +27,6 @@ NOT_BUILD_DEPENDS = {
     "tcl": "the web build's libraries (scripts/web-deps.sh)",
     "chromium": "the web build's browser tests",
     "brotli": "the web build's pre-compressed files",
-    "lintian": "checking the packages",
-    "devscripts": "checking the packages (hardening-check)",
-    "debootstrap": "the upgrade test's minimal root",
-    "apt-utils": "the upgrade test's apt repository (apt-ftparchive)",
 }
 
 
