@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 
+#include "AddressLimit.h"
 #include "ServicesFixture.h"
 #include "ZipFixture.h"
 #include "services/EntryWriter.h"
@@ -124,14 +125,6 @@ TEST_F(WholeEntryReaderTest, DeclinesWhatWouldNotReadBackAndStaysUsable) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KB_NO_ADDRESS_LIMIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KB_NO_ADDRESS_LIMIT 1
-#endif
-#endif
-
 // An entry whose directory record declares nearly 4 GiB (0xFFFFFFFE, one short of the marker of a
 // 64-bit record) is declined before room for it is asked for: in a child whose address space is
 // cut to 64 MiB over its use, reading it must come back false, not throw, for both methods.
@@ -154,11 +147,7 @@ TEST_F(WholeEntryReaderTest, AnEntryDeclaringNearlyFourGibibytesIsDeclinedUpFron
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            long pages = 0;
-            std::ifstream("/proc/self/statm") >> pages;
-            const rlim_t now = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
-            const rlimit cap{now + (64 << 20), now + (64 << 20)};
-            ::setrlimit(RLIMIT_AS, &cap);
+            capAddressSpace(64 << 20);
             try {
                 WholeEntryReader reader;
                 std::string out;
