@@ -31,7 +31,7 @@ bool parseWindow(const std::string& s, Size& out) {
 const char* LaunchOptions::usage() {
     return "usage: kipra-bendera [--headless] [--script FILE|-] [-e CMD]... [--seed N] [--window WxH]\n"
            "                     [--fullscreen] [--data-dir DIR] [--assets DIR] [--set key=value]...\n"
-           "                     [--jvm-host CLASSPATH] [--lang id|en] [--verbose] [--version]";
+           "                     [--jvm-host CLASSPATH] [--lang id|en] [--mixer] [--verbose] [--version]";
 }
 
 bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
@@ -58,6 +58,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             out.version = true;
         } else if (a == "--verbose") {
             out.verbose = true;
+        } else if (a == "--mixer") {
+            out.mixer = true;
         } else if (a == "--script") {
             if (!value(out.scriptFile)) return false;
         } else if (a == "-e") {
