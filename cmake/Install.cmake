@@ -1,12 +1,14 @@
 # Install rules of the desktop game (cmake --install build --prefix P):
 #   P/bin/kipra-bendera                         the game; finds its tree in ../share/kipra-bendera
+#                                               (the Debian package: P/games, CMAKE_INSTALL_BINDIR)
 #   P/share/kipra-bendera/                      the asset tree, and java/kb_host.jar (the Java host)
 #   P/share/applications/<id>.desktop           the menu entry
 #   P/share/metainfo/<id>.metainfo.xml          the software-centre description
-#   P/share/icons/hicolor/{48,64,128,256,scalable}/apps/kipra-bendera.{png,svg}
+#   P/share/icons/hicolor/{16,22,24,32,48,64,128,256,512,scalable}/apps/kipra-bendera.{png,svg}
 #   P/share/man/man6/kipra-bendera.6.gz
-# The binary goes to bin, not games: bin is on every user's PATH for every prefix (/usr,
-# /usr/local, ~/.local), and the binary finds its tree from bin and games alike.
+# The binary goes to bin by default: bin is on every user's PATH for every prefix (/usr,
+# /usr/local, ~/.local). The Debian package (debian/rules) puts it in games, as Debian's games
+# are; the binary finds its tree from bin and games alike.
 include(GNUInstallDirs)
 
 set(KB_HOMEPAGE "https://kipra-bendera.nuvikworks.invalid/" CACHE STRING
@@ -46,6 +48,10 @@ foreach(_shot ${_kb_shots})
 endforeach()
 
 set(KB_EXEC_NAME kipra-bendera)
+# The man page names the installed places in full.
+set(KB_FULL_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
+set(KB_FULL_DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/kipra-bendera)
+set(KB_FULL_LIBDIR ${CMAKE_INSTALL_PREFIX}/lib/kipra-bendera)
 configure_file(${_kb_dist}/kipra-bendera.desktop.in ${_kb_gen}/${KB_APP_ID}.desktop @ONLY)
 configure_file(${_kb_dist}/metainfo.xml.in ${_kb_gen}/${KB_APP_ID}.metainfo.xml @ONLY)
 configure_file(${_kb_dist}/kipra-bendera.6.in ${_kb_gen}/kipra-bendera.6 @ONLY)
@@ -57,7 +63,7 @@ if(NOT KB_ASSET_PYTHON)
   find_program(KB_ASSET_PYTHON NAMES python3 REQUIRED)
 endif()
 set(_kb_icon_files)
-foreach(_n 48 64 128 256)
+foreach(_n 16 22 24 32 48 64 128 256 512)
   list(APPEND _kb_icon_files ${KB_ICON_DIR}/hicolor/${_n}x${_n}/apps/kipra-bendera.png)
 endforeach()
 list(APPEND _kb_icon_files ${KB_ICON_DIR}/hicolor/scalable/apps/kipra-bendera.svg)

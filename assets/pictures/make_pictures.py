@@ -26,6 +26,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 import catalogue  # noqa: E402
 import layout  # noqa: E402
+import names  # noqa: E402
 
 FONT_FILE = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"
 FONT_FAMILY = "Comic Neue"
@@ -78,13 +79,11 @@ CONTINENT_GLOBE = {
     4: "globe-showing-europe-africa",
     5: "globe-showing-europe-africa",
 }
-REGIONS = {
-    1: ["Australia", "Oceania"],
-    2: ["Amerika Utara", "Amerika Tengah", "Amerika Selatan"],
-    3: ["Asia Selatan", "Asia Tenggara", "Asia Tengah", "Asia Timur", "Asia Barat"],
-    4: ["Afrika Barat", "Afrika Tengah", "Afrika Selatan", "Afrika Timur", "Afrika Utara"],
-    5: ["Eropa Barat", "Eropa Tengah", "Eropa Selatan", "Eropa Timur", "Eropa Utara"],
-}
+# The region buttons' captions: the regions' Indonesian names as the game shows them (CLDR's,
+# assets/tools/names.py), in region order per continent.
+REGIONS = {}
+for _r in catalogue.regions():
+    REGIONS.setdefault(_r.benua, []).append(names.shown_names()["id"][_r.key])
 
 R_BUTTON, R_PANEL, R_BADGE = 28, 36, 14
 OUTLINE = 6.0
@@ -229,13 +228,14 @@ ENGLISH_WORDS = {
 
 
 def _catalogue_words():
-    """Continent and region names: the English the voices speak (assets/catalogue/)."""
+    """Continent and region names: Indonesian word -> English, both as the game shows them
+    (CLDR's names, assets/tools/names.py)."""
     out = {}
-    spoken = {p.name: p.spoken for p in catalogue.prompts()}
-    for n, name in catalogue.CONTINENTS.items():
-        out[name] = spoken["sfx/benua_" + name.lower()]["en"]
+    shown = names.shown_names()
+    for b in catalogue.CONTINENTS:
+        out[shown["id"][(b, 0, 0)]] = shown["en"][(b, 0, 0)]
     for r in catalogue.regions():
-        out[r.display] = r.spoken["en"]
+        out[shown["id"][r.key]] = shown["en"][r.key]
     return out
 
 
@@ -2070,7 +2070,7 @@ def write_english_list(out_dir, done):
 # The desktop icon (menus, the window) is Kipra with the flag, from the same drawing as
 # gfx/CharaKipraBendera.png, on a rounded sky tile with a strip of grass.
 
-ICON_SIZES = (48, 64, 128, 256)
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 ICON_NAME = "kipra-bendera"
 
 

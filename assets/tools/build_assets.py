@@ -27,7 +27,9 @@ sys.path.insert(0, HERE)
 import catalogue  # noqa: E402
 import datafiles  # noqa: E402
 import flags  # noqa: E402
+import languages  # noqa: E402
 import loudness  # noqa: E402
+import names  # noqa: E402
 import sounds  # noqa: E402
 import voices  # noqa: E402
 
@@ -107,21 +109,30 @@ def build_flags(out, work, node_modules, pool):
     for c in catalogue.countries():
         svg = flags.source_svg(node_modules, c.iso)
         if not os.path.exists(svg):
-            fail("no flag drawing for %s (%s)" % (c.display, c.iso))
+            fail("no flag drawing for %d/%d/%d (%s)" % (c.benua, c.bagian, c.n, c.iso))
         jobs.append(pool.submit(flags.render, svg, os.path.join(out, c.flag), fitted))
     for j in jobs:
         j.result()
 
 
-def build_voices(out, work, pool, jobs):
-    per_lang = {"id": [], "en": []}
-    for lang in ("id", "en"):
+def build_voices(out, work, pool, jobs, shown):
+    """Every name is spoken as it is shown (respelt for the engine only where say_as.tsv says);
+    the prompts and titles as prompts.tsv writes them."""
+    say_as = names.say_as()
+    per_lang = {}
+    for lang in languages.codes():
+        def say(text):
+            return say_as.get((lang, text), text)
+        jobs_ = per_lang.setdefault(lang, [])
         for c in catalogue.countries():
-            per_lang[lang].append((c.spoken[lang], os.path.join(out, catalogue.voice_file(c.sound, lang))))
+            jobs_.append((say(shown[lang][c.key]), os.path.join(out, catalogue.voice_file(c.sound, lang))))
         for r in catalogue.regions():
-            per_lang[lang].append((r.spoken[lang], os.path.join(out, catalogue.voice_file(r.sound, lang))))
+            jobs_.append((say(shown[lang][r.key]), os.path.join(out, catalogue.voice_file(r.sound, lang))))
+        for b, word in catalogue.CONTINENTS.items():
+            jobs_.append((say(shown[lang][(b, 0, 0)]),
+                          os.path.join(out, catalogue.voice_file("sfx/benua_" + word.lower(), lang))))
         for p in catalogue.prompts():
-            per_lang[lang].append((p.spoken[lang], os.path.join(out, catalogue.voice_file(p.name, lang))))
+            jobs_.append((p.spoken[lang], os.path.join(out, catalogue.voice_file(p.name, lang))))
     voices.build(per_lang, os.path.join(work, "voices"), pool, batches=max(1, jobs))
 
 
@@ -199,6 +210,8 @@ def main():
     os.makedirs(work, exist_ok=True)
     jobs = max(1, args.jobs)
 
+    shown = names.shown_names()
+    names.write_tsv(shown, os.path.join(work, "names.tsv"))
     node_modules = npm_modules(work)
     pictures = start_pictures(out, work, node_modules, args.python_cairo, jobs)
     try:
@@ -206,7 +219,7 @@ def main():
                 concurrent.futures.ThreadPoolExecutor(max_workers=1) as coordinator:
             # The voices are the longest part; start them first and do the rest beside them.
             # Their coordinator waits on the pool, so it must not take one of the pool's workers.
-            voice_job = coordinator.submit(build_voices, out, work, pool, jobs)
+            voice_job = coordinator.submit(build_voices, out, work, pool, jobs, shown)
             build_flags(out, work, node_modules, pool)
             sounds.make_effects(os.path.join(work, "sounds"), out)
             sounds.make_jingle(os.path.join(work, "sounds"), out)

@@ -5,10 +5,13 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 CATALOGUE_DIR = os.path.join(os.path.dirname(HERE), "catalogue")
 
+# The continents by number: the word in their sound and picture names, and the key of their name
+# in every language (a CLDR territory or region code; continent 1 is named as Australia is).
 CONTINENTS = {1: "Australia", 2: "Amerika", 3: "Asia", 4: "Afrika", 5: "Eropa"}
+CONTINENT_CODES = {1: "AU", 2: "019", 3: "142", 4: "002", 5: "150"}
 
 
-def _rows(name):
+def rows(name):
     with open(os.path.join(CATALOGUE_DIR, name), encoding="utf-8") as f:
         for lineno, line in enumerate(f, 1):
             line = line.rstrip("\n")
@@ -18,10 +21,12 @@ def _rows(name):
 
 
 class Country:
-    def __init__(self, benua, bagian, n, iso, display, spoken_id, spoken_en, display_en):
-        self.benua, self.bagian, self.n = benua, bagian, n
-        self.iso, self.display, self.display_en = iso, display, display_en
-        self.spoken = {"id": spoken_id, "en": spoken_en}
+    def __init__(self, benua, bagian, n, iso):
+        self.benua, self.bagian, self.n, self.iso = benua, bagian, n, iso
+
+    @property
+    def key(self):
+        return (self.benua, self.bagian, self.n)
 
     @property
     def flag(self):
@@ -33,9 +38,12 @@ class Country:
 
 
 class Region:
-    def __init__(self, benua, bagian, display, spoken_id, spoken_en):
-        self.benua, self.bagian, self.display = benua, bagian, display
-        self.spoken = {"id": spoken_id, "en": spoken_en}
+    def __init__(self, benua, bagian, code):
+        self.benua, self.bagian, self.code = benua, bagian, code
+
+    @property
+    def key(self):
+        return (self.benua, self.bagian, 0)
 
     @property
     def sound(self):
@@ -51,7 +59,7 @@ class Prompt:
 
 def _table(name, width, make):
     out = []
-    for lineno, cols in _rows(name):
+    for lineno, cols in rows(name):
         if len(cols) != width:
             raise ValueError("%s:%d: expected %d columns, found %d" % (name, lineno, width, len(cols)))
         out.append(make(cols))
@@ -59,11 +67,11 @@ def _table(name, width, make):
 
 
 def countries():
-    return _table("countries.tsv", 8, lambda c: Country(int(c[0]), int(c[1]), int(c[2]), *c[3:]))
+    return _table("countries.tsv", 4, lambda c: Country(int(c[0]), int(c[1]), int(c[2]), c[3]))
 
 
 def regions():
-    return _table("regions.tsv", 5, lambda c: Region(int(c[0]), int(c[1]), *c[2:]))
+    return _table("regions.tsv", 3, lambda c: Region(int(c[0]), int(c[1]), c[2]))
 
 
 def prompts():

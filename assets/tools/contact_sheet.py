@@ -12,6 +12,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue  # noqa: E402
+import names  # noqa: E402
 
 try:
     import cairo
@@ -45,6 +46,7 @@ def main():
     cr.move_to(10, 28)
     cr.show_text("Kipra Bendera: the %d flags as built (gfx/Bendera/benua/bagian/n.png), "
                  "on a grey checker so the transparent canvas shows" % len(countries))
+    shown = names.shown_names()["id"]
     for i, c in enumerate(countries):
         x0 = (i % COLS) * CELL_W + (CELL_W - FLAG_W) / 2.0
         y0 = (i // COLS) * CELL_H + 40 + 4
@@ -64,7 +66,7 @@ def main():
         cr.paint()
         cr.restore()
         cr.set_source_rgb(*INK)
-        label = c.display
+        label = shown[c.key]
         size = 15
         cr.set_font_size(size)
         while cr.text_extents(label).width > CELL_W - 6 and size > 9:

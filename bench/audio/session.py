@@ -6,6 +6,7 @@ of each process. Afterwards it counts the clipped samples (|x| >= 1.0 in the flo
 a device would clip), measures the level over time and draws it with every spoken name marked.
 
     session.py BINARY ASSETS [--minutes 20] [--seed N] [--out DIR] [--png FILE]
+    session.py --again DIR [--png FILE]      (measures and draws a recorded session again)
 
 Prints one summary line per measure; the PNG shows the whole session (top) and a minute of it
 with each name written out (bottom). Real time: a 20-minute session takes 20 minutes.
@@ -105,17 +106,15 @@ def read_raw(path):
 
 
 def display_names(assets_src):
-    names = {}
-    with open(os.path.join(assets_src, "catalogue", "countries.tsv"), encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            cols = line.rstrip("\n").split("\t")
-            try:
-                names["%s/%s/%s" % (int(cols[0]), int(cols[1]), int(cols[2]))] = cols[4]
-            except (ValueError, IndexError):
-                continue
-    return names
+    """'b/g/n' -> the name the Indonesian game shows (the asset build's own table)."""
+    sys.path.insert(0, os.path.join(assets_src, "tools"))
+    sys.dont_write_bytecode = True
+    try:
+        import names  # noqa: E402
+        shown = names.shown_names().get("id", {})
+    except (ImportError, SystemExit, OSError):
+        return {}
+    return {"%d/%d/%d" % key: name for key, name in shown.items()}
 
 
 def analyse(run, assets_src):
@@ -271,30 +270,57 @@ def draw(result, png, minutes_shown=1.0):
     surface.write_to_png(png)
 
 
+class Recorded:
+    """A session recorded before, read back from its folder (run.json and the recordings)."""
+
+    def __init__(self, folder):
+        with open(os.path.join(folder, "run.json")) as f:
+            run = json.load(f)
+        self.raws = [os.path.join(folder, os.path.basename(r)) for r in run["raws"]]
+        self.marks = [tuple(m) for m in run["marks"]]
+        self.sounds = [tuple(s) for s in run["sounds"]]
+        self.visits = run["visits"]
+
+
+def report(run, result, out, png):
+    scenes = ", ".join("%s %d" % (s, run.visits.get(s, 0)) for s in soak.SCENES)
+    print("session: %.1f min recorded in %d processes; scenes: %s" % (result["seconds"] / 60, result["processes"], scenes))
+    print("session: clipped samples %d, highest sample %.2f dBFS" % (result["clipped"], result["peak_dbfs"]))
+    print("session: %d country names and %d prompts spoken" %
+          (sum(1 for v in result["voices"] if v[3]), sum(1 for v in result["voices"] if not v[3])))
+    with open(os.path.join(out, "session.json"), "w") as f:
+        json.dump({k: v for k, v in result.items() if k != "levels"}, f)
+    if png:
+        draw(result, png)
+        print("session: level picture in %s" % png)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("binary")
-    ap.add_argument("assets")
+    ap.add_argument("binary", nargs="?")
+    ap.add_argument("assets", nargs="?")
+    ap.add_argument("--again", metavar="DIR", help="measure and draw the session recorded in DIR")
     ap.add_argument("--minutes", type=float, default=20)
     ap.add_argument("--seed", type=int, default=20270103)
     ap.add_argument("--out", default="session-out")
     ap.add_argument("--png", default="")
     ap.add_argument("--assets-source", default=os.path.join(HERE, "..", "..", "assets"))
     a = ap.parse_args()
+    if a.again:
+        run = Recorded(a.again)
+        result = analyse(run, a.assets_source)
+        report(run, result, a.again, a.png)
+        return 1 if result["clipped"] else 0
+    if not a.binary or not a.assets:
+        ap.error("BINARY and ASSETS are needed (or --again DIR)")
     os.makedirs(a.out, exist_ok=True)
     run = RecordedSoak(a.binary, a.assets, a.minutes, a.seed, os.path.abspath(a.out))
     failures = run.run()
+    with open(os.path.join(a.out, "run.json"), "w") as f:
+        json.dump({"raws": run.raws, "marks": run.marks, "sounds": run.sounds,
+                   "visits": dict(run.visits)}, f)
     result = analyse(run, a.assets_source)
-    scenes = ", ".join("%s %d" % (s, run.visits[s]) for s in soak.SCENES)
-    print("session: %.1f min recorded in %d processes; scenes: %s" % (result["seconds"] / 60, result["processes"], scenes))
-    print("session: clipped samples %d, highest sample %.2f dBFS" % (result["clipped"], result["peak_dbfs"]))
-    print("session: %d country names and %d prompts spoken" %
-          (sum(1 for v in result["voices"] if v[3]), sum(1 for v in result["voices"] if not v[3])))
-    with open(os.path.join(a.out, "session.json"), "w") as f:
-        json.dump({k: v for k, v in result.items() if k != "levels"}, f)
-    if a.png:
-        draw(result, a.png)
-        print("session: level picture in %s" % a.png)
+    report(run, result, a.out, a.png)
     for f in failures:
         print("session: the player noted: %s" % f)
     return 1 if result["clipped"] else 0

@@ -376,6 +376,9 @@ int NuvikCrossAds::getAdIdByName(const std::string& name) {
 }
 
 bool NuvikCrossAds::isLoaded(const std::string& name) {
+    // Without the service a picture left on disk by an earlier run leads nowhere: a click would
+    // open nothing, so no presentation counts it.
+    if (baseAddress().empty()) return false;
     const std::string path = picturePath(name);
     return !path.empty() && eng::Files::size(path) > 0 && !claimsTooMuch(path);
 }

@@ -189,6 +189,9 @@ void NuvikCrossAdsDialog::showExitAds(eng::Node* layer, eng::Node* panel, eng::B
     }
     installButton->setPosition(installButton->position() + _exitAdsInstallBtnOffset);
     exitButton->setPosition(exitButton->position() + _exitAdsExitBtnOffset);
+    // The focus starts on leaving or closing, never on the promotion.
+    picture->setFocusNeverFirst(true);
+    installButton->setFocusNeverFirst(true);
     menu->addButton(exitButton);
     menu->addButton(installButton);
 }

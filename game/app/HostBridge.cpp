@@ -206,6 +206,7 @@ bool startJvmHost(const std::string& classpath, const std::vector<std::string>& 
         "-Dkb.version=" + GlobalVarBridge::jniGetVersion(),
         "-Dkb.page.more=" + eng::BuildSettings::get("page.more"),
         "-Dkb.store.prefix=" + eng::BuildSettings::get("store.prefix"),
+        "-Dkb.mail=" + eng::BuildSettings::get("mail.address"),
         // Headless runs (tests, the scripted driver) never open a browser or a mail program.
         std::string("-Dkb.headless=") + (eng::Platform::isDesktop() ? "false" : "true"),
         // The host's lines are routine, like the game's own: into the log file, on the terminal
@@ -236,13 +237,18 @@ std::string installedHostJar() {
     return {};
 }
 
+std::string jvmHostClasspath(const eng::LaunchOptions& o) {
+    // A VM costs tens of megabytes, a dozen threads and a file under /tmp: it starts only when the
+    // command line asks for it, never because Java happens to be installed.
+    if (!o.jvmHostClasspath.empty()) return o.jvmHostClasspath;
+    return o.javaHost ? installedHostJar() : std::string();
+}
+
 void addJvmHostOption() {
     eng::Launcher::addOptionsHook([](const eng::LaunchOptions& o) {
-        // The desktop game starts the host it was installed with; headless runs only the one they
-        // name, so that tests choose their host.
-        const std::string classpath = !o.jvmHostClasspath.empty()
-                                          ? o.jvmHostClasspath
-                                          : (o.headless ? std::string() : installedHostJar());
+        const std::string classpath = jvmHostClasspath(o);
+        if (o.javaHost && classpath.empty())
+            eng::Log::line("--java-host: no Java host is installed, or no Java VM can be loaded");
         if (!classpath.empty()) startJvmHost(classpath);
         if (!eng::JvmHost::running())
             eng::Log::line("running without the Java host: ads, analytics and store links are off");

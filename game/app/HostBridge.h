@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/headless/LaunchOptions.h"
+
 // Host classes.
 namespace HostClass {
 inline constexpr const char* kCreativeWrapper = "com/nuvikworks/wrapper/CreativeWrapper";
@@ -99,7 +101,10 @@ bool startJvmHost(const std::string& classpath, const std::vector<std::string>& 
 // a binary in the build folder) when a Java VM can be loaded; empty otherwise.
 std::string installedHostJar();
 
-// Makes the launcher start the Java host: the one given with --jvm-host CLASSPATH, else on the
-// desktop the installed one. Without a host it says so in one line. Call it before
-// eng::Launcher::main, after the hooks that apply --data-dir and --assets.
+// The class path of the Java host a run asks for: --jvm-host CLASSPATH, else with --java-host the
+// installed one (empty when there is none); empty without either option.
+std::string jvmHostClasspath(const eng::LaunchOptions& options);
+
+// Makes the launcher start the Java host of jvmHostClasspath. Without a host it says so in one
+// line. Call it before eng::Launcher::main, after the hooks that apply --data-dir and --assets.
 void addJvmHostOption();

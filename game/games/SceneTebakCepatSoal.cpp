@@ -3,13 +3,14 @@
 #include <string>
 
 #include "app/GlobalVar.h"
+#include "app/SceneFramework.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "games/GameNodes.h"
 #include "games/GameRandom.h"
 #include "games/SceneTebakCepat.h"
-#include "learning/CountryNamesEn.h"
+#include "learning/CountryNames.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ void SceneTebakCepat::inisialTxt(int benua, int bagian) {
 }
 
 std::string SceneTebakCepat::pertanyaan(const std::string& nama, int language) {
-    if (language != 1) return "Manakah bendera negara " + nama + "?";
-    std::string question = CountryNamesEn::formatPertanyaan();
+    std::string question = CountryNames::formatPertanyaan(language);
     const size_t at = question.find("%s");
     if (at != std::string::npos) question.replace(at, 2, nama);
     return question;
@@ -136,6 +136,9 @@ void SceneTebakCepat::resetSoal() {
     for (int tag = 1; tag <= 3; ++tag)
         if (eng::Node* old = childByTag(tag)) removeChild(old);
     for (eng::Sprite* s : order) addChild(s);
+    // A key player's focus goes to the middle flag of every new question, never to Back: the
+    // flag it was on has just gone, and Back would be the nearest button left.
+    if (eng::FocusManager* focus = SceneFramework::focusOf(this)) focus->focusWhenReady(order[1]);
 
     for (int i = 0; i < 2; ++i) order[i]->runAction(eng::ScaleTo::create(0.3f, 0.5f));
     order[2]->runAction(eng::Sequence::create(

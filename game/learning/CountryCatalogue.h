@@ -1,11 +1,11 @@
 #pragma once
 // The country catalogue: five continents (benua), their regions (bagian) and 188 countries, all
 // numbered from 1, compiled into the program. Every flag picture and spoken name follows from the
-// triple (benua, bagian, n) alone, so the scenes never keep their own copies of the paths.
+// triple (benua, bagian, n) alone, so the scenes never keep their own copies of the paths. What
+// each is called, in every language, comes from CountryNames (CLDR's names by the country's code).
 //
-// There are two name tables that agree everywhere except three entries: the learning scene shows
-// the learning names, the quick quiz the quiz names. They are kept as one table plus the quiz's
-// three differing entries, so the two can never drift apart anywhere else.
+// The learning scene and the quiz read their names through their own calls (isiNamaBelajar,
+// isiNamaKuis); both show the same name of a country.
 //
 // Lookups outside the table return 0, nullptr or an empty text; nothing here asserts, because the
 // numbers come from scene state and a wrong one must only show nothing.
@@ -28,25 +28,23 @@ class CountryCatalogue {
     static int totalNegara();
     static bool isValid(int benua, int bagian, int n);
 
-    // "Australia", "Amerika", "Asia", "Afrika", "Eropa"; nullptr outside.
-    static const char* namaBenua(int benua);
-    // Region name shown by the learning scene; nullptr outside.
-    static const char* namaBagian(int benua, int bagian);
-    // Learning name of a country; nullptr outside.
-    static const char* namaNegara(int benua, int bagian, int n);
-    // Quiz name of a country; nullptr outside.
-    static const char* namaNegaraKuis(int benua, int bagian, int n);
+    // The names shown in a language (GlobalVar::language; one the game does not have reads as
+    // language 0); nullptr outside the catalogue. A continent ("Australia", "Amerika", ...):
+    static const char* namaBenua(int benua, int language = 0);
+    // A region, as the learning scene shows it:
+    static const char* namaBagian(int benua, int bagian, int language = 0);
+    // A country, as the learning scene and the quiz show it:
+    static const char* namaNegara(int benua, int bagian, int n, int language = 0);
 
     // Fills what the learning scene holds: the continent's region names (entry bagian-1), then the
     // chosen region's learning names (entry n-1). A continent outside the table fills nothing; a
     // region outside the continent fills the region names only. Entries beyond the counts are left
-    // as they were. Returns how many country entries were filled. language is GlobalVar::language:
-    // 1 fills the English names (CountryNamesEn), any other value the Indonesian ones.
+    // as they were. Returns how many country entries were filled, in the language given
+    // (GlobalVar::language).
     static int isiNamaBelajar(int benua, int bagian, const char* (&namaBagian)[kMaxBagian],
                               const char* (&namaNegara)[kMaxNegara], int language = 0);
     // Fills the quiz's country names of a region; a pair outside the table fills nothing.
-    // Returns how many entries were filled. In English the quiz shows the learning names (the
-    // English table has one name per country).
+    // Returns how many entries were filled.
     static int isiNamaKuis(int benua, int bagian, const char* (&namaNegara)[kMaxNegara], int language = 0);
 
     // "gfx/Bendera/4/1/10.png": the full path the learning scene and the quiz load directly.

@@ -74,6 +74,13 @@ eng::Sprite** ScenePilihBenua::kawasanOf(int benua) {
     }
 }
 
+eng::Node* ScenePilihBenua::firstFocus() {
+    // The continents, or the first region of the continent whose regions are up.
+    if (viewMode == 1)
+        if (eng::Sprite** kawasan = kawasanOf(CustomVar::stateBenua)) return kawasan[0];
+    return buttonBenuaEropa;
+}
+
 bool ScenePilihBenua::init() {
     if (!eng::Layer::init()) return false;
     NuvikAnalytics::logScreen("ScenePilihBenua");
@@ -127,6 +134,7 @@ bool ScenePilihBenua::init() {
     buttonBenuaAfrika->setPosition(151, 358);
     buttonBenuaAmerika->setPosition(763, 392);
     buttonBenuaAsia->setPosition(373, 456);
+    buttonBack->setFocusNeverFirst(true);
     menu = eng::ButtonGroup::create({buttonBack, buttonBenuaAustralia, buttonBenuaEropa, buttonBenuaAfrika,
                                      buttonBenuaAmerika, buttonBenuaAsia});
     menu->setPosition(0, 0);

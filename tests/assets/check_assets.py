@@ -196,62 +196,71 @@ def read_table(name, width):
 
 
 def countries():
-    return {(int(r[0]), int(r[1]), int(r[2])): r[3:] for r in read_table("countries.tsv", 8)}
+    """{(b, g, n): iso} of the catalogue."""
+    return {(int(r[0]), int(r[1]), int(r[2])): r[3] for r in read_table("countries.tsv", 4)}
+
+
+def shown_names():
+    """{lang: {(b, g, n): name}}: what the game shows, from CLDR and the exceptions (the tool
+    the build runs)."""
+    sys.path.insert(0, os.path.join(ARGS.source, "tools"))
+    import names
+    return names.shown_names()
 
 
 class CatalogueTable(unittest.TestCase):
     def test_every_country_of_every_region_once_in_order(self):
-        rows = read_table("countries.tsv", 8)
+        rows = read_table("countries.tsv", 4)
         triples = [(int(r[0]), int(r[1]), int(r[2])) for r in rows]
         self.assertEqual(triples, list(country_triples()))
         isos = [r[3] for r in rows]
         self.assertEqual(len(set(isos)), 188, "an ISO code is used twice")
 
     def test_display_names_as_the_game_shows_them(self):
-        c = countries()
+        c = shown_names()["id"]
         # (triple, display name): the ends of each region and names easy to get wrong
         cases = [((1, 1, 1), "Australia"), ((1, 2, 8), "Papua Nugini"),
-                 ((2, 2, 3), "el Savador"), ((2, 2, 15), "Republik Donimika"),
+                 ((2, 2, 3), "El Salvador"), ((2, 2, 15), "Republik Dominika"),
                  ((2, 2, 17), "St. Vincent dan Grenadines"), ((3, 5, 16), "Yordania"),
-                 ((4, 1, 1), "Banin"), ((4, 1, 10), "Nigeria"), ((4, 2, 1), "Afrika Tengah"),
-                 ((4, 4, 7), "Madagaskar"), ((4, 5, 6), "Niger"), ((5, 4, 7), "Maldova"),
+                 ((4, 1, 1), "Benin"), ((4, 1, 10), "Nigeria"), ((4, 2, 1), "Afrika Tengah"),
+                 ((4, 4, 7), "Madagaskar"), ((4, 5, 6), "Niger"), ((5, 4, 7), "Moldova"),
                  ((5, 5, 5), "Swedia")]
         for triple, name in cases:
-            self.assertEqual(c[triple][1], name, triple)
+            self.assertEqual(c[triple], name, triple)
 
-    def test_iso_codes_name_the_countries_spoken(self):
-        """The package's own list of code -> English name must agree with our English spoken
-        name: catches a flag code attached to the wrong country."""
+    def test_iso_codes_name_the_countries_shown(self):
+        """The package's own list of code -> English name must agree with the English name the
+        game shows for the flag: catches an exception or a name attached to the wrong country."""
         import json
         with open(os.path.join(ARGS.node_modules, "svg-country-flags", "countries.json")) as f:
             names = {k.lower(): v for k, v in json.load(f).items()}
         # spoken name -> a word the package's name for that code contains, where they differ
-        aliases = {"Kiribass": "kiribati", "Micronesia": "micronesia", "The Bahamas": "bahamas",
-                   "Ivory Coast": "ivoire", "Republic of the Congo": "congo",
+        aliases = {"Micronesia": "micronesia", "Bahamas": "bahamas",
+                   "Côte d’Ivoire": "ivoire", "Republic of the Congo": "congo",
                    "Democratic Republic of the Congo": "democratic",
-                   "Sao Tome and Principe": "principe", "Swaziland": "swaziland",
-                   "Sahrawi Republic": "sahara", "United States of America": "united states",
-                   "Vatican City": "holy see", "Czech Republic": "czech",
-                   "Macedonia": "macedonia", "Cape Verde": "verde", "The Gambia": "gambia",
-                   "The Netherlands": "netherlands", "East Timor": "timor",
-                   "Timor-Leste": "timor", "South Korea": "korea, republic",
+                   "São Tomé and Príncipe": "principe", "Eswatini": "swaziland",
+                   "Western Sahara": "sahara", "United States": "united states",
+                   "Vatican City": "holy see", "Czechia": "czech",
+                   "North Macedonia": "macedonia", "Cape Verde": "verde", "Gambia": "gambia",
+                   "Netherlands": "netherlands", "Timor-Leste": "timor",
+                   "South Korea": "korea, republic",
                    "North Korea": "democratic people", "Laos": "lao", "Brunei": "brunei",
                    "Syria": "syria", "Iran": "iran", "Russia": "russia", "Moldova": "moldova",
                    "Palestine": "palestin", "Taiwan": "taiwan", "Vietnam": "viet",
                    "Tanzania": "tanzania", "Bolivia": "bolivia", "Venezuela": "venezuela",
-                   "Turkey": "turk", "Lesootoo": "lesotho", "Say shells": "seychelles",
-                   "Sao Tomay and Prin see pay": "sao tome", "Nee zhair": "niger",
-                   "Toovahloo": "tuvalu", "Gahna": "ghana", "Bela roos": "belarus"}
+                   "Turkey": "turk", "Türkiye": "turk"}
 
         def norm(s):
             return re.sub(r"[^a-z ]", "", s.lower().replace("-", " ")).strip()
 
         wrong = []
-        for triple, (iso, display, sid, sen, _den) in countries().items():
+        shown = shown_names()["en"]
+        for triple, iso in countries().items():
             pkg = names.get(iso, "")
-            key = aliases.get(sen, norm(sen))
+            en = shown[triple]
+            key = aliases.get(en, norm(en))
             if norm(key) not in norm(pkg):
-                wrong.append("%s %s: spoken %r but %s is %r" % (triple, display, sen, iso, pkg))
+                wrong.append("%s: shown %r but %s is %r" % (triple, en, iso, pkg))
         self.assertEqual(wrong, [])
 
 
@@ -278,7 +287,9 @@ class BuiltTree(unittest.TestCase):
                 concurrent.futures.ThreadPoolExecutor(max(2, os.cpu_count() or 2)) as pool:
             renders = dict(zip(codes, pool.map(lambda c: render_svg_thumb(svg_of(c), tmp), codes)))
         problems = []
-        for (b, g, n), (iso, display, _, _, _) in sorted(countries().items()):
+        display_of = shown_names()["id"]
+        for (b, g, n), iso in sorted(countries().items()):
+            display = display_of[(b, g, n)]
             built = cairo.ImageSurface.create_from_png(tree("gfx/Bendera/%d/%d/%d.png" % (b, g, n)))
             thumb = _thumb(built, 400, 300)
             own = distance(thumb, renders[iso][0])
@@ -465,7 +476,7 @@ ENGLISH_PICTURES = {
     "gfx/TitlePilihPermainan.png": ["Choose a Game"],
     "gfx/TitleKhususOrtu.png": ["For Parents Only"],
     "gfx/TitleSettings.png": ["Settings"],
-    "gfx/TitleBenua2.png": ["America"],
+    "gfx/TitleBenua2.png": ["Americas"],
     "gfx/TitleBenua4.png": ["Africa"],
     "gfx/TitleBenua5.png": ["Europe"],
     "gfx/ButtonBelajar1.png": ["Learn"],
@@ -474,22 +485,23 @@ ENGLISH_PICTURES = {
     "gfx/ButtonNantiSaja1.png": ["Later"],
     "gfx/ButtonTebakCepat1.png": ["Quick Quiz"],
     "gfx/ButtonTebakGambar1.png": ["Memory Game", "?", "?"],
-    "gfx/ButtonBenuaAmerika1.png": ["America"],
+    "gfx/ButtonBenuaAmerika1.png": ["Americas"],
     "gfx/ButtonBenuaAfrika1.png": ["Africa"],
     "gfx/ButtonBenuaEropa1.png": ["Europe"],
+    "gfx/ButtonAustralia2.png": ["Oceania"],
     "gfx/ButtonAmerika1.png": ["North", "America"],
     "gfx/ButtonAmerika2.png": ["Central", "America"],
     "gfx/ButtonAmerika3.png": ["South", "America"],
-    "gfx/ButtonAsia1.png": ["South", "Asia"],
+    "gfx/ButtonAsia1.png": ["Southern", "Asia"],
     "gfx/ButtonAsia2.png": ["Southeast", "Asia"],
     "gfx/ButtonAsia3.png": ["Central", "Asia"],
-    "gfx/ButtonAsia4.png": ["East", "Asia"],
-    "gfx/ButtonAsia5.png": ["West", "Asia"],
-    "gfx/ButtonAfrika1.png": ["West", "Africa"],
+    "gfx/ButtonAsia4.png": ["Eastern", "Asia"],
+    "gfx/ButtonAsia5.png": ["Western", "Asia"],
+    "gfx/ButtonAfrika1.png": ["Western", "Africa"],
     "gfx/ButtonAfrika2.png": ["Central", "Africa"],
     "gfx/ButtonAfrika3.png": ["Southern", "Africa"],
-    "gfx/ButtonAfrika4.png": ["East", "Africa"],
-    "gfx/ButtonAfrika5.png": ["North", "Africa"],
+    "gfx/ButtonAfrika4.png": ["Eastern", "Africa"],
+    "gfx/ButtonAfrika5.png": ["Northern", "Africa"],
     "gfx/ButtonEropa1.png": ["Western", "Europe"],
     "gfx/ButtonEropa2.png": ["Central", "Europe"],
     "gfx/ButtonEropa3.png": ["Southern", "Europe"],
@@ -508,7 +520,7 @@ INDONESIAN_WORDS = ["Belajar", "Bermain", "Pilih", "Benua", "Permainan", "Khusus
                     "Pengaturan", "Buka", "Nanti", "Saja", "Tebak", "Cepat", "Gambar", "Suka",
                     "Bendera", "Kirim", "Halo", "Ayah", "Bunda", "Iklan", "Keluar", "Pasang",
                     "Amerika", "Afrika", "Eropa", "Utara", "Selatan", "Barat", "Timur", "Tengah",
-                    "Tenggara"]
+                    "Tenggara", "Oseania"]
 ENGLISH_LIST = "internal/data/pictures_en.txt"
 
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/base/Log.h"
 #include "engine/jni/Jni.h"
 #include "engine/jni/JvmHost.h"
+#include "engine/platform/Files.h"
 
 using namespace eng;
 
@@ -140,6 +142,45 @@ class NoHost : public ::testing::Test {
     }
     void TearDown() override { EventStream::reset(); }
 };
+
+// The VM starts only when the command line asks for it: an installed host and a loadable VM are
+// not reasons by themselves, on the desktop or headless.
+TEST(JvmHostChoice, OnlyTheOptionsStartAHost) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(fs::is_regular_file(JvmHost::libraryPath())) << "the test needs a loadable VM";
+    const fs::path root = fs::temp_directory_path() / ("kb-hostchoice-" + std::to_string(::getpid()));
+    fs::create_directories(root / "java");
+    std::ofstream(root / "java" / "kb_host.jar") << "jar";
+    Files::setAssetRoot(root.string());
+    const std::string installed = (root / "java" / "kb_host.jar").string();
+    struct Case {
+        const char* what;
+        bool headless, javaHost;
+        const char* classpath;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the desktop without options", false, false, "", ""},
+        {"headless without options", true, false, "", ""},
+        {"--java-host on the desktop", false, true, "", installed},
+        {"--java-host headless", true, true, "", installed},
+        {"--jvm-host", false, false, "other.jar", "other.jar"},
+        {"--jvm-host wins over --java-host", true, true, "other.jar", "other.jar"},
+    };
+    for (const Case& c : cases) {
+        LaunchOptions o;
+        o.headless = c.headless;
+        o.javaHost = c.javaHost;
+        o.jvmHostClasspath = c.classpath;
+        EXPECT_EQ(jvmHostClasspath(o), c.expected) << c.what;
+    }
+    fs::remove(root / "java" / "kb_host.jar");
+    LaunchOptions asked;
+    asked.javaHost = true;
+    EXPECT_EQ(jvmHostClasspath(asked), "") << "--java-host without an installed host";
+    Files::setAssetRoot("");
+    fs::remove_all(root);
+}
 
 TEST_F(NoHost, WithoutAVmEveryOperationAnswersItsDefaultWithOneLookupLine) {
     ASSERT_EQ(Jni::javaVM(), nullptr);

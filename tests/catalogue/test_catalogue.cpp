@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "learning/CountryCatalogue.h"
-#include "learning/CountryNamesEn.h"
+#include "learning/CountryNames.h"
 #include "learning/CustomVar.h"
 
 using C = CountryCatalogue;
@@ -61,7 +61,6 @@ TEST(Catalogue, NumbersOutsideTheTableGiveNothing) {
         SCOPED_TRACE(testing::Message() << c.b << "," << c.g << "," << c.n);
         EXPECT_FALSE(C::isValid(c.b, c.g, c.n));
         EXPECT_EQ(C::namaNegara(c.b, c.g, c.n), nullptr);
-        EXPECT_EQ(C::namaNegaraKuis(c.b, c.g, c.n), nullptr);
         EXPECT_EQ(C::pathBendera(c.b, c.g, c.n), "");
         EXPECT_EQ(C::namaGambarBendera(c.b, c.g, c.n), "");
         EXPECT_EQ(C::suaraNegara(c.b, c.g, c.n), "");
@@ -91,8 +90,8 @@ TEST(Catalogue, LearningNamesAtKnownPlaces) {
         {2, 1, 1, "Amerika Serikat"},
         {2, 1, 3, "Meksiko"},
         {2, 2, 1, "Belize"},
-        {2, 2, 3, "el Savador"},
-        {2, 2, 15, "Republik Donimika"},
+        {2, 2, 3, "El Salvador"},
+        {2, 2, 15, "Republik Dominika"},
         {2, 2, 18, "Trinidad dan Tobago"},
         {2, 3, 1, "Argentina"},
         {2, 3, 12, "Venezuela"},
@@ -105,7 +104,7 @@ TEST(Catalogue, LearningNamesAtKnownPlaces) {
         {3, 4, 6, "Taiwan"},
         {3, 5, 1, "Afghanistan"},
         {3, 5, 16, "Yordania"},
-        {4, 1, 1, "Banin"},
+        {4, 1, 1, "Benin"},
         {4, 1, 10, "Nigeria"},
         {4, 1, 15, "Togo"},
         {4, 2, 1, "Afrika Tengah"},
@@ -121,8 +120,8 @@ TEST(Catalogue, LearningNamesAtKnownPlaces) {
         {5, 2, 6, "Swiss"},
         {5, 3, 1, "Albania"},
         {5, 3, 14, "Yunani"},
-        {5, 4, 7, "Maldova"},
-        {5, 4, 10, "Ukrania"},
+        {5, 4, 7, "Moldova"},
+        {5, 4, 10, "Ukraina"},
         {5, 5, 1, "Denmark"},
         {5, 5, 5, "Swedia"},
     };
@@ -135,7 +134,7 @@ TEST(Catalogue, LearningNamesAtKnownPlaces) {
 
 TEST(Catalogue, RegionAndContinentNames) {
     const std::vector<std::vector<const char*>> regions = {
-        {"Australia", "Oceania"},
+        {"Australia", "Oseania"},
         {"Amerika Utara", "Amerika Tengah", "Amerika Selatan"},
         {"Asia Selatan", "Asia Tenggara", "Asia Tengah", "Asia Timur", "Asia Barat"},
         {"Afrika Barat", "Afrika Tengah", "Afrika Selatan", "Afrika Timur", "Afrika Utara"},
@@ -146,28 +145,31 @@ TEST(Catalogue, RegionAndContinentNames) {
         for (int g = 1; g <= C::jumlahBagian(b); ++g)
             EXPECT_STREQ(C::namaBagian(b, g), regions[b - 1][g - 1]);
     }
-    // The two regions named like their first country share that very text.
-    EXPECT_EQ(C::namaBagian(4, 2), C::namaNegara(4, 2, 1));
-    EXPECT_EQ(C::namaBagian(4, 3), C::namaNegara(4, 3, 1));
+    // The two regions named like their first country read the same.
+    EXPECT_STREQ(C::namaBagian(4, 2), C::namaNegara(4, 2, 1));
+    EXPECT_STREQ(C::namaBagian(4, 3), C::namaNegara(4, 3, 1));
 }
 
-TEST(Catalogue, QuizTableDiffersInExactlyThreeNames) {
-    std::vector<std::string> differing;
-    forEachCountry([&](int b, int g, int n) {
-        const char* belajar = C::namaNegara(b, g, n);
-        const char* kuis = C::namaNegaraKuis(b, g, n);
-        ASSERT_NE(kuis, nullptr);
-        if (std::strcmp(belajar, kuis) != 0)
-            differing.push_back(std::to_string(b) + "," + std::to_string(g) + "," + std::to_string(n) + "=" +
-                                kuis);
-    });
-    EXPECT_EQ(differing, (std::vector<std::string>{"1,2,8=PapuaNugini", "2,2,17=St. Vincent  dan Grenadines",
-                                                   "4,4,7=madagaskar"}));
-    EXPECT_STREQ(C::namaNegara(1, 2, 8), "Papua Nugini");
-    EXPECT_STREQ(C::namaNegara(2, 2, 17), "St. Vincent dan Grenadines");
-    EXPECT_STREQ(C::namaNegara(4, 4, 7), "Madagaskar");
-    EXPECT_STREQ(C::namaNegaraKuis(4, 1, 10), "Nigeria");
-    EXPECT_STREQ(C::namaNegaraKuis(4, 5, 6), "Niger");
+// The quiz shows a country by the same name as the learning scene, in every language: no copy
+// of the names can drift into its own spellings ("PapuaNugini", "madagaskar").
+TEST(Catalogue, QuizShowsTheLearningNamesInEveryLanguage) {
+    for (int language = 0; language < CountryNames::jumlahBahasa(); ++language) {
+        for (int b = 1; b <= C::kJumlahBenua; ++b) {
+            for (int g = 1; g <= C::jumlahBagian(b); ++g) {
+                const char* bagian[C::kMaxBagian] = {};
+                const char* belajar[C::kMaxNegara] = {};
+                const char* kuis[C::kMaxNegara] = {};
+                const int n = C::isiNamaBelajar(b, g, bagian, belajar, language);
+                ASSERT_EQ(C::isiNamaKuis(b, g, kuis, language), n);
+                for (int i = 0; i < n; ++i) EXPECT_STREQ(kuis[i], belajar[i]) << language << ":" << b << g << i;
+            }
+        }
+    }
+    const char* kuis[C::kMaxNegara] = {};
+    C::isiNamaKuis(1, 2, kuis);
+    EXPECT_STREQ(kuis[7], "Papua Nugini");
+    C::isiNamaKuis(4, 4, kuis);
+    EXPECT_STREQ(kuis[6], "Madagaskar");
 }
 
 TEST(Catalogue, EveryCountryHasOneDistinctNonEmptyName) {
@@ -264,17 +266,17 @@ TEST(Catalogue, LearningFillCoversOnlyWhatTheNumbersReach) {
     EXPECT_EQ(count(negara), 0);
 }
 
-TEST(Catalogue, QuizFillUsesQuizNamesAndNothingOutsideTheTable) {
+TEST(Catalogue, QuizFillCoversOnlyWhatTheNumbersReach) {
     const char* sentinel = "unchanged";
     const char* negara[C::kMaxNegara];
     for (auto& p : negara) p = sentinel;
     EXPECT_EQ(C::isiNamaKuis(2, 2, negara), 18);
-    EXPECT_STREQ(negara[16], "St. Vincent  dan Grenadines");
+    EXPECT_STREQ(negara[16], "St. Vincent dan Grenadines");
     EXPECT_STREQ(negara[17], "Trinidad dan Tobago");
 
     for (auto& p : negara) p = sentinel;
     EXPECT_EQ(C::isiNamaKuis(4, 4, negara), 15);
-    EXPECT_STREQ(negara[6], "madagaskar");
+    EXPECT_STREQ(negara[6], "Madagaskar");
     EXPECT_EQ(negara[15], sentinel);
 
     struct Pair {
@@ -313,32 +315,40 @@ TEST(CustomVar, StartsWithTheInitialValuesAndResetRestoresThem) {
 
 namespace {
 
+// kind 0: a region (b, g); kind 1: a country (b, g, n). English is language 1.
+const char* nameEn(int kind, int b, int g, int n = 0) {
+    return kind == 0 ? C::namaBagian(b, g, 1) : C::namaNegara(b, g, n, 1);
+}
+
 TEST(CatalogueEnglish, EveryCountryAndRegionHasItsEnglishNameAndNothingOutside) {
     int countries = 0;
     for (int b = 1; b <= 5; ++b) {
         for (int g = 1; g <= static_cast<int>(kCounts[b - 1].size()); ++g) {
-            const char* region = CountryNamesEn::namaBagian(b, g);
+            const char* region = nameEn(0, b, g);
             ASSERT_NE(region, nullptr) << b << "/" << g;
             EXPECT_GT(std::strlen(region), 3u);
             for (int n = 1; n <= kCounts[b - 1][g - 1]; ++n) {
-                const char* name = CountryNamesEn::namaNegara(b, g, n);
+                const char* name = nameEn(1, b, g, n);
                 ASSERT_NE(name, nullptr) << b << "/" << g << "/" << n;
-                EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z][A-Za-z .'-]+"))) << name;
+                EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z][A-Za-z .'-]+")) ||
+                            std::string(name) == "São Tomé and Príncipe" ||
+                            std::string(name) == "Côte d’Ivoire" || std::string(name) == "Curaçao")
+                    << name;
                 ++countries;
             }
-            EXPECT_EQ(CountryNamesEn::namaNegara(b, g, kCounts[b - 1][g - 1] + 1), nullptr) << b << "/" << g;
-            EXPECT_EQ(CountryNamesEn::namaNegara(b, g, 0), nullptr);
+            EXPECT_EQ(nameEn(1, b, g, kCounts[b - 1][g - 1] + 1), nullptr) << b << "/" << g;
+            EXPECT_EQ(nameEn(1, b, g, 0), nullptr);
         }
-        EXPECT_EQ(CountryNamesEn::namaBagian(b, static_cast<int>(kCounts[b - 1].size()) + 1), nullptr);
+        EXPECT_EQ(nameEn(0, b, static_cast<int>(kCounts[b - 1].size()) + 1), nullptr);
     }
     EXPECT_EQ(countries, 188);
-    EXPECT_EQ(CountryNamesEn::namaBagian(0, 1), nullptr);
-    EXPECT_EQ(CountryNamesEn::namaNegara(6, 1, 1), nullptr);
+    EXPECT_EQ(nameEn(0, 0, 1), nullptr);
+    EXPECT_EQ(nameEn(1, 6, 1, 1), nullptr);
 }
 
 TEST(CatalogueEnglish, NamesAreSpeltAsShownNotAsSpoken) {
-    // The spoken table spells some names for the speech engine ("Kiribass", "Say shells"); the
-    // screen shows them properly. Ends of regions and names easy to get wrong.
+    // The voices are given some names respelt for the speech engine ("Kiribass", "Say shells");
+    // the screen shows them properly. Ends of regions and names easy to get wrong.
     struct Case {
         int b, g, n;
         const char* name;
@@ -347,24 +357,24 @@ TEST(CatalogueEnglish, NamesAreSpeltAsShownNotAsSpoken) {
         {1, 1, 1, "Australia"},
         {1, 2, 2, "Kiribati"},
         {1, 2, 12, "Tuvalu"},
-        {2, 1, 1, "United States of America"},
+        {2, 1, 1, "United States"},
         {2, 2, 17, "Saint Vincent and the Grenadines"},
         {3, 2, 3, "Indonesia"},
         {3, 4, 1, "Japan"},
         {4, 1, 4, "Ghana"},
         {4, 2, 6, "Democratic Republic of the Congo"},
-        {4, 2, 7, "Sao Tome and Principe"},
+        {4, 2, 7, "São Tomé and Príncipe"},
         {4, 3, 3, "Lesotho"},
         {4, 4, 12, "Seychelles"},
         {4, 5, 6, "Niger"},
         {5, 4, 1, "Belarus"},
         {5, 5, 5, "Sweden"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(CountryNamesEn::namaNegara(c.b, c.g, c.n), c.name);
-    EXPECT_STREQ(CountryNamesEn::namaBagian(1, 2), "Oceania");
-    EXPECT_STREQ(CountryNamesEn::namaBagian(3, 2), "Southeast Asia");
-    EXPECT_STREQ(CountryNamesEn::namaBagian(4, 3), "Southern Africa");
-    EXPECT_STREQ(CountryNamesEn::namaBagian(5, 5), "Northern Europe");
+    for (const Case& c : cases) EXPECT_STREQ(nameEn(1, c.b, c.g, c.n), c.name);
+    EXPECT_STREQ(nameEn(0, 1, 2), "Oceania");
+    EXPECT_STREQ(nameEn(0, 3, 2), "Southeast Asia");
+    EXPECT_STREQ(nameEn(0, 4, 3), "Southern Africa");
+    EXPECT_STREQ(nameEn(0, 5, 5), "Northern Europe");
 }
 
 TEST(CatalogueEnglish, FillsFollowTheLanguage) {
@@ -377,9 +387,10 @@ TEST(CatalogueEnglish, FillsFollowTheLanguage) {
         const char* quiz;     // quiz name of (4, 4, 7)
     };
     const Case cases[] = {
-        {0, "Amerika Tengah", "St. Vincent dan Grenadines", "madagaskar"},
+        {0, "Amerika Tengah", "St. Vincent dan Grenadines", "Madagaskar"},
         {1, "Central America", "Saint Vincent and the Grenadines", "Madagascar"},
-        {2, "Amerika Tengah", "St. Vincent dan Grenadines", "madagaskar"},  // no third language
+        {CountryNames::jumlahBahasa(), "Amerika Tengah", "St. Vincent dan Grenadines", "Madagaskar"},  // none such
+        {-1, "Amerika Tengah", "St. Vincent dan Grenadines", "Madagaskar"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(C::isiNamaBelajar(2, 2, bagian, negara, c.language), 18);

@@ -2,6 +2,7 @@
 // dialog over a scene and the full-screen promotion pushed over the running scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "NodeProbes.h"
 #include "PromoHarness.h"
+#include "ServicePages.h"
 #include "TestPng.h"
 #include "advertising/NuvikCrossAdsSide.h"
 #include "engine/core/ButtonGroup.h"
@@ -75,6 +77,7 @@ class PromoTest : public testing::Test {
         h = std::make_unique<PromoHarness>("present", window);
         // Reports go to a port where nothing listens: they are recorded and then fail quietly.
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
+        servicepages::configureAll();
         NuvikCrossAds::_packageName = kPackage;
         int id = 31;
         for (const char* unit : kIcons) NuvikCrossAds::adsVector.push_back({id++, unit, ""});
@@ -222,7 +225,13 @@ TEST_F(PromoTest, KeysWalkFromTheTabDownTheIconsAndPressThemAsTaps) {
     ASSERT_EQ(s.icons.size(), 4u);
     eng::FocusManager& focus = eng::Director::runningScene()->focus();
     h->key(eng::kKeyTab);
-    ASSERT_EQ(focus.focused(), s.tab) << "the tab hangs at the top-left: first in reading order";
+    // The tab hangs at the top-left, first in reading order, but promotion is never the first
+    // focus: the menu's own first target is.
+    auto* menu = dynamic_cast<SceneMenu*>(eng::Director::runningScene()->childByTag(1));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(focus.focused(), menu->buttonBelajar);
+    focus.focus(s.tab);
+    ASSERT_EQ(focus.focused(), s.tab);
     for (eng::ImageButton* icon : s.icons) {
         h->key(eng::kKeyDown);
         EXPECT_EQ(focus.focused(), icon);
@@ -621,3 +630,35 @@ TEST_F(PromoTest, BuiltInTargetsAreTheMoreAppsPageAndTheFarewellScene) {
 }
 
 }  // namespace
+
+// The tab leads to the catalogue page and the icons to the promotion service: each is offered
+// only where its address is configured, and with neither the menu has no panel at all.
+TEST_F(PromoTest, ThePanelOffersOnlyWhatIsConfigured) {
+    struct Case {
+        bool page, service;
+        bool panel, tab;
+        size_t icons;
+    };
+    const Case cases[] = {{true, true, true, true, 4},
+                          {false, true, true, false, 4},
+                          {true, false, true, true, 0},
+                          {false, false, false, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.page) + std::to_string(c.service));
+        h.reset();
+        start();
+        icons(4);
+        if (!c.page) eng::BuildSettings::set("page.more", "");
+        if (!c.service) eng::BuildSettings::set("catalogue.base", "");
+        SceneMenu* menu = h->start<SceneMenu>(&SceneMenu::scene);
+        h->run(1.5);
+        Side s = sideOf(menu);
+        EXPECT_EQ(s.panel != nullptr, c.panel);
+        if (!s.panel) continue;
+        ASSERT_NE(s.tab, nullptr);
+        EXPECT_EQ(s.tab->isVisible(), c.tab);
+        EXPECT_EQ(s.icons.size(), c.icons);
+        const std::vector<eng::Node*> t = eng::Director::runningScene()->focus().targets();
+        EXPECT_EQ(std::count(t.begin(), t.end(), s.tab), c.tab ? 1 : 0);
+    }
+}

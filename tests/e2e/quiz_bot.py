@@ -11,26 +11,19 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kbdriver  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CATALOGUE = os.path.join(HERE, "..", "..", "assets", "catalogue", "countries.tsv")
+sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
+import names as catalogue_names  # noqa: E402  (the names the game shows, from CLDR)
 FLAG = re.compile(r"gfx/Bendera/(\d+)/(\d+)/(\d+)\.png$")
 
 
 def squeeze(name):
-    # The question writes a few names a little differently from the learning scene
-    # ("PapuaNugini", "madagaskar"): compare them without case, spaces and dots.
+    # Compared without case, spaces and dots, as a child reading aloud would.
     return re.sub(r"[\s.]", "", name).lower()
 
 
 def known_flags():
-    """What the child knows: which country each flag belongs to."""
-    names = {}
-    with open(CATALOGUE, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            b, k, n, _iso, display = line.rstrip("\n").split("\t")[:5]
-            names[(int(b), int(k), int(n))] = squeeze(display)
-    return names
+    """What the child knows: which country each flag belongs to (the Indonesian names)."""
+    return {k: squeeze(v) for k, v in catalogue_names.shown_names()["id"].items() if k[1] and k[2]}
 
 
 def flags(screen):

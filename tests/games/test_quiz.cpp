@@ -15,7 +15,6 @@
 #include "engine/platform/SettingsStore.h"
 #include "games/SceneTebakCepat.h"
 #include "learning/CountryCatalogue.h"
-#include "learning/CountryNamesEn.h"
 #include "learning/CustomVar.h"
 
 namespace {
@@ -139,7 +138,7 @@ TEST_F(QuizTest, EveryQuestionOffersThreeDifferentCountriesWithTheRightOneWhereI
         const auto [b, k, n] = a;
         continents.insert(b);
         ASSERT_EQ(q->labelQuestion->text(),
-                  std::string("Manakah bendera negara ") + CountryCatalogue::namaNegaraKuis(b, k, n) + "?");
+                  std::string("Manakah bendera negara ") + CountryCatalogue::namaNegara(b, k, n) + "?");
         ASSERT_EQ(std::make_tuple(q->voiceBenua, q->voiceBagian, q->voiceNegara), a);
     }
     EXPECT_EQ(continents.size(), 5u);
@@ -179,7 +178,7 @@ TEST_F(QuizTest, InEnglishTheQuestionNamesTheCountryInEnglishAsTheVoiceAsksIt) {
         eng::EventStream::clearRecorded();
         q->resetSoal();
         const auto [b, k, n] = answer();
-        const char* name = CountryNamesEn::namaNegara(b, k, n);
+        const char* name = CountryCatalogue::namaNegara(b, k, n, 1);
         ASSERT_NE(name, nullptr);
         ASSERT_EQ(q->labelQuestion->text(), std::string("Which is the flag of ") + name + "?");
         asked.insert(name);
@@ -513,5 +512,37 @@ TEST_F(QuizTest, EnterOnAFocusedFlagDoesWhatATapOnItDoes) {
             return s.find("sfx/touch.ogg") != std::string::npos;
         });
         EXPECT_EQ(answered, c.after == 0) << c.what;  // the case shows what it claims to show
+    }
+}
+
+// Keys only: the first key of the quiz shows the start face, never Back, so "Right, Enter" starts
+// the game. After every right answer the focus goes to the new question's middle flag; Enter
+// pressed again and again meanwhile neither leaves the quiz nor answers for the child.
+TEST_F(QuizTest, KeysStartTheGameAndEveryNewQuestionFocusesItsMiddleFlag) {
+    startQuiz();
+    eng::FocusManager& focus = eng::Director::runningScene()->focus();
+    h->key(eng::kKeyRight);  // during the opening: only Back is there, and it is never first
+    EXPECT_EQ(focus.focused(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return q->bolehKlik; }));
+    h->key(eng::kKeyRight);
+    EXPECT_EQ(focus.focused(), q->startPrompt);
+    h->key(eng::kKeyEnter);
+    ASSERT_TRUE(waitFor([&] { return !q->belumMulai && q->bolehKlik; }));
+    EXPECT_EQ(focus.focused(), flag(2)) << "the first question starts on its middle flag";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const int before = q->score;
+        focus.focus(flag(q->correctPosition));
+        h->key(eng::kKeyEnter);
+        // Enter mashed through the right answer's show and the next question's arrival.
+        for (int i = 0; i < 16; ++i) {
+            h->advance(0.125);
+            h->key(eng::kKeyEnter);
+        }
+        ASSERT_TRUE(waitFor([&] { return q->bolehKlik; }));
+        EXPECT_EQ(q->nextScene, -1);
+        EXPECT_EQ(SceneHarness::layer<SceneTebakCepat>(), q) << "the quiz was left";
+        EXPECT_GE(q->score, before + 10 - 2 * 16);
+        EXPECT_EQ(focus.focused(), flag(2)) << "the new question's middle flag";
     }
 }

@@ -1,11 +1,8 @@
 // Every text the quiz asks and every country and region name the learning scene shows, in both
 // languages, fits the box of the label that shows it (after shrinking to fit). The labels are the
-// scenes' own, so their font, size and box are the ones the player sees. Indonesian comes from
-// the game's name tables; English from the asset tree's name tables (the English voices).
+// scenes' own, so their font, size and box are the ones the player sees.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,54 +15,33 @@
 
 namespace {
 
-// Rows of a tab-separated table of the asset sources, comments skipped.
-std::vector<std::vector<std::string>> readTable(const std::string& name) {
-    std::ifstream in(std::string(KB_CATALOGUE_DIR) + "/" + name);
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cells;
-        std::istringstream cellsIn(line);
-        for (std::string c; std::getline(cellsIn, c, '\t');) cells.push_back(c);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 struct Texts {
     const char* language;
     std::vector<std::string> questions, countries, regions;
 };
 
-Texts indonesian() {
-    Texts t{"id", {}, {}, {}};
+// Every text of one language as the scenes form it: the names the catalogue gives in that
+// language and the question the quiz builds around each.
+Texts texts(const char* code, int language) {
+    Texts t{code, {}, {}, {}};
     for (int b = 1; b <= CountryCatalogue::kJumlahBenua; ++b)
         for (int k = 1; k <= CountryCatalogue::jumlahBagian(b); ++k) {
-            t.regions.push_back(CountryCatalogue::namaBagian(b, k));
+            t.regions.push_back(CountryCatalogue::namaBagian(b, k, language));
             for (int n = 1; n <= CountryCatalogue::jumlahNegara(b, k); ++n) {
-                t.questions.push_back(std::string("Manakah bendera negara ") +
-                                      CountryCatalogue::namaNegaraKuis(b, k, n) + "?");
-                t.countries.push_back(CountryCatalogue::namaNegara(b, k, n));
+                const char* name = CountryCatalogue::namaNegara(b, k, n, language);
+                t.questions.push_back(SceneTebakCepat::pertanyaan(name, language));
+                t.countries.push_back(name);
             }
         }
     return t;
 }
 
+Texts indonesian() {
+    return texts("id", 0);
+}
+
 Texts english() {
-    Texts t{"en", {}, {}, {}};
-    std::string prompt;
-    for (const auto& row : readTable("prompts.tsv"))
-        if (row.size() >= 4 && row[0] == "sfx/quest") prompt = row[3];
-    EXPECT_FALSE(prompt.empty()) << "the English question prompt";
-    // display_en: the English name as the screen shows it (the spoken one may be spelt for the voice)
-    for (const auto& row : readTable("countries.tsv")) {
-        if (row.size() < 8) continue;
-        t.questions.push_back(prompt + " " + row[7] + "?");
-        t.countries.push_back(row[7]);
-    }
-    for (const auto& row : readTable("regions.tsv"))
-        if (row.size() >= 5) t.regions.push_back(row[4]);
-    return t;
+    return texts("en", 1);
 }
 
 class TextsFitTest : public GamesTest {

@@ -80,10 +80,10 @@ def main():
             "share/metainfo/%s.metainfo.xml" % a.app_id,
             "share/icons/hicolor/scalable/apps/kipra-bendera.svg",
             "share/man/man6/kipra-bendera.6.gz",
-        ] + ["share/icons/hicolor/%dx%d/apps/kipra-bendera.png" % (n, n) for n in (48, 64, 128, 256)]
+        ] + ["share/icons/hicolor/%dx%d/apps/kipra-bendera.png" % (n, n) for n in (16, 22, 24, 32, 48, 64, 128, 256, 512)]
         for rel in expected:
             check(os.path.isfile(os.path.join(usr, rel)), "installed file " + rel)
-        for n in (48, 64, 128, 256):
+        for n in (16, 22, 24, 32, 48, 64, 128, 256, 512):
             p = os.path.join(usr, "share/icons/hicolor/%dx%d/apps/kipra-bendera.png" % (n, n))
             if os.path.isfile(p):
                 check(png_size(p) == (n, n), "icon %d is %s" % (n, png_size(p)))

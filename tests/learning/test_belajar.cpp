@@ -201,7 +201,7 @@ TEST_F(BelajarTest, NextAndPreviousWrapAround) {
     s->buttonNext->activate();
     s->buttonNext->activate();
     EXPECT_EQ(s->indexNegara, 3);
-    EXPECT_EQ(s->labelNegara->text(), "el Savador");
+    EXPECT_EQ(s->labelNegara->text(), "El Salvador");
     h->advance(0.5);
     EXPECT_EQ(s->bendera(1)->opacity(), 0);
     EXPECT_EQ(s->bendera(2)->opacity(), 0);
@@ -291,7 +291,7 @@ TEST_F(BelajarTest, EnglishNamesTheRegionAndEveryCountryInEnglish) {
                               "Haiti",
                               "Honduras",
                               "Jamaica",
-                              "The Bahamas",
+                              "Bahamas",
                               "Costa Rica",
                               "Cuba",
                               "Nicaragua",

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "FaultyVfs.h"
 #include "TestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
@@ -118,9 +119,13 @@ int scoreAt(const std::string& path) {
     return score;
 }
 
-int setAsideCount(const std::string& dir) {
+int setAsideCount(const std::string& dir, const char* mark = ".bad-") {
     int n = 0;
-    for (const auto& f : listDir(dir)) n += f.find(".bad-") != std::string::npos;
+    for (const auto& f : listDir(dir)) {
+        const bool journal = f.size() > 4 && (f.compare(f.size() - 4, 4, "-wal") == 0 ||
+                                              f.compare(f.size() - 4, 4, "-shm") == 0);
+        n += f.find(mark) != std::string::npos && !journal;
+    }
     return n;
 }
 
@@ -217,9 +222,10 @@ TEST_F(DataFolderFaultTest, AStoreUnderAPathTooLongForSqliteIsLeftAsItIs) {
     EXPECT_EQ(scoreAt(folder + "moved.sqlite"), kScore);
 }
 
-// A store that is a symbolic link (here to another program's database outside the folder) is
-// refused with one line; what it points at is not read or written.
-TEST_F(DataFolderFaultTest, AStoreThatIsALinkIsRefused) {
+// A store that is a symbolic link (here to another program's database outside the folder): the
+// link is set aside (what it points at is never written), its values are read without following
+// it for writing, and a fresh store in the folder keeps them and every new one.
+TEST_F(DataFolderFaultTest, AStoreThatIsALinkIsReplacedByAFreshOne) {
     const std::string outside = dir / "other.sqlite";
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(outside.c_str(), &other), SQLITE_OK);
@@ -232,15 +238,16 @@ TEST_F(DataFolderFaultTest, AStoreThatIsALinkIsRefused) {
 
     eng::Log::clear();
     SettingsStore::setFilePath(store);
-    EXPECT_EQ(SettingsStore::getInt(kKey, 0), 0);
-    SettingsStore::setInt(kKey, 99);
-    EXPECT_EQ(SettingsStore::getInt(kKey, 0), 99);  // for this run
+    EXPECT_EQ(SettingsStore::getInt(kKey, 0), 5);
+    EXPECT_TRUE(SettingsStore::setInt(kKey, 99));
     ASSERT_EQ(eng::Log::lines().size(), 1u);
-    EXPECT_NE(eng::Log::lines()[0].find("symbolic link, refused"), std::string::npos) << eng::Log::lines()[0];
+    EXPECT_NE(eng::Log::lines()[0].find("symbolic link"), std::string::npos) << eng::Log::lines()[0];
     SettingsStore::reset();
     EXPECT_TRUE(eng::Files::readByteString(outside) == before) << "the linked file changed";
-    EXPECT_TRUE(fs::is_symlink(store));
     EXPECT_FALSE(fs::exists(outside + "-wal"));
+    EXPECT_FALSE(fs::is_symlink(store));
+    EXPECT_EQ(setAsideCount(folder, ".odd-"), 1);
+    EXPECT_EQ(scoreAt(store), 99);
 }
 
 // A damaged store in a folder that refuses the rename stays where it is; nothing deletes it.
@@ -254,6 +261,132 @@ TEST_F(DataFolderFaultTest, ADamagedStoreThatCannotBeMovedIsNeverDeleted) {
     EXPECT_NE(seen.log.find("cannot be set aside"), std::string::npos) << seen.log;
     EXPECT_EQ(seen.log.find("removed"), std::string::npos) << seen.log;
     EXPECT_EQ(eng::Files::readByteString(store), garbage);
+}
+
+// One read failing with an I/O error, at each read the opening makes in turn: the store is never
+// set aside (the error says nothing about the file), its score is read, and it is there at the
+// next start.
+TEST_F(DataFolderFaultTest, AnIoErrorWhileOpeningIsNotDamage) {
+    seedStore(store, kScore);
+    int readsOfAnOpening = 0;
+    {
+        FaultyVfs vfs;
+        EXPECT_EQ(scoreAt(store), kScore);
+        readsOfAnOpening = vfs.reads;
+    }
+    ASSERT_GT(readsOfAnOpening, 2);
+    for (int n = 1; n <= readsOfAnOpening; ++n) {
+        SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(readsOfAnOpening) + " fails");
+        eng::Log::clear();
+        {
+            FaultyVfs vfs;
+            vfs.failRead = n;
+            EXPECT_EQ(scoreAt(store), kScore);
+        }
+        for (const std::string& line : eng::Log::lines())
+            EXPECT_EQ(line.find("set aside"), std::string::npos) << line;
+        EXPECT_EQ(setAsideCount(folder), 0);
+        EXPECT_EQ(scoreAt(store), kScore);
+    }
+}
+
+// The data folder failing for a moment at the start: the values written meanwhile are kept in
+// memory, and once the file opens again (tried at each write, and when the store closes) they
+// reach it, beside the values it held.
+TEST_F(DataFolderFaultTest, ValuesKeptInMemoryReachTheFileOnceItOpens) {
+    struct Case {
+        const char* name;
+        bool writeAfterTheFault;  // another write comes after the fault; else only the close
+    };
+    const Case cases[] = {{"at the next write", true}, {"when the store closes", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& f : listDir(folder)) fs::remove(folder + f);
+        seedStore(store, kScore);
+        SettingsStore::setFilePath(store);
+        {
+            FaultyVfs vfs;
+            vfs.down = true;
+            EXPECT_EQ(SettingsStore::getInt("MUSIC", 7), 7);  // not readable now
+            EXPECT_TRUE(SettingsStore::setInt("HighTebakGambar", 40));
+            EXPECT_EQ(SettingsStore::getInt("HighTebakGambar", 0), 40);
+        }
+        if (c.writeAfterTheFault) {
+            EXPECT_TRUE(SettingsStore::setBool("MUSIC", false));
+            EXPECT_EQ(SettingsStore::getInt(kKey, 0), kScore);  // the file serves again
+        }
+        SettingsStore::reset();
+        SettingsStore::setFilePath(store);
+        EXPECT_EQ(SettingsStore::getInt("HighTebakGambar", 0), 40);
+        EXPECT_EQ(SettingsStore::getInt(kKey, 0), kScore);
+        EXPECT_EQ(SettingsStore::getBool("MUSIC", true), !c.writeAfterTheFault);
+        SettingsStore::reset();
+        EXPECT_EQ(setAsideCount(folder), 0);
+    }
+}
+
+// A store the game can read but not write: its readable values move into a fresh store in its
+// place, the odd file is set aside (never deleted), and new values are kept from then on.
+TEST_F(DataFolderFaultTest, AStoreThatCannotBeWrittenIsReplacedKeepingItsValues) {
+    struct Case {
+        const char* name;
+        const char* sql;  // makes the odd store; null: a folder stands at its name
+        int readable;     // the score found in it
+    };
+    const Case cases[] = {
+        {"a column more that must be given",
+         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value, since INTEGER NOT NULL);"
+         "INSERT INTO settings VALUES ('HighTebakCepat', 70, 1);",
+         kScore},
+        {"no primary key",
+         "CREATE TABLE settings (key TEXT, value); INSERT INTO settings VALUES ('HighTebakCepat', 70);", kScore},
+        {"a view",
+         "CREATE TABLE scores (key TEXT, value); INSERT INTO scores VALUES ('HighTebakCepat', 70);"
+         "CREATE VIEW settings AS SELECT key, value FROM scores;",
+         kScore},
+        {"a trigger refusing writes",
+         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value);"
+         "INSERT INTO settings VALUES ('HighTebakCepat', 70);"
+         "CREATE TRIGGER no BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         kScore},
+        {"a folder", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& f : listDir(folder)) fs::remove_all(folder + f);
+        if (c.sql) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+            ASSERT_TRUE(exec(db, c.sql));
+            sqlite3_close(db);
+        } else {
+            fs::create_directories(store);
+            ASSERT_TRUE(eng::Files::write(store + "/inside", "kept"));
+        }
+        eng::Log::clear();
+        SettingsStore::setFilePath(store);
+        EXPECT_EQ(SettingsStore::getInt(kKey, 0), c.readable);
+        EXPECT_TRUE(SettingsStore::setInt("HighTebakGambar", 40));
+        SettingsStore::reset();
+        ASSERT_FALSE(eng::Log::lines().empty());
+        EXPECT_NE(eng::Log::lines()[0].find(".odd-"), std::string::npos) << eng::Log::lines()[0];
+        EXPECT_TRUE(fs::is_regular_file(store));
+        EXPECT_EQ(setAsideCount(folder, ".odd-"), 1);
+        EXPECT_EQ(setAsideCount(folder), 0);
+        SettingsStore::setFilePath(store);
+        EXPECT_EQ(SettingsStore::getInt(kKey, 0), c.readable);
+        EXPECT_EQ(SettingsStore::getInt("HighTebakGambar", 0), 40);
+        EXPECT_TRUE(SettingsStore::setInt(kKey, 80));
+        SettingsStore::reset();
+        EXPECT_EQ(scoreAt(store), 80);
+        if (!c.sql) {
+            for (const auto& f : listDir(folder)) {
+                if (f.find(".odd-") != std::string::npos) {
+                    EXPECT_EQ(eng::Files::readByteString(folder + f + "/inside"), "kept");
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -147,8 +147,11 @@ TEST_F(PictureBoundsTest, AnAllocationFailureIsAFailedLoad) {
         ::setrlimit(RLIMIT_AS, &cap);
         // Whatever happens, the child ends here and never runs the rest of the suite.
         try {
+            const int64_t before = eng::TextureBudget::inUse();
             eng::Texture* t = eng::Texture::loadPng(path);
-            ::_exit(t == nullptr ? 0 : 3);
+            if (t) ::_exit(3);
+            // The bytes it reserved in the budget before the allocation failed come back.
+            ::_exit(eng::TextureBudget::inUse() == before ? 0 : 5);
         } catch (...) {
             ::_exit(4);  // the failure escaped the loader
         }
@@ -158,6 +161,64 @@ TEST_F(PictureBoundsTest, AnAllocationFailureIsAFailedLoad) {
     ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
+}
+
+// A picture path that names a folder, or a file far larger than the picture its header names:
+// refused from the file's size and header, before anything is read or allocated for it, with a
+// line naming the file and why. In a child whose address space is cut to 64 MiB over what it
+// uses, so that reading the file whole would fail instead of taking the machine's memory.
+TEST_F(PictureBoundsTest, PictureFilesAreSizedBeforeTheyAreRead) {
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* why;
+    };
+    const std::string folder = (dir / "folder.png").string();
+    fs::create_directories(folder);
+    const std::string padded = (dir / "padded.png").string();
+    {
+        std::ofstream(padded, std::ios::binary) << hugepng::make(8, 8);
+    }
+    fs::resize_file(padded, uint64_t(1) << 30);  // sparse: a gigabyte of nothing after the picture
+    const std::string foreign = (dir / "foreign.png").string();
+    {
+        std::ofstream(foreign, std::ios::binary) << "GIF89a, not a picture of ours";
+    }
+    const Case cases[] = {
+        {"a folder", folder, "a folder"},
+        {"a gigabyte after an 8x8 header", padded, "too large"},
+        {"not a PNG", foreign, "not a PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+#ifndef KB_NO_ADDRESS_LIMIT
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t now = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+            const rlimit cap{now + (64 << 20), now + (64 << 20)};
+            ::setrlimit(RLIMIT_AS, &cap);
+#endif
+            try {
+                eng::Log::clear();
+                const int64_t before = eng::TextureBudget::inUse();
+                eng::Texture* t = eng::Texture::loadPng(c.path);
+                if (t) ::_exit(3);
+                if (eng::TextureBudget::inUse() != before) ::_exit(5);
+                if (eng::Log::lines().size() != 1) ::_exit(6);
+                const std::string line = eng::Log::lines()[0];
+                ::_exit(line.find(c.path) != std::string::npos && line.find(c.why) != std::string::npos ? 0 : 7);
+            } catch (...) {
+                ::_exit(4);  // the failure escaped the loader
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3 loaded, 4 threw, 5 budget kept, 6 not one line, 7 line lacks file or why";
+    }
 }
 
 // Unit pictures come from the network: over 2048 on a side they never take their name, and

@@ -48,6 +48,10 @@ TEST_F(StartOptionsTest, OptionsTheGameCannotRunWithAreRefusedInOneSentence) {
     const std::string file = root + "/a-file";
     std::ofstream(file) << "not a folder";
     fs::create_directories(root + "/empty");
+    // Trees with only some of the folders every asset tree holds.
+    for (const char* sub : {"gfx", "sfx", "fonts"}) fs::create_directories(root + "/part3/" + sub);
+    fs::create_directories(root + "/part1/gfx");
+    fs::create_directories(root + "/part-data/internal/data");
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -57,6 +61,10 @@ TEST_F(StartOptionsTest, OptionsTheGameCannotRunWithAreRefusedInOneSentence) {
         {"unknown setting", {"--set", "catalog.base=http://127.0.0.1:1/"}, "\"catalog.base\""},
         {"assets without the tree", {"--assets", root + "/empty"}, root + "/empty"},
         {"assets that do not exist", {"--assets", root + "/none"}, root + "/none"},
+        {"assets with three of the four folders", {"--assets", root + "/part3"}, "no internal/data/"},
+        {"assets with pictures only", {"--assets", root + "/part1"}, "no sfx/"},
+        {"assets with the data files only", {"--assets", root + "/part-data"}, "no gfx/"},
+        {"script that is a folder", {"--script", root + "/empty"}, root + "/empty"},
         {"data folder that is a file", {"--data-dir", file}, file},
         {"data folder that cannot be created", {"--data-dir", file + "/data"}, file + "/data"},
     };
@@ -73,6 +81,19 @@ TEST_F(StartOptionsTest, OptionsTheGameCannotRunWithAreRefusedInOneSentence) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
     EXPECT_TRUE(fs::is_regular_file(file));
+}
+
+// An empty folder name would mean the default folder without a word: refused, naming the option.
+TEST_F(StartOptionsTest, AnEmptyFolderNameIsRefused) {
+    for (const char* option : {"--data-dir", "--assets"}) {
+        SCOPED_TRACE(option);
+        const BinaryRun r = runIn(root, {"--headless", option, "", "-e", "quit"});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.lines.empty()) << "the game started";
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_NE(first.find(option), std::string::npos) << r.err;
+        EXPECT_NE(first.find("empty name"), std::string::npos) << r.err;
+    }
 }
 
 // A relative --data-dir: the store, the key's joined copy and every folder the game makes are

@@ -1,16 +1,20 @@
 #include "engine/core/PngFile.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <new>
+
+#include "engine/core/PngHeader.h"
 
 namespace eng {
 namespace {
 
-// Pictures larger than any screen texture would be a damaged or hostile file.
-constexpr uint32_t kMaxSide = 16384;
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 uint32_t be32(const uint8_t* p) {
@@ -19,22 +23,65 @@ uint32_t be32(const uint8_t* p) {
 
 }  // namespace
 
+uint64_t PngFile::maxFileBytes(uint32_t width, uint32_t height) {
+    // The largest a picture of that size can honestly be: its pixels at 16 bits per channel of
+    // RGBA stored without compression, a filter byte a row, plus room for other chunks.
+    const uint64_t raw = uint64_t(width) * height * 8 + height + (1u << 20);
+    return raw < kMaxFileBytes ? raw : kMaxFileBytes;
+}
+
 bool PngFile::open(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error_ = "cannot open the file";
+    bytes_.clear();
+    width_ = height_ = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        error_ = "cannot read the file";
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // The file is sized and its header read before anything is allocated for it: a folder, a
+    // device or a file far larger than its picture could be is refused here.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error_ = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a file";
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error_ = "cannot read the file";
+    unsigned char head[PngHeader::kBytes];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    const PngHeader header = PngHeader::readBytes(head, got > 0 ? size_t(got) : 0);
+    if (!header.ok) {
+        error_ = got < 0 ? std::string("cannot read the file: ") + std::strerror(errno) : "not a PNG file";
         return false;
+    }
+    if (!header.fits(kMaxSide)) {
+        error_ = "unusable size " + std::to_string(header.width) + "x" + std::to_string(header.height);
+        return false;
+    }
+    const uint64_t size = uint64_t(st.st_size);
+    const uint64_t most = maxFileBytes(header.width, header.height);
+    if (size > most) {
+        error_ = "too large: " + std::to_string(size) + " bytes for a " + std::to_string(header.width) + "x" +
+                 std::to_string(header.height) + " picture (at most " + std::to_string(most) + ")";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        error_ = "no memory for the file's " + std::to_string(size) + " bytes";
+        return false;
+    }
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = n < 0 ? std::string("cannot read the file: ") + std::strerror(errno) : "the file got shorter";
+            return false;
+        }
+        done += size_t(n);
     }
     return check(std::move(bytes));
 }
@@ -86,7 +133,7 @@ bool PngFile::check(std::vector<uint8_t> bytes) {
         error_ = sawData ? "no end marker" : "no image data";
         return false;
     }
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
+    if (w == 0 || h == 0 || w > PngFile::kMaxSide || h > PngFile::kMaxSide) {
         error_ = "unusable size " + std::to_string(w) + "x" + std::to_string(h);
         return false;
     }

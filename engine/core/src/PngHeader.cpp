@@ -6,7 +6,7 @@
 namespace eng {
 namespace {
 
-constexpr size_t kHeadBytes = 24;  // signature (8), chunk length (4), "IHDR" (4), width, height
+constexpr size_t kHeadBytes = PngHeader::kBytes;
 
 uint32_t bigEndian(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);

@@ -1,6 +1,7 @@
 // Desktop web view through the WebKitGTK module: the module (and with it WebKit, GTK and the
 // libraries under them, over two hundred) is loaded the first time a page opens, not at every
-// start of the game. Where the module cannot be loaded, pages open in the system browser.
+// start of the game. Where the module cannot be loaded, pages open in the system browser, and
+// the log says once why (the module is not installed, or a library it needs is missing).
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "BrowserWebView.h"
 #include "DesktopWebView.h"
+#include "ModuleLoader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
@@ -41,13 +43,9 @@ void load() {
     std::vector<std::string> places = {here + name, here + "../lib/kipra-bendera/" + name};
     if (const char* dir = std::getenv("KB_WEBVIEW_MODULE_DIR"); dir && *dir)
         places.push_back(std::string(dir) + "/" + name);
-    std::string why;
-    for (const std::string& p : places) {
-        void* h = ::dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            if (why.empty()) why = ::dlerror();
-            continue;
-        }
+    ModuleLoad load = loadModule(places);
+    std::string why = load.why;
+    if (void* h = load.handle) {
         m.make = reinterpret_cast<MakeFn>(::dlsym(h, "kb_desktop_web_view_make"));
         m.pump = reinterpret_cast<PumpFn>(::dlsym(h, "kb_desktop_web_views_pump"));
         if (m.make && m.pump) return;

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
@@ -32,6 +34,13 @@ struct Store {
     std::string explicitPath;
     std::string openPath;
     bool triedOpen = false;
+    // The values live in memory because the file could not be opened for a passing reason (a
+    // full disk, an I/O error, a lock held elsewhere): the file is tried again at each write, at
+    // a read now and then, and when the store closes; once it opens, the keys written or removed
+    // in memory meanwhile go into it.
+    bool retryFile = false;
+    std::set<std::string> changed;
+    std::chrono::steady_clock::time_point lastTry;
 };
 
 Store& store() {
@@ -39,21 +48,30 @@ Store& store() {
     return s;
 }
 
-void closeStore(Store& s) {
+void releaseHandles(Store& s) {
     sqlite3_finalize(s.select);
     sqlite3_finalize(s.upsert);
     sqlite3_finalize(s.erase);
     s.select = s.upsert = s.erase = nullptr;
     if (s.db) sqlite3_close_v2(s.db);
     s.db = nullptr;
+}
+
+void closeStore(Store& s) {
+    releaseHandles(s);
     s.openPath.clear();
     s.triedOpen = false;
+    s.retryFile = false;
+    s.changed.clear();
 }
 
 // What opening a store file came to. Only a file SQLite itself calls damaged is set aside;
-// every other failure (full disk, a lock held elsewhere, no free descriptors, a path too long, a
-// read-only folder) says nothing about the values in it, so the file stays exactly as it is.
-enum class Outcome { Open, Damaged, Unavailable };
+// every other failure (full disk, an I/O error, a lock held elsewhere, no free descriptors, a
+// path too long, a read-only folder) says nothing about the values in it, so the file stays
+// exactly as it is. A sound database whose settings are not a table of this store's layout (a
+// view, other columns, a trigger; or a folder or a link at the store's name) can be read but
+// never written: it is Odd, and its values move into a fresh store.
+enum class Outcome { Open, Damaged, Unavailable, Odd };
 
 bool isDamageCode(int rc) {
     const int primary = rc & 0xff;
@@ -138,10 +156,16 @@ bool quickCheck(sqlite3* db, Failure* f) {
     bool ok = false;
     if (rc == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(check, 0);
-        ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
+        const std::string verdict = text ? reinterpret_cast<const char*>(text) : "quick_check failed";
+        ok = verdict == "ok";
         if (!ok) {
-            f->outcome = Outcome::Damaged;
-            f->reason = text ? reinterpret_cast<const char*>(text) : "quick_check failed";
+            // A page the check could not read (an I/O error, a descriptor or memory short) is
+            // reported as a row too, with the error's code; that is no verdict on the file.
+            const bool unread = verdict.find("error code=") != std::string::npos ||
+                                verdict.find("failed to get page") != std::string::npos ||
+                                verdict.find("Failed to read ptrmap") != std::string::npos;
+            f->outcome = unread ? Outcome::Unavailable : Outcome::Damaged;
+            f->reason = verdict;
         }
     } else {
         fail(f, db, rc);
@@ -150,9 +174,39 @@ bool quickCheck(sqlite3* db, Failure* f) {
     return ok;
 }
 
+int countRows(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+// Whether "settings" is this store's table: a table of the two columns key (the primary key) and
+// value, with no trigger on it. Anything else refuses some write sooner or later.
+bool hasOurLayout(sqlite3* db, Failure* f) {
+    const int tables = countRows(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'settings' AND type = 'table';");
+    const int columns = countRows(
+        db,
+        "SELECT count(*) FROM pragma_table_info('settings') WHERE (name = 'key' AND pk = 1) OR "
+        "(name = 'value' AND pk = 0 AND \"notnull\" = 0);");
+    const int allColumns = countRows(db, "SELECT count(*) FROM pragma_table_info('settings');");
+    const int triggers =
+        countRows(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'settings';");
+    if (tables < 0 || columns < 0 || allColumns < 0 || triggers < 0) {
+        fail(f, db, sqlite3_errcode(db));
+        return false;
+    }
+    if (tables == 1 && columns == 2 && allColumns == 2 && triggers == 0) return true;
+    f->outcome = Outcome::Odd;
+    f->reason = tables != 1 ? "its settings are not a table" : "its settings table is of another layout";
+    return false;
+}
+
 // Opens `path` for reading and writing and checks that it is a sound database. On failure `f`
 // says why and whether the file itself is damaged; nothing stays open.
-bool openChecked(const std::string& path, Store& s, Failure* f) {
+bool openChecked(const std::string& path, Store& s, Failure* f, int busyMs = 2000) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
         // SQLite would take an empty file for a new database; for us it is a store that lost
@@ -168,14 +222,15 @@ bool openChecked(const std::string& path, Store& s, Failure* f) {
         sqlite3_close_v2(db);
         return false;
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, busyMs);
     // WAL with full sync: a commit is on disk when the call returns, and a process killed in the
     // middle of a write leaves the previous commit intact.
     const bool ok = exec(db, "PRAGMA journal_mode=WAL;", f) && exec(db, "PRAGMA synchronous=FULL;", f) &&
-                    quickCheck(db, f) && exec(db, kCreateTable, f) && prepareStatements(db, s, f);
+                    quickCheck(db, f) && exec(db, kCreateTable, f) && hasOurLayout(db, f) &&
+                    prepareStatements(db, s, f);
     s.db = db;
     if (!ok) {
-        closeStore(s);
+        releaseHandles(s);
         return false;
     }
     s.openPath = path;
@@ -223,12 +278,17 @@ std::string fileUri(const std::string& path) {
 // Reads it as SQLite allows: read-only (needs its journal's index file or a folder to make one
 // in), else as an unchanging file (a read-only folder; commits still in the journal are not
 // seen). -1 when nothing could be read; the file is never written.
-int openReadCopy(const std::string& path, Store& s) {
+// `throughLink`: `path` is (or has journal files that are) a symbolic link; it is read only as
+// an unchanging file, which follows the store's own link but opens no journal file, so nothing
+// is written wherever the links point.
+int openReadCopy(const std::string& path, Store& s, bool throughLink = false) {
     const std::string addresses[] = {path, fileUri(path)};
     for (const std::string& address : addresses) {
+        const bool immutable = &address == &addresses[1];
+        if (throughLink && !immutable) continue;
         sqlite3* db = nullptr;
-        const int flags =
-            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | (&address == &addresses[1] ? SQLITE_OPEN_URI : 0);
+        const int flags = SQLITE_OPEN_READONLY | (throughLink ? 0 : SQLITE_OPEN_NOFOLLOW) |
+                          (immutable ? SQLITE_OPEN_URI : 0);
         sqlite3_stmt* rows = nullptr;
         int count = -1;
         if (sqlite3_open_v2(address.c_str(), &db, flags, nullptr) == SQLITE_OK) {
@@ -254,9 +314,9 @@ int openReadCopy(const std::string& path, Store& s) {
 // Moves a damaged store (and its journal files, which must not be replayed onto the fresh one)
 // out of the way. Nothing is ever deleted: when a file cannot be moved, the store is left as it
 // is and false comes back with the reason.
-bool setAside(const std::string& path, std::string* target, std::string* reason) {
+bool setAside(const std::string& path, std::string* target, std::string* reason, const char* mark = ".bad-") {
     for (int n = 0;; ++n) {
-        *target = path + ".bad-" + std::to_string(std::time(nullptr));
+        *target = path + mark + std::to_string(std::time(nullptr));
         if (n > 0) {
             *target += '-';
             *target += std::to_string(n);
@@ -303,6 +363,8 @@ void removeCreationLeftovers(const std::string& path) {
 // The values of a store that cannot be opened for writing, kept for this run; the file stays.
 Store* keepInMemory(Store& s, const std::string& path, const std::string& why) {
     const int count = openReadCopy(path, s);
+    s.retryFile = s.db != nullptr;
+    s.lastTry = std::chrono::steady_clock::now();
     if (count >= 0) {
         Log::print(
             "SettingsStore: cannot open %s for writing (%s); its %d values are kept in memory for this run "
@@ -314,27 +376,96 @@ Store* keepInMemory(Store& s, const std::string& path, const std::string& why) {
         "SettingsStore: cannot open %s (%s); values are kept in memory for this run and the file is left "
         "as it is",
         path.c_str(), why.c_str());
-    return openInMemory(s, nullptr) ? &s : nullptr;
+    if (!openInMemory(s, nullptr)) return nullptr;
+    s.retryFile = true;
+    return &s;
+}
+
+// Copies every row of `from` into the open store `to`, in one transaction.
+bool copyRows(sqlite3* from, Store& to) {
+    sqlite3_stmt* rows = nullptr;
+    bool ok = sqlite3_prepare_v2(from, "SELECT key, value FROM settings;", -1, &rows, nullptr) == SQLITE_OK &&
+              sqlite3_exec(to.db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        sqlite3_bind_value(to.upsert, 1, sqlite3_column_value(rows, 0));
+        sqlite3_bind_value(to.upsert, 2, sqlite3_column_value(rows, 1));
+        ok = sqlite3_step(to.upsert) == SQLITE_DONE;
+        sqlite3_reset(to.upsert);
+        sqlite3_clear_bindings(to.upsert);
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(rows);
+    if (!sqlite3_get_autocommit(to.db))
+        ok = sqlite3_exec(to.db, ok ? "COMMIT;" : "ROLLBACK;", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    return ok;
+}
+
+// A store that can be read but not written (its table of another layout, a view, a folder or a
+// link at its name): its readable values move into a fresh store at its name, and the odd file
+// is set aside beside it, never deleted. `linked`: the store or a journal file is a symbolic link.
+Store* replaceOdd(Store& s, const std::string& path, const std::string& why, bool linked) {
+    std::string aside, reason;
+    if (!setAside(path, &aside, &reason, ".odd-")) {
+        if (linked) {
+            Log::print("SettingsStore: %s is a symbolic link and cannot be set aside (%s); values are kept in "
+                       "memory for this run",
+                       path.c_str(), reason.c_str());
+            return openInMemory(s, nullptr) ? &s : nullptr;
+        }
+        return keepInMemory(s, path, why + ", and it cannot be set aside: " + reason);
+    }
+    struct stat st {};
+    Store old;
+    const int count = ::lstat(aside.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? -1 : openReadCopy(aside, old, linked);
+    Failure f;
+    if (!createFresh(path, &f) || !openChecked(path, s, &f) || (old.db && !copyRows(old.db, s))) {
+        releaseHandles(s);
+        Log::print("SettingsStore: %s (%s) was set aside as %s, but a fresh store cannot be made (%s); its "
+                   "values are kept in memory for this run",
+                   path.c_str(), why.c_str(), aside.c_str(), f.reason.c_str());
+        if (old.db) {
+            std::swap(s.db, old.db);
+            std::swap(s.select, old.select);
+            std::swap(s.upsert, old.upsert);
+            std::swap(s.erase, old.erase);
+        }
+        releaseHandles(old);
+        return s.db || openInMemory(s, nullptr) ? &s : nullptr;
+    }
+    releaseHandles(old);
+    Log::print("SettingsStore: %s cannot be written (%s); set aside as %s and its %d values moved into a "
+               "fresh store",
+               path.c_str(), why.c_str(), aside.c_str(), count < 0 ? 0 : count);
+    return &s;
 }
 
 Store* openAny(Store& s) {
     const std::string path = s.explicitPath.empty() ? Files::writablePath() + kFileName : s.explicitPath;
-    if (isLinked(path)) {
-        Log::print("SettingsStore: %s is a symbolic link, refused; values are kept in memory for this run",
-                   path.c_str());
-        return openInMemory(s, nullptr) ? &s : nullptr;
-    }
+    // Writes through a link would go wherever it points; the link is set aside, not followed.
+    if (isLinked(path)) return replaceOdd(s, path, "a symbolic link", true);
     removeCreationLeftovers(path);
     Failure f;
     struct stat st {};
     const bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return keepInMemory(s, path, std::strerror(errno));
+    if (exists && !S_ISREG(st.st_mode)) return replaceOdd(s, path, "not a file", false);
     if (!exists && !createFresh(path, &f)) {
         Log::print("SettingsStore: cannot create %s (%s); values are kept in memory for this run",
                    path.c_str(), f.reason.c_str());
-        return openInMemory(s, nullptr) ? &s : nullptr;
+        if (!openInMemory(s, nullptr)) return nullptr;
+        s.retryFile = true;
+        s.lastTry = std::chrono::steady_clock::now();
+        return &s;
     }
-    if (openChecked(path, s, &f)) return &s;
+    // A verdict of damage is asked for three times: only one SQLite gives every time sets the
+    // store aside (a passing fault in between shows as another outcome).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (openChecked(path, s, &f)) return &s;
+        if (f.outcome != Outcome::Damaged) break;
+    }
     if (f.outcome == Outcome::Unavailable) return keepInMemory(s, path, f.reason);
+    if (f.outcome == Outcome::Odd) return replaceOdd(s, path, f.reason, false);
 
     std::string aside, why;
     if (!setAside(path, &aside, &why)) {
@@ -362,6 +493,70 @@ Store* open() {
     return opened;
 }
 
+// Tries the file again for a store kept in memory; when it opens, the keys changed in memory are
+// written into it (in one transaction) and the file serves from then on. Quiet when it fails:
+// the first line already said why the values are in memory.
+void tryFileAgain(Store& s) {
+    if (!s.retryFile) return;
+    s.lastTry = std::chrono::steady_clock::now();
+    const std::string path = s.explicitPath.empty() ? Files::writablePath() + kFileName : s.explicitPath;
+    struct stat st {};
+    if (isLinked(path)) return;
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return;
+    Failure f;
+    Store file;
+    if ((!exists && !createFresh(path, &f)) || !openChecked(path, file, &f, 100)) return;
+    bool ok = sqlite3_exec(file.db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (auto key = s.changed.begin(); ok && key != s.changed.end(); ++key) {
+        sqlite3_bind_text(s.select, 1, key->data(), int(key->size()), SQLITE_TRANSIENT);
+        sqlite3_stmt* write = nullptr;
+        if (sqlite3_step(s.select) == SQLITE_ROW) {
+            write = file.upsert;
+            sqlite3_bind_value(write, 2, sqlite3_column_value(s.select, 0));
+        } else {
+            write = file.erase;
+        }
+        sqlite3_bind_text(write, 1, key->data(), int(key->size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(write) == SQLITE_DONE;
+        sqlite3_reset(write);
+        sqlite3_clear_bindings(write);
+        sqlite3_reset(s.select);
+        sqlite3_clear_bindings(s.select);
+    }
+    ok = ok && sqlite3_exec(file.db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        if (!sqlite3_get_autocommit(file.db)) sqlite3_exec(file.db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        releaseHandles(file);
+        return;
+    }
+    Log::print("SettingsStore: %s opens again; the %zu values changed in memory are written to it", path.c_str(),
+               s.changed.size());
+    releaseHandles(s);
+    s.db = file.db;
+    s.select = file.select;
+    s.upsert = file.upsert;
+    s.erase = file.erase;
+    s.openPath = path;
+    s.retryFile = false;
+    s.changed.clear();
+    WritableSync::afterWrite();
+}
+
+// Before a write, and at a read at most every few seconds, a store kept in memory tries its file.
+Store* openForWrite() {
+    Store* s = open();
+    if (s) tryFileAgain(*s);
+    return s;
+}
+
+Store* openForRead() {
+    Store* s = open();
+    if (s && s->retryFile && std::chrono::steady_clock::now() - s->lastTry > std::chrono::seconds(3))
+        tryFileAgain(*s);
+    return s;
+}
+
 // One stored value, copied out so that the read statement is reset at once (an active read
 // statement would hold a WAL snapshot open and keep the journal from being checkpointed).
 struct Value {
@@ -372,7 +567,7 @@ struct Value {
 };
 
 bool lookup(std::string_view key, Value* out) {
-    Store* s = open();
+    Store* s = openForRead();
     if (!s) return false;
     sqlite3_reset(s->select);
     sqlite3_bind_text(s->select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -398,7 +593,7 @@ bool lookup(std::string_view key, Value* out) {
 
 template <typename Bind>
 bool writeValue(std::string_view key, Bind bind) {
-    Store* s = open();
+    Store* s = openForWrite();
     if (!s) return false;
     sqlite3_reset(s->upsert);
     sqlite3_bind_text(s->upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -411,6 +606,7 @@ bool writeValue(std::string_view key, Bind bind) {
                    sqlite3_errmsg(s->db));
         return false;
     }
+    if (s->retryFile) s->changed.emplace(key);
     WritableSync::afterWrite();
     return true;
 }
@@ -527,7 +723,7 @@ bool SettingsStore::has(std::string_view key) {
 }
 
 void SettingsStore::remove(std::string_view key) {
-    Store* s = open();
+    Store* s = openForWrite();
     if (!s) return;
     sqlite3_reset(s->erase);
     sqlite3_bind_text(s->erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -535,14 +731,24 @@ void SettingsStore::remove(std::string_view key) {
         Log::print("SettingsStore: cannot remove %.*s: %s", static_cast<int>(key.size()), key.data(),
                    sqlite3_errmsg(s->db));
     } else {
+        if (s->retryFile) s->changed.emplace(key);
         WritableSync::afterWrite();
     }
     sqlite3_reset(s->erase);
 }
 
+void SettingsStore::close() {
+    Store& s = store();
+    if (!s.changed.empty()) tryFileAgain(s);
+    if (s.retryFile && !s.changed.empty())
+        Log::print("SettingsStore: %zu values changed in this run could not be written to %s", s.changed.size(),
+                   SettingsStore::filePath().c_str());
+    closeStore(s);
+}
+
 void SettingsStore::setFilePath(std::string_view path) {
     Store& s = store();
-    closeStore(s);
+    close();
     s.explicitPath = std::string(path);
 }
 
@@ -554,7 +760,7 @@ std::string SettingsStore::filePath() {
 
 void SettingsStore::reset() {
     Store& s = store();
-    closeStore(s);
+    close();
     s.explicitPath.clear();
 }
 

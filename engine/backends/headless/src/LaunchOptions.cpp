@@ -29,9 +29,27 @@ bool parseWindow(const std::string& s, Size& out) {
 }  // namespace
 
 const char* LaunchOptions::usage() {
-    return "usage: kipra-bendera [--headless] [--script FILE|-] [-e CMD]... [--seed N] [--window WxH]\n"
-           "                     [--fullscreen] [--data-dir DIR] [--assets DIR] [--set key=value]...\n"
-           "                     [--jvm-host CLASSPATH] [--lang id|en] [--mixer] [--verbose] [--version]";
+    return "usage: kipra-bendera [OPTION]...\n"
+           "A children's game about the flags of the world.\n"
+           "\n"
+           "  --window WxH          open the window at W by H pixels (for example 1280x720)\n"
+           "  --fullscreen          start in full-screen mode\n"
+           "  --lang id|en          the language of the spoken names, for this run only\n"
+           "  --data-dir DIR        keep settings, scores and the log in DIR\n"
+           "  --assets DIR          read pictures, sounds and fonts from DIR\n"
+           "  --seed N              seed the game's random draws with N (0 to 4294967295)\n"
+           "  --set KEY=VALUE       override a build setting, e.g. a service address (repeatable)\n"
+           "  --java-host           run the Java host installed with the game (needs a Java VM)\n"
+           "  --jvm-host CLASSPATH  run the Java host found on CLASSPATH in an embedded Java VM\n"
+           "  --verbose             show the routine lines of the log on the terminal too\n"
+           "  --headless            run without a window on a virtual clock, printing one JSON\n"
+           "                        event per line; commands from --script and -e\n"
+           "  --script FILE|-       read driver commands from FILE, or from standard input\n"
+           "  -e CMD                run the driver command CMD (repeatable)\n"
+           "  --mixer               with --headless, play sound through the desktop's mixer in\n"
+           "                        real time (to record it with SDL's disk audio driver)\n"
+           "  --version             print the version and exit\n"
+           "  -h, --help            print this help and exit";
 }
 
 bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
@@ -46,6 +64,13 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             }
             dst = args[++i];
             return true;
+        };
+        // An empty name would silently mean the default folder.
+        auto folder = [&](std::string& dst) {
+            if (!value(dst)) return false;
+            if (!dst.empty()) return true;
+            error = "option " + a + " names no folder (an empty name); leave the option out for the default";
+            return false;
         };
         std::string v;
         if (a == "--headless") {
@@ -81,9 +106,9 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             }
             out.windowGiven = true;
         } else if (a == "--data-dir") {
-            if (!value(out.dataDir)) return false;
+            if (!folder(out.dataDir)) return false;
         } else if (a == "--assets") {
-            if (!value(out.assetsDir)) return false;
+            if (!folder(out.assetsDir)) return false;
         } else if (a == "--set") {
             if (!value(v)) return false;
             const size_t eq = v.find('=');
@@ -94,6 +119,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             out.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--jvm-host") {
             if (!value(out.jvmHostClasspath)) return false;
+        } else if (a == "--java-host") {
+            out.javaHost = true;
         } else if (a == "--lang") {
             if (!value(v)) return false;
             if (v != "id" && v != "en") {

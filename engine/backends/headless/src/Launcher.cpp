@@ -1,6 +1,10 @@
 #include "engine/headless/Launcher.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -99,7 +103,7 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     if (!LaunchOptions::parse(args, s.options, error)) {
-        std::fprintf(stderr, "kipra-bendera: %s\n%s\n", error.c_str(), LaunchOptions::usage());
+        std::fprintf(stderr, "kipra-bendera: %s (kipra-bendera --help lists the options)\n", error.c_str());
         return 2;
     }
     if (s.options.help) {
@@ -138,13 +142,25 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
             std::fflush(stdout);
         });
         if (!o.scriptFile.empty() && o.scriptFile != "-") {
-            std::ifstream in(o.scriptFile);
-            if (!in) {
-                std::fprintf(stderr, "kipra-bendera: cannot read script %s\n", o.scriptFile.c_str());
+            // A folder opens as a stream but fails at its first read; it is refused by name.
+            struct stat info {};
+            const bool folder = ::stat(o.scriptFile.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            std::ifstream in;
+            if (!folder) in.open(o.scriptFile);
+            if (folder || !in) {
+                std::fprintf(stderr, "kipra-bendera: --script names %s, %s.\n", o.scriptFile.c_str(),
+                             folder ? "which is a folder, not a file" : std::strerror(errno));
                 EventStream::removeSink(sink);
                 return 2;
             }
-            if (!loadScript(in, "script " + o.scriptFile, script)) {
+            bool loaded = false;
+            try {
+                loaded = loadScript(in, "script " + o.scriptFile, script);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "kipra-bendera: cannot read the script %s (%s).\n", o.scriptFile.c_str(),
+                             e.what());
+            }
+            if (!loaded) {
                 EventStream::removeSink(sink);
                 return 2;
             }

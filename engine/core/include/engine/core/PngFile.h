@@ -12,7 +12,16 @@ namespace eng {
 
 class PngFile {
   public:
+    // Pictures larger than any screen texture would be a damaged or hostile file.
+    static constexpr uint32_t kMaxSide = 16384;
+    // No picture file is read whole beyond this, whatever its header says.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(64) << 20;
+    // The most bytes a file of a picture of that size is read for (at most kMaxFileBytes).
+    static uint64_t maxFileBytes(uint32_t width, uint32_t height);
+
     // Reads the file and checks it; false (with `error` set) when it is missing or malformed.
+    // Refused before anything is allocated for it: not a regular file, no PNG header, a header
+    // over kMaxSide, a file larger than maxFileBytes of its header's size.
     bool open(const std::string& path);
     // The same for bytes already in memory.
     bool check(std::vector<uint8_t> bytes);

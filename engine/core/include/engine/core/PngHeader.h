@@ -10,6 +10,9 @@ namespace eng {
 
 class PngHeader {
   public:
+    // What it reads: signature (8), chunk length (4), "IHDR" (4), width, height.
+    static constexpr size_t kBytes = 24;
+
     // ok is false for anything that does not begin like a PNG with its header chunk.
     static PngHeader readFile(const std::string& path);
     static PngHeader readBytes(const void* data, size_t size);

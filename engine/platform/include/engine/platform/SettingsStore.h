@@ -10,10 +10,17 @@
 //  - a file SQLite reports as not a database or damaged (or that fails PRAGMA quick_check), or an
 //    empty one, is set aside (renamed to "<file>.bad-<time>" with its journal files) and a fresh
 //    store starts with defaults; when it cannot be moved it stays as it is (below);
-//  - any other failure (full disk, a lock held by another process, no free file descriptors, a
-//    path too long for SQLite, a read-only folder) leaves the file exactly as it is: its values
-//    are read into memory when it can be read at all, and kept there for this run;
-//  - a store (or journal) file that is a symbolic link is refused, and values are kept in memory.
+//    (a verdict of damage is asked for three times, and a page the check could not read is no
+//    verdict);
+//  - any other failure (full disk, an I/O error, a lock held by another process, no free file
+//    descriptors, a path too long for SQLite, a read-only folder) leaves the file exactly as it
+//    is: its values are read into memory when it can be read at all; the file is tried again at
+//    each write, at a read every few seconds and at close, and once it opens the values written
+//    in memory meanwhile go into it;
+//  - a store that can be read but not written (its table of another layout, a view, a trigger,
+//    or a folder or a symbolic link at its name, or a journal file that is a link) is set aside
+//    as "<file>.odd-<time>" and its readable values move into a fresh store (a link is never
+//    written through: its target is read as an unchanging file).
 // Nothing ever deletes a store. Set the writable folder (or setFilePath) before the first use.
 // Main thread only (like the rest of the game). Failures log one line and return the default;
 // a write that did not reach the store returns false.
@@ -45,6 +52,10 @@ class SettingsStore {
     // Setting a path closes the open store; the next call opens the new one.
     static void setFilePath(std::string_view path);
     static std::string filePath();
+
+    // Closes the store; a store kept in memory tries its file once more first. The next use
+    // opens it again. For the end of the process (every way out calls it) and tests.
+    static void close();
 
     // Closes the store (tests; the next use reopens it). Also forgets setFilePath.
     static void reset();

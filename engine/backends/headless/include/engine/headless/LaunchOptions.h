@@ -25,6 +25,7 @@ struct LaunchOptions {
     std::string assetsDir;                                      // --assets DIR
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
     std::string jvmHostClasspath;                               // --jvm-host CLASSPATH
+    bool javaHost = false;                                      // --java-host (the installed one)
     std::string lang;                                           // --lang id|en
     bool verbose = false;                                       // --verbose
     // Headless runs play through the desktop's mixer instead of only keeping time (recordings
