@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <thread>
 
 #include "advertising/NuvikAdsListener.h"
 #include "app/CreativeWrapperListener.h"
@@ -187,9 +189,20 @@ void logEventGA(const char* category, const char* action) {
 
 namespace {
 
+// Every class the bridge calls, loaded and initialised on a thread of their own while the game
+// starts, so that no first call loads a class on the frame.
+constexpr const char* kHostClasses[] = {kCreativeWrapper, kPlayGames, kLibraryCreativeWrapper, kFacebook,
+                                        kFirebase, kAnalytics, kVmaxBanner, kVmaxInterstitial,
+                                        kVmaxVideo, kChartboost, kAdMobBanner, kAdMobInterstitial,
+                                        kAdMobRewarded, kAdMobTriggered, kKidozBanner, kKidozInterstitial};
+std::thread g_prepare;
+
 // At process exit the host's own threads must stop calling back before the native side's
 // statics are destroyed. Hosts without the shutdown method (test doubles) have no such threads.
+// The queued void calls run first (an analytics line made just before the exit is not lost).
 void stopHostThreads() {
+    if (g_prepare.joinable()) g_prepare.join();
+    Jni::setVoidCallsQueued(false);
     eng::JniStaticMethod m;
     if (!Jni::findStaticMethod(m, "com/nuvikworks/desktop/Host", "shutdown", "()V", true)) return;
     m.env->CallStaticVoidMethod(m.classID, m.methodID);
@@ -214,16 +227,22 @@ bool startJvmHost(const std::string& classpath, const std::vector<std::string>& 
         "-Dkb.logFile=" + eng::Log::filePath(),
         std::string("-Dkb.quiet=") + (eng::Log::filePath().empty() || eng::Log::verbose() ? "false" : "true"),
     };
-    // The window's own handlers end the game on SIGTERM and SIGINT (a clean exit with the
-    // settings kept); the VM would otherwise take those signals and abort the process.
-    if (eng::Platform::isDesktop()) options.push_back("-Xrs");
     options.insert(options.end(), vmOptions.begin(), vmOptions.end());
     if (!eng::JvmHost::start(classpath, options)) return false;
     std::atexit(stopHostThreads);
-    CreativeWrapperListener::registerNatives();
-    NuvikAdsListener::registerNatives();
+    // In the window a frame never waits for a host call that answers nothing. Headless runs keep
+    // every call on the caller's thread, where a script sees each call's effect at once.
+    connectJvmHost(eng::Platform::isDesktop());
     eng::Log::info("JVM host started with class path %s", classpath.c_str());
     return true;
+}
+
+void connectJvmHost(bool queueVoidCalls) {
+    CreativeWrapperListener::registerNatives();
+    NuvikAdsListener::registerNatives();
+    if (g_prepare.joinable()) g_prepare.join();
+    g_prepare = std::thread([] { Jni::prepareClasses(kHostClasses, std::size(kHostClasses)); });
+    Jni::setVoidCallsQueued(queueVoidCalls);
 }
 
 std::string installedHostJar() {

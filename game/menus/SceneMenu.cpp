@@ -195,6 +195,9 @@ void SceneMenu::playOpening() {
 
 void SceneMenu::afterOpening() {
     frozen = false;
+    // The learn button brings the chooser in with a move that shows it whole in its first frame:
+    // its pictures decode now, while the menu waits for a press.
+    ScenePilihBenua::preparePictures();
 }
 
 void SceneMenu::unfreeze() {

@@ -27,6 +27,7 @@
 #include "engine/core/TextureBudget.h"
 #include "engine/core/TextureCache.h"
 #include "engine/core/View.h"
+#include "engine/base/ExitPaths.h"
 #include "engine/headless/Launcher.h"
 #include "engine/jni/Jni.h"
 #include "engine/platform/AlertBox.h"
@@ -57,6 +58,7 @@ class GameStatics {
         // The scenes, while the action, timer and listener tables they use still exist.
         eng::Director::reset();
         eng::Director::setBackend(nullptr);
+        eng::ExitPaths::reset();
         eng::ActionManager::reset();
         eng::Scheduler::reset();
         eng::EventDispatcher::reset();

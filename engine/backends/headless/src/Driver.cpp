@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/base/EventStream.h"
+#include "engine/base/ExitPaths.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -232,7 +233,7 @@ std::string Driver::execute(const Command& c) {
 int Driver::runAll(const std::vector<Command>& commands) {
     int code = 0;
     for (const Command& c : commands) {
-        if (quit_ || Director::hasEnded()) break;
+        if (quit_ || Director::hasEnded() || ExitPaths::caughtSignal()) break;
         if (!run(c)) code = 1;
     }
     return code;
@@ -242,7 +243,7 @@ int Driver::runStream(std::istream& in) {
     int code = 0;
     std::string line;
     int number = 0;
-    while (!quit_ && !Director::hasEnded() && readLine(in, line)) {
+    while (!quit_ && !Director::hasEnded() && !ExitPaths::caughtSignal() && readLine(in, line)) {
         ++number;
         Command c;
         bool skip = false;

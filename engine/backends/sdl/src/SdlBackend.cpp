@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/ExitPaths.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/core/Application.h"
@@ -16,6 +17,7 @@
 #include "engine/core/PictureDecoder.h"
 #include "engine/core/View.h"
 #include "engine/platform/AlertBox.h"
+#include "engine/sdl/DisplayLoss.h"
 #include "engine/platform/WebView.h"
 #include "engine/sdl/CpuRasteriser.h"
 #include "engine/sdl/PixelMapping.h"
@@ -80,6 +82,7 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
         SDL_Quit();
         return nullptr;
     }
+    DisplayLoss::watch();
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->placement_ = WindowPlacement::restore(o);
     b->keepPlacement_ = o.keepWindow;
@@ -317,7 +320,7 @@ void SdlBackend::handle(const SDL_Event& e) {
 bool SdlBackend::step(double dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
-    if (quit_) Director::end();
+    if (quit_ || ExitPaths::caughtSignal()) Director::end();
     if (Director::hasEnded()) return false;
     if (background_) return true;
     if (title_ != View::title()) {
