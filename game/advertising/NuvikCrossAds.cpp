@@ -19,12 +19,14 @@
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/FileDownloader.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Leftovers.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UrlOpener.h"
 
 std::vector<NuvikCrossAds::AdsStruct> NuvikCrossAds::adsVector;
 std::array<std::unique_ptr<eng::FileDownloader>, NuvikCrossAds::kSlots> NuvikCrossAds::_downloader;
 std::array<bool, NuvikCrossAds::kSlots> NuvikCrossAds::_isDownloading{};
+std::array<std::pair<std::string, std::string>, NuvikCrossAds::kSlots> NuvikCrossAds::_slotPicture{};
 std::string NuvikCrossAds::_jsonData;
 std::string NuvikCrossAds::_requestURL;
 std::string NuvikCrossAds::_platform;
@@ -158,6 +160,10 @@ void NuvikCrossAds::initWithPackageName(const std::string& packageName) {
     _packageName = packageName;
     _platform = "android";
     _requestURL = baseAddress() + "cross/v2/ads_request/" + _packageName + "/" + _platform;
+    // Downloads of killed runs left their partial files; a picture no catalogue names again
+    // would keep its partial file for good.
+    const int leftovers = eng::Leftovers::removeMarkedOfEndedProcesses(eng::Files::writablePath() + "internal/", ".part-");
+    if (leftovers > 0) eng::Log::info("NuvikCrossAds: %d partial downloads of ended runs removed", leftovers);
     // A build without a catalogue service (an empty base address) requests and retries nothing;
     // the presentations answer from the pictures on disk, if any.
     if (baseAddress().empty()) return;
@@ -274,11 +280,22 @@ void NuvikCrossAds::applyCatalogue(const Parsed& parsed) {
             "past the first %d)",
             r.elements - int(r.units.size()), r.elements, kMaxElements);
     _listed.clear();
+    // One picture per unit name, however often the catalogue names it: the newest element's
+    // address, as the newest element is the unit (getAdIdByName).
+    std::vector<std::pair<std::string, std::string>> pictures;
     for (const CatalogueReader::Unit& unit : r.units) {
-        if (unit.hasPicture) downloadImage(unit.ad.nameUnit, unit.ad.urlImage);
+        if (unit.hasPicture) {
+            auto same = std::find_if(pictures.begin(), pictures.end(),
+                                     [&](const auto& p) { return p.first == unit.ad.nameUnit; });
+            if (same == pictures.end())
+                pictures.emplace_back(unit.ad.nameUnit, unit.ad.urlImage);
+            else
+                same->second = unit.ad.urlImage;
+        }
         adsVector.push_back(unit.ad);
         _listed.push_back(unit.ad.nameUnit);
     }
+    for (const auto& [name, url] : pictures) downloadImage(name, url);
     _listedKnown = true;
     removeUnlistedPictures();
 }
@@ -316,6 +333,8 @@ void NuvikCrossAds::downloadImage(const std::string& name, const std::string& ur
         eng::Log::print("NuvikCrossAds: picture of %s has no http(s) address, skipped", name.c_str());
         return;
     }
+    for (int i = 0; i < kSlots; ++i)
+        if (_isDownloading[i] && _slotPicture[i] == std::make_pair(name, url)) return;  // on its way already
     if (_isDownloading[getIdleDownloader()]) {
         // Every slot busy: it waits rather than abandon a running download. One waiting picture
         // per unit is enough: the newest address replaces an older one.
@@ -335,9 +354,11 @@ void NuvikCrossAds::startPicture(const std::string& name, const std::string& url
     _downloader[i] = std::make_unique<eng::FileDownloader>();
     eng::FileDownloader* d = _downloader[i].get();
     _isDownloading[i] = true;
+    _slotPicture[i] = {name, url};
     const std::string file = pictureFile(name);
     d->setOnSuccess([i, name](const eng::DownloadTask& task) {
         _isDownloading[i] = false;
+        _slotPicture[i] = {};
         // A catalogue read while it ran may no longer list the unit.
         if (_listedKnown && std::find(_listed.begin(), _listed.end(), name) == _listed.end())
             eng::Files::remove(task.storagePath);
@@ -345,6 +366,7 @@ void NuvikCrossAds::startPicture(const std::string& name, const std::string& url
     });
     d->setOnError([i](const eng::DownloadTask&, eng::FileDownloader::ErrorCode, const std::string&) {
         _isDownloading[i] = false;
+        _slotPicture[i] = {};
         startWaiting();
     });
     d->setContentCheck(pictureCheck(file, _storageBudget));
@@ -403,6 +425,11 @@ eng::Sprite* NuvikCrossAds::getSprite(const std::string& name) {
     return sprite;
 }
 
+float NuvikCrossAds::fitScale(eng::Size picture, eng::Size frame) {
+    if (!(picture.width > 0 && picture.height > 0 && frame.width > 0 && frame.height > 0)) return 1.0f;
+    return std::min({1.0f, frame.width / picture.width, frame.height / picture.height});
+}
+
 void NuvikCrossAds::registerImpression(const std::string& name) {
     if (baseAddress().empty()) return;
     eng::HttpClient::get(baseAddress() +
@@ -445,6 +472,7 @@ void NuvikCrossAds::reset() {
     _retryWaiting = false;
     for (auto& d : _downloader) d.reset();
     _isDownloading.fill(false);
+    _slotPicture.fill({});
     _waitingPictures.clear();
     _catalogueWaiting = false;
     _listedKnown = false;

@@ -161,8 +161,11 @@ void NuvikCrossAdsSide::add(eng::Node* layer, int position, int z) {
         icon->runAction(eng::Sequence::create(
             {eng::Delay::create(0.4f + 0.05f * i), eng::Ease::backOut(eng::ScaleTo::create(0.5f, K))}));
 
+        // Within the icon's frame, whatever size the service's picture has.
         eng::Sprite* unitPicture = NuvikCrossAds::getSprite(kUnits[i]);
-        if (halvesPictures()) unitPicture->setScale(0.5f);
+        const float half = halvesPictures() ? 0.5f : 1.0f;
+        const eng::Size own = unitPicture->contentSize();
+        unitPicture->setScale(half * NuvikCrossAds::fitScale(eng::Size(own.width * half, own.height * half), is));
         GlobalVar::addChildNodeToButton(unitPicture, icon, false, 0, 0);
     }
 

@@ -66,7 +66,7 @@ TEST_F(CatalogueTest, AsksForThePackagesUnitsAndKeepsTheDocument) {
     EXPECT_TRUE(NuvikCrossAds::adsVector.empty());
 }
 
-TEST_F(CatalogueTest, TwoElementsForOneUnitGiveTheNewestIdAndBothPicturesAreFetched) {
+TEST_F(CatalogueTest, TwoElementsForOneUnitGiveTheNewestIdAndTheNewestPicture) {
     const std::string first = testpng::make(90, 60, {200, 40, 40}, {250, 200, 60});
     const std::string second = testpng::make(84, 84, {40, 90, 200}, {120, 220, 250});
     server.route("/pics/a.png", 200, first);
@@ -84,11 +84,12 @@ TEST_F(CatalogueTest, TwoElementsForOneUnitGiveTheNewestIdAndBothPicturesAreFetc
     EXPECT_EQ(NuvikCrossAds::getAdIdByName("icon_ads1"), 9);
     EXPECT_EQ(NuvikCrossAds::getAdIdByName("exit_ads_id"), 3);
     EXPECT_EQ(NuvikCrossAds::getAdIdByName("icon_ads2"), 0);
-    // Both downloads went to the same file; whichever finished last is what is there.
-    EXPECT_EQ(server.count("/pics/a.png"), 1);
+    // One download per unit name: the newest element's picture, as the newest is the unit.
+    EXPECT_EQ(server.count("/pics/a.png"), 0);
     EXPECT_EQ(server.count("/pics/b.png"), 1);
     const std::string onDisk = eng::Files::readByteString(h->writable() + "internal/unit_icon_ads1_ads.png");
-    EXPECT_TRUE(onDisk == first || onDisk == second);
+    EXPECT_TRUE(onDisk == second);
+    EXPECT_FALSE(onDisk == first);
     EXPECT_TRUE(NuvikCrossAds::isLoaded("icon_ads1"));
 
     eng::Sprite* s = NuvikCrossAds::getSprite("icon_ads1");

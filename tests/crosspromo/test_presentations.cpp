@@ -488,6 +488,51 @@ TEST_F(DialogTest, HidingWithoutADialogDoesNothing) {
 
 // --- full-screen promotion
 
+// The service's pictures come in any size: each is drawn within the frame its presentation
+// gives it (an icon's 100 x 100 frame; the dialog's panel, less its border at the sides and the
+// title and the buttons above and below), and one that fits already keeps its own size.
+TEST_F(PromoTest, UnitPicturesFitTheirPresentationsFrame) {
+    struct Case {
+        int w, h;
+        float iconScale;    // of the icon's picture
+        float dialogScale;  // of the dialog's picture (panel 723 x 547: frame 643 x 387)
+    };
+    const Case cases[] = {
+        {84, 84, 1.0f, 1.0f},
+        {600, 600, 100.0f / 600, 387.0f / 600},
+        {2048, 2048, 100.0f / 2048, 387.0f / 2048},
+        {2000, 100, 100.0f / 2000, 643.0f / 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        start();
+        const std::string picture = testpng::make(c.w, c.h, {220, 60, 60}, {250, 210, 80});
+        for (const char* unit : kIcons) h->putPicture(unit, picture);
+        h->putPicture("exit_ads_id", picture);
+        SceneMenu* menu = h->start<SceneMenu>(&SceneMenu::scene);
+        h->run(1.5);
+        Side s = sideOf(menu);
+        ASSERT_EQ(s.icons.size(), 4u);
+        for (eng::ImageButton* icon : s.icons) {
+            eng::Node* shown = icon->normalImage()->children()[0];
+            EXPECT_NEAR(shown->scaleX(), c.iconScale, 1e-5);
+            EXPECT_LE(shown->contentSize().width * shown->scaleX(), icon->normalImage()->contentSize().width + 1e-3);
+            EXPECT_LE(shown->contentSize().height * shown->scaleY(), icon->normalImage()->contentSize().height + 1e-3);
+        }
+        eng::Layer* layer = h->startEmpty();
+        eng::Sprite* panel = NuvikRes::createSprite("internal/PanelIconAds.png", true);
+        NuvikCrossAdsDialog::showExitAds(layer, panel, NuvikRes::createButton("internal/ButtonClose.png", 0, 1),
+                                         nullptr, 0);
+        h->run(1.0);
+        eng::ImageButton* shown = dialogOf(layer, panel).picture;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NEAR(shown->scaleX(), c.dialogScale, 1e-5);
+        NuvikCrossAdsDialog::hideExitAds(layer);
+        h->run(0.5);
+        h.reset();
+    }
+}
+
 TEST_F(PromoTest, NothingToShowRunsTheCallbackAtOnce) {
     start();
     h->putPicture("exit_ads_id", testpng::make(64, 48, {1, 1, 1}, {2, 2, 2}));

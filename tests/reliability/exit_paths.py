@@ -124,7 +124,8 @@ def main():
          "cause": signal.SIGTERM, "code": 128 + signal.SIGTERM, "says": "ended by SIGTERM"},
         {"name": "SIGHUP while the driver waits on its input", "mode": "headless", "script": ["--script", "-"],
          "cause": signal.SIGHUP, "code": 128 + signal.SIGHUP, "says": "ended by SIGHUP"},
-        {"name": "SIGINT in a long wait", "mode": "headless", "script": ["-e", "wait 36000", "-e", "quit"],
+        # A month of virtual time: far more frames than the signal leaves it.
+        {"name": "SIGINT in a long wait", "mode": "headless", "script": ["-e", "wait 86400"] * 30 + ["-e", "quit"],
          "cause": signal.SIGINT, "code": 128 + signal.SIGINT, "says": "ended by SIGINT"},
     ]
     if have_x:
