@@ -189,13 +189,17 @@ void NuvikCrossAds::downloadAds() {
     eng::FileDownloader* d = _downloader[i].get();
     _isDownloading[i] = true;
     auto parsed = std::make_shared<Parsed>();
-    // Reading a document of any size takes its time on the worker, not on a frame. The document
-    // takes its name whatever it holds: one that is not JSON is a download that succeeded.
+    // Reading a document of any size takes its time on the worker, not on a frame. An answer
+    // that is not a catalogue (a 200 with an error page or a cut-off document) is refused: the
+    // last good catalogue keeps its place and the download counts as failed, so the retry
+    // thread asks again.
     d->setContentCheck([parsed](const std::string& temp) {
         parsed->text = eng::Files::readText(temp);
         parsed->result = CatalogueReader::read(parsed->text, kMaxElements, &NuvikCrossAds::isShownUnit);
         parsed->done = true;
-        return true;
+        if (!parsed->result.ok)
+            eng::Log::print("NuvikCrossAds: catalogue is not JSON (%s)", parsed->result.error.c_str());
+        return parsed->result.ok;
     });
     d->setOnSuccess([i, parsed](const eng::DownloadTask&) {
         _isDownloading[i] = false;
@@ -271,6 +275,7 @@ void NuvikCrossAds::parseAds() {
 void NuvikCrossAds::applyCatalogue(const Parsed& parsed) {
     const CatalogueReader::Result& r = parsed.result;
     if (!r.ok) {
+        // Only parseAds gets here: a download's content check refuses such a document first.
         eng::Log::print("NuvikCrossAds: catalogue is not JSON (%s)", r.error.c_str());
         return;
     }

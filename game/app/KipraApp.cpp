@@ -6,6 +6,7 @@
 #include "app/GlobalVar.h"
 #include "app/SceneSplash.h"
 #include "engine/base/Log.h"
+#include "engine/core/AlertOverlay.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/headless/Launcher.h"
@@ -67,6 +68,9 @@ bool KipraApp::onStart() {
     // The promotion catalogue starts its download and its retry thread now, so that its
     // pictures have the splash and the loading scene to arrive before the menu asks for them.
     NuvikCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
+
+    // The alerts the game draws itself speak with the game's own letters.
+    eng::AlertOverlay::setLook({"fonts/Dimbo.ttf", "OK"});
 
     eng::Director::runFirstScene(SceneSplash::scene());
     return true;

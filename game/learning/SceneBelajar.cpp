@@ -264,6 +264,9 @@ void SceneBelajar::showCountry(int index) {
     if (eng::Sprite* current = bendera(indexNegara)) {
         current->setOpacity(0);
         current->stopAllActions();
+        // A wobble cut short leaves the flag at the size it had reached (up to 1.3): back to its
+        // own size for the next visit.
+        current->setScale(1.0f);
     }
     indexNegara = index;
     setNamaNegara();

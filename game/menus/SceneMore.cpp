@@ -119,10 +119,18 @@ void SceneMore::onPageLoaded(eng::WebView&, const std::string& address) {
     pageLoaded = true;
 }
 
+SceneMore::FailedTexts SceneMore::failedTexts(int language) {
+    // The Indonesian game has always shown these two texts, the long one as the title; the
+    // English one reads the natural way round: the short line heads the box.
+    if (language == 1) return {"Connection Failed", "Could not connect to server.\nCheck your internet connection"};
+    return {"Could not connect to server.\nCheck your internet connection", "Connection Failed"};
+}
+
 void SceneMore::onPageFailed(eng::WebView&, const std::string&) {
     loader->setVisible(true);
     pageView->setVisible(false);
-    eng::AlertBox::show("Connection Failed", "Could not connect to server.\nCheck your internet connection");
+    const FailedTexts t = failedTexts(GlobalVar::language);
+    eng::AlertBox::show(t.message, t.title);
 }
 
 void SceneMore::keyPressed(int) {}

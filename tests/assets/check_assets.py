@@ -653,6 +653,52 @@ class GameSourceNames(unittest.TestCase):
             return bool(sound_files(lit)) or os.path.exists(tree(lit + ".ogg"))
         return True
 
+class Reproducible(unittest.TestCase):
+    """The data files come out byte for byte the same from two builds: the packages are
+    compared across builds, and a changed archive would also make every installation prepare
+    its resources again."""
+
+    def test_two_builds_of_the_data_files_are_identical(self):
+        sys.path.insert(0, os.path.join(ARGS.source, "tools"))
+        import datafiles  # noqa: E402
+        made = []
+        saved = os.environ.get("TZ")
+        with tempfile.TemporaryDirectory() as tmp:
+            # the second build in another time zone, as on another builder
+            for run, tz in (("a", saved), ("b", "Pacific/Auckland")):
+                out, work = os.path.join(tmp, run, "out"), os.path.join(tmp, run, "work")
+                os.makedirs(work)
+                try:
+                    if tz:
+                        os.environ["TZ"] = tz
+                    files = datafiles.build(out, work, ARGS.password_file, ARGS.marker_file)
+                finally:
+                    if saved is None:
+                        os.environ.pop("TZ", None)
+                    else:
+                        os.environ["TZ"] = saved
+                made.append({k: open(v, "rb").read() for k, v in files.items()})
+        self.assertEqual(sorted(made[0]), sorted(made[1]))
+        for name in made[0]:
+            self.assertEqual(made[0][name], made[1][name], name + " differs between two builds")
+        with open(tree("internal/data/nuvik.app"), "rb") as f:
+            self.assertEqual(len(f.read()), len(made[0]["internal/data/nuvik.app"]),
+                             "the archive keeps the size of the built tree's")
+
+    def test_two_drawings_of_the_scalable_icon_are_identical(self):
+        """The SVG icon, drawn twice by processes whose memory lies elsewhere (another
+        environment, another time zone), is the same file."""
+        script = os.path.join(ARGS.source, "pictures", "make_pictures.py")
+        made = []
+        with tempfile.TemporaryDirectory() as tmp:
+            for run, extra in (("a", {}), ("b", {"TZ": "Pacific/Auckland", "KB_PADDING": "x" * 3000})):
+                out = os.path.join(tmp, run)
+                subprocess.run([sys.executable, script, "--icons", out, "--out", out, "--node-modules", out],
+                               check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, **extra))
+                with open(os.path.join(out, "hicolor", "scalable", "apps", "kipra-bendera.svg"), "rb") as f:
+                    made.append(f.read())
+        self.assertEqual(made[0], made[1], "the SVG icon differs between two drawings")
+
 
 def r128(path):
     """(integrated LUFS, true peak dBTP) with ffmpeg's meter; short sounds padded to one block."""

@@ -215,19 +215,40 @@ TEST_F(CatalogueTest, ElementsWithMissingFieldsAreKeptWithDefaultsAndOnlyAddress
     EXPECT_TRUE(NuvikCrossAds::isLoaded("icon_ads4"));
 }
 
-TEST_F(CatalogueTest, ACatalogueThatIsNotJsonChangesNothingAndIsNotRetried) {
+// A 200 answer that is not a catalogue (an error page, a document cut off) is a failed download:
+// nothing of it is used, the last good catalogue stays on disk, and the retry thread asks again
+// every 25 s until a catalogue comes. It used to count as success and was never asked again.
+TEST_F(CatalogueTest, ACatalogueThatIsNotJsonIsAFailedDownloadAndIsRetried) {
+    const std::string kept = R"({"ads":[]})";
+    eng::Files::write(eng::Files::writablePath() + "internal/NUVAds.json", kept);
     server.route(kRequest, 200, R"({"ads":[{"id_unit":1,"name_unit":"icon_ads1"})");
     const double start = eng::Clock::now();
     init();
     EXPECT_TRUE(NuvikCrossAds::adsVector.empty());
-    EXPECT_FALSE(NuvikCrossAds::_isFailedDownload);
+    EXPECT_TRUE(NuvikCrossAds::_isFailedDownload);
     EXPECT_TRUE(eng::Log::contains("NuvikCrossAds: catalogue is not JSON"));
-    while (eng::Clock::now() - start < 60) {
-        h->catchUpRetry(start);
-        h->frames(1);
-    }
-    h->settle();
-    EXPECT_EQ(server.count(kRequest), 1);
+    EXPECT_EQ(eng::Files::readText(eng::Files::writablePath() + "internal/NUVAds.json"), kept);
+    auto runUntil = [&](double seconds) {
+        while (eng::Clock::now() - start < seconds) {
+            h->catchUpRetry(start);
+            const size_t before = downloadIds().size();
+            h->frames(1);
+            // The outcome arrives in real time; wait for it before the clock goes on.
+            if (downloadIds().size() > before) {
+                ASSERT_TRUE(h->settle());
+            }
+        }
+        ASSERT_TRUE(h->settle());
+    };
+    runUntil(60);
+    EXPECT_EQ(server.count(kRequest), 3) << "asked at 0, 25 and 50 s";
+    server.route(kRequest, 200, R"({"ads":[{"id_unit":1,"name_unit":"icon_ads1"}]})");
+    runUntil(80);
+    EXPECT_EQ(server.count(kRequest), 4);
+    ASSERT_EQ(NuvikCrossAds::adsVector.size(), 1u);
+    EXPECT_FALSE(NuvikCrossAds::_isFailedDownload);
+    runUntil(110);
+    EXPECT_EQ(server.count(kRequest), 4) << "a catalogue that came is not asked for again";
 }
 
 TEST_F(CatalogueTest, HostileUnitNamesAndAddressesWriteNothingOutsideThePicturesFolder) {

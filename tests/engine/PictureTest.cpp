@@ -493,6 +493,11 @@ TEST_F(PictureTest, LabelShrinksAnOverflowingTextToTheLargestSizeThatFits) {
          true},
         {"a single word wider than the box", "Grenadines", {100, 0}, 8, true},
         {"fits already", "Fiji", {400, lineAt30}, 8, false},
+        {"one line in a box lower than its line height (a quiz timer: 30 in 100 x 30)",
+         "00:59",
+         {100, 30},
+         8,
+         false},
         {"no box sets no limit", "Manakah bendera negara Republik Demokratik Kongo?", {0, 0}, 8, false},
         {"shrinking off", "Manakah bendera negara Republik Demokratik Kongo?", {400, lineAt30}, 0, false},
     };

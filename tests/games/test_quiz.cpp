@@ -133,7 +133,6 @@ TEST_F(QuizTest, EveryQuestionOffersThreeDifferentCountriesWithTheRightOneWhereI
         for (const Triple& t : {t1, t2, t3}) {
             const auto [b, k, n] = t;
             ASSERT_TRUE(CountryCatalogue::isValid(b, k, n)) << b << "/" << k << "/" << n;
-            ASSERT_FALSE(b == 3 && k == 5 && n == 16) << "Asia's fifth region draws from 15 countries";
         }
         const auto [b, k, n] = a;
         continents.insert(b);
@@ -545,4 +544,22 @@ TEST_F(QuizTest, KeysStartTheGameAndEveryNewQuestionFocusesItsMiddleFlag) {
         EXPECT_GE(q->score, before + 10 - 2 * 16);
         EXPECT_EQ(focus.focused(), flag(2)) << "the new question's middle flag";
     }
+}
+
+// Every country of every region can be asked: the draws of a region cover exactly its
+// countries in the catalogue. Asia's fifth region (Asia Barat) has 16; its 16th was never asked.
+TEST_F(QuizTest, EveryCountryOfEveryRegionCanBeAsked) {
+    startQuiz();
+    for (int b = 1; b <= CountryCatalogue::kJumlahBenua; ++b)
+        for (int k = 1; k <= CountryCatalogue::jumlahBagian(b); ++k) {
+            SCOPED_TRACE(std::to_string(b) + "/" + std::to_string(k));
+            std::set<int> drawn;
+            for (int i = 0; i < 2000; ++i) drawn.insert(q->randomNegara(b, k));
+            const int count = CountryCatalogue::jumlahNegara(b, k);
+            ASSERT_GT(count, 0);
+            EXPECT_EQ(int(drawn.size()), count);
+            EXPECT_EQ(*drawn.begin(), 1);
+            EXPECT_EQ(*drawn.rbegin(), count);
+        }
+    EXPECT_EQ(CountryCatalogue::jumlahNegara(3, 5), 16);
 }

@@ -40,8 +40,8 @@ class CatalogueBoundsTest : public PromoServiceTest {
         server.route(kRequest, 200, doc);
         NuvikCrossAds::initWithPackageName("p");
         ASSERT_TRUE(server.waitFor(kRequest));
-        ASSERT_TRUE(
-            h->pumpUntil([] { return NuvikCrossAds::_jsonData.size() > 0; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(h->pumpUntil([] { return NuvikCrossAds::_jsonData.size() > 0 || NuvikCrossAds::_isFailedDownload; },
+                                 std::chrono::seconds(20)));
         ASSERT_TRUE(h->settle());
     }
 };
@@ -126,6 +126,7 @@ TEST_F(CatalogueBoundsTest, ASuccessfulCatalogueRemovesPicturesOfUnitsItNoLonger
         for (const char* unit : {"icon_ads1", "icon_ads2", "exit_ads_en", "old_unit"})
             if (fs::exists(unitFile(unit))) left.insert(unit);
         EXPECT_EQ(left, std::set<std::string>(c.kept.begin(), c.kept.end()));
+        // The last good catalogue stays: one that is not JSON does not take its name.
         EXPECT_TRUE(fs::exists(pictures() + "NUVAds.json"));
     }
 }

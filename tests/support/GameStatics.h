@@ -15,6 +15,7 @@
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
+#include "engine/core/AlertOverlay.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/AutoreleasePool.h"
@@ -57,6 +58,7 @@ class GameStatics {
         eng::HttpClient::reset();
         // The scenes, while the action, timer and listener tables they use still exist.
         eng::Director::reset();
+        eng::AlertOverlay::reset();
         eng::Director::setBackend(nullptr);
         eng::ExitPaths::reset();
         eng::ActionManager::reset();

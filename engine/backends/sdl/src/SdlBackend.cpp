@@ -12,6 +12,7 @@
 #include "engine/base/ExitPaths.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
+#include "engine/core/AlertOverlay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/PictureDecoder.h"
@@ -150,12 +151,11 @@ int SdlBackend::decoderThreads() {
 
 void SdlBackend::installPlatformHooks() {
     SDL_Window* window = window_;
-    // An alert may be raised on a host thread (a copied screenshot); the message box belongs to
-    // the main thread, so it is shown from there.
-    AlertBox::setPresenter([window](const std::string& title, const std::string& message) {
-        MainQueue::post([window, title, message] {
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window);
-        });
+    // The game draws its alerts itself: a system message box would stop the frame loop (and with
+    // it the signal handling) until dismissed, take no controller and cut a long title. An alert
+    // may be raised on a host thread (a copied screenshot), so it is shown from the main thread.
+    AlertBox::setPresenter([](const std::string& title, const std::string& message) {
+        MainQueue::post([title, message] { AlertOverlay::show(title, message); });
     });
     // Native web views are separate top-level windows: place them over the game window, in
     // screen coordinates, where the design rectangle is drawn.
