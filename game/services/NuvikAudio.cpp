@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "app/GlobalVar.h"
@@ -56,6 +58,12 @@ std::vector<int32_t> effectIds() {
 
 float clamp01(float v) {
     return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
+}
+
+// The sounds found nowhere that the log has named already.
+std::set<std::string>& missingSounds() {
+    static std::set<std::string> said;
+    return said;
 }
 
 // Starts a resolved file as an effect and keeps its id until it ends, is stopped, or the list
@@ -284,7 +292,11 @@ int NuvikAudio::isSFXExist(std::string path) {
     if (!_autoLanguage) return 1;
     if (eng::Files::exists(NuvikRes::getResourcesPath() + path)) return 1;
     if (eng::Files::exists(getNewPath(path))) return 2;
-    eng::Log::line("path/format SALAH!");
+    // Once per sound and run, naming both places looked in: a quiz asks for the same missing
+    // voice again at every question.
+    if (missingSounds().insert(path).second)
+        eng::Log::print("path/format SALAH! %s (neither %s nor %s exists)", path.c_str(),
+                        (NuvikRes::getResourcesPath() + path).c_str(), getNewPath(path).c_str());
     return 0;
 }
 
@@ -328,6 +340,7 @@ void NuvikAudio::playButtonEffect() {
 }
 
 void NuvikAudio::reset() {
+    missingSounds().clear();
     _musicVol = 1.0f;
     _effectVol = 1.0f;
     _MusicID = -1;

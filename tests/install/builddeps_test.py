@@ -26,10 +26,6 @@ NOT_BUILD_DEPENDS = {
     "emscripten": "the web build",
     "tcl": "the web build's libraries (scripts/web-deps.sh)",
     "chromium": "the web build's browser tests",
-    "lintian": "checking the packages",
-    "devscripts": "checking the packages (hardening-check)",
-    "debootstrap": "the upgrade test's minimal root",
-    "apt-utils": "the upgrade test's apt repository (apt-ftparchive)",
 }
 
 

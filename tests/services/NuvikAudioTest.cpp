@@ -112,6 +112,25 @@ TEST_F(NuvikAudioTest, SoundResolutionTable) {
     }
 }
 
+// A quiz asks for its missing voice at every question: the log names the sound and the places
+// looked in once, not a bare line each time.
+TEST_F(NuvikAudioTest, AMissingSoundIsNamedOnce) {
+    GlobalVar::language = 0;
+    eng::Log::clear();
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(NuvikAudio::playEffect("sfx/bendera/9/9/9", 1.f, false, false), -1);
+        EXPECT_EQ(NuvikAudio::playVoice("sfx/bendera/9/9/9", false), -1);
+    }
+    EXPECT_EQ(NuvikAudio::playEffect("sfx/bendera/9/9/8", 1.f, false, false), -1);
+    std::vector<std::string> said;
+    for (const std::string& line : eng::Log::lines())
+        if (line.find("path/format SALAH!") != std::string::npos) said.push_back(line);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find(R + "sfx/bendera/9/9/9.ogg"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(R + "sfx/voices_id/bendera/9/9/9.ogg"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("sfx/bendera/9/9/8.ogg"), std::string::npos) << said[1];
+}
+
 TEST_F(NuvikAudioTest, NewPathAndFullPath) {
     GlobalVar::language = 1;
     EXPECT_EQ(NuvikAudio::getNewPath("sfx/bendera/1/2/3.ogg"), R + "sfx/voices_en/bendera/1/2/3.ogg");
