@@ -520,6 +520,19 @@ TEST_F(FocusTest, TheFirstFocusIsTheScenesOwnAndNeverANeverFirstNode) {
         TearDown();
     }
 
+    // The scene's first still growing in (scale 0): the key waits for it instead of showing the
+    // focus on another target.
+    SetUp();
+    std::vector<Node*> g = layout({{"learn", 500, 150, 100, 100}, {"play", 800, 150, 100, 100}});
+    g[0]->setScale(0);
+    scene->focus().setFirst([&g] { return g[0]; });
+    press(kKeyRight);
+    EXPECT_EQ(focusedName(scene), "(none)");
+    g[0]->setScale(1);
+    press(kKeyRight);
+    EXPECT_EQ(focusedName(scene), "learn");
+    TearDown();
+
     // A focused node that leaves: the nearest is Back, but Back never takes the focus so.
     SetUp();
     std::vector<Node*> n = layout({{"flag", 164, 450, 100, 100}, {"back", 70, 700, 100, 100}});

@@ -163,6 +163,9 @@ Node* FocusManager::startingPoint(const std::vector<Node*>& order) const {
     if (first_) {
         Node* f = first_();
         if (isTarget(f) && !f->isFocusNeverFirst()) return f;
+        // Still on its way in (growing from scale 0, fading in): the key waits for it rather
+        // than showing the focus on something the child did not come for.
+        if (f && inScene(f) && f->isVisibleInTree() && !f->isFocusNeverFirst()) return nullptr;
     }
     return allowed.front();
 }
