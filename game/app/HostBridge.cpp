@@ -9,6 +9,7 @@
 #include "app/CreativeWrapperListener.h"
 #include "app/GlobalVarBridge.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
 #include "engine/headless/Launcher.h"
 #include "engine/jni/Jni.h"
 #include "engine/jni/JvmHost.h"
@@ -26,6 +27,7 @@ constexpr const char* kI = "()I";
 constexpr const char* kS = "()Ljava/lang/String;";
 constexpr const char* kStringV = "(Ljava/lang/String;)V";
 constexpr const char* kStringStringV = "(Ljava/lang/String;Ljava/lang/String;)V";
+constexpr const char* kWithoutHost = "running without the Java host: ads, analytics and store links are off";
 }  // namespace
 
 void showMore() {
@@ -268,8 +270,17 @@ void addJvmHostOption() {
         const std::string classpath = jvmHostClasspath(o);
         if (o.javaHost && classpath.empty())
             eng::Log::line("--java-host: no Java host is installed, or no Java VM can be loaded");
+        if (!classpath.empty() && !o.headless) {
+            // The window shows its first frame without waiting for the VM: it starts on the host
+            // call thread once that frame is on screen (posted twice: the second post runs in the
+            // frame after the first present), or earlier when a call needs an answer.
+            Jni::startLater([classpath] {
+                if (!startJvmHost(classpath)) eng::Log::line(kWithoutHost);
+            });
+            eng::MainQueue::post([] { eng::MainQueue::post([] { Jni::releaseStart(); }); });
+            return;
+        }
         if (!classpath.empty()) startJvmHost(classpath);
-        if (!eng::JvmHost::running())
-            eng::Log::line("running without the Java host: ads, analytics and store links are off");
+        if (!eng::JvmHost::running()) eng::Log::line(kWithoutHost);
     });
 }

@@ -67,7 +67,8 @@ bool KipraApp::onStart() {
 
     // The promotion catalogue starts its download and its retry thread now, so that its
     // pictures have the splash and the loading scene to arrive before the menu asks for them.
-    NuvikCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
+    // In the window the host starts after the first frame: the catalogue starts once it answers.
+    GlobalVar::withPackageName([](const std::string& package) { NuvikCrossAds::initWithPackageName(package); });
 
     // The alerts the game draws itself speak with the game's own letters.
     eng::AlertOverlay::setLook({"fonts/Dimbo.ttf", "OK"});

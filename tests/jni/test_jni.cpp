@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <jvmti.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -507,6 +509,47 @@ TEST_F(JniTest, QueuedVoidCallsRunInOrderOffTheCallerAndValueCallsWaitForThem) {
     Jni::setVoidCallsQueued(false);
     Jni::callVoid(kProbe, "note", "(I)V", 7);
     EXPECT_EQ(Jni::callString(kProbe, "order", "()Ljava/lang/String;"), "7m");
+}
+
+// A start handed to startLater (here: giving the VM back after a reset) runs on the queue's
+// thread once released, or as soon as a value call needs it; void calls made before wait behind
+// it; a start cancelled before it ran never runs, and the calls behind it find no VM.
+TEST_F(JniTest, AStartLaterRunsWhenReleasedOrNeededAndCallsWaitBehindIt) {
+    enum class Then { Release, ValueCall, Cancel };
+    for (Then then : {Then::Release, Then::ValueCall, Then::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        Jni::callString(kProbe, "order", "()Ljava/lang/String;");
+        Jni::reset();
+        Log::clear();
+        std::atomic<int> starts{0};
+        Jni::startLater([&] {
+            ++starts;
+            JvmHost::reconnect();
+        });
+        EXPECT_TRUE(Jni::startPending());
+        Jni::callVoid(kProbe, "note", "(I)V", 1);
+        Jni::callVoid(kProbe, "note", "(I)V", 2);
+        // Nothing has run: no start, no call, no failed look-up. (The pause gives a start that
+        // was not held the time to show; a held one never runs, however long the pause.)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(starts.load(), 0);
+        EXPECT_EQ(Jni::javaVM(), nullptr);
+        EXPECT_TRUE(Log::lines().empty());
+        if (then == Then::Release) Jni::releaseStart();
+        if (then == Then::Cancel) {
+            Jni::setVoidCallsQueued(false);
+            EXPECT_EQ(starts.load(), 0);
+            EXPECT_EQ(Log::lines().size(), 2u);  // each queued call: no Java VM
+            JvmHost::reconnect();
+            EXPECT_EQ(Jni::callString(kProbe, "order", "()Ljava/lang/String;"), "");
+            continue;
+        }
+        EXPECT_EQ(Jni::callString(kProbe, "order", "()Ljava/lang/String;"), "1q 2q");
+        EXPECT_EQ(starts.load(), 1);
+        EXPECT_FALSE(Jni::startPending());
+        EXPECT_TRUE(Log::lines().empty());
+        Jni::setVoidCallsQueued(false);
+    }
 }
 
 // Run alone: breaks a checked-JNI rule on purpose and reports whether the hook saw the warning.

@@ -27,7 +27,8 @@ Label* Label::createWithFont(const std::string& text, const std::string& fontFil
     l->resolvedFont_ = FontMetrics::pick(fontFile);
     if (!fontFile.empty() && l->resolvedFont_ != AssetPaths::resolve(fontFile) &&
         l->resolvedFont_ != fontFile)
-        Log::print("Label: font %s not found, using %s", fontFile.c_str(),
+        Log::print("Label: font %s %s, using %s", AssetPaths::resolve(fontFile).c_str(),
+                   FontMetrics::whyNot(AssetPaths::resolve(fontFile)).c_str(),
                    l->resolvedFont_.empty() ? "estimates" : l->resolvedFont_.c_str());
     l->relayout();
     return l;

@@ -58,7 +58,26 @@ bool Driver::readLine(std::istream& in, std::string& line) {
 
 std::string Driver::excerpt(const std::string& line) {
     constexpr size_t kShown = 64;
-    return line.size() <= kShown ? line : line.substr(0, kShown) + "...";
+    return printable(line.size() <= kShown ? line : line.substr(0, kShown)) + (line.size() <= kShown ? "" : "...");
+}
+
+std::string Driver::printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += ch;
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string& error) {
@@ -156,7 +175,7 @@ bool Driver::run(const Command& c) {
     const std::string failure =
         input && background_ ? "the app is in the background (send foreground first)" : execute(c);
     if (!failure.empty()) {
-        EventStream::emit("error", Json{{"cmd", c.text}, {"message", failure}});
+        EventStream::emit("error", Json{{"cmd", printable(c.text)}, {"message", printable(failure)}});
         return false;
     }
     EventStream::emit("ok", Json{{"cmd", c.text}});
@@ -249,7 +268,7 @@ int Driver::runStream(std::istream& in) {
         bool skip = false;
         std::string error;
         if (!parse(line, c, skip, error)) {
-            const std::string message = "line " + std::to_string(number) + ": " + error;
+            const std::string message = "line " + std::to_string(number) + ": " + printable(error);
             EventStream::emit("error",
                               Json{{"cmd", excerpt(trim(line))}, {"line", number}, {"message", message}});
             std::fprintf(stderr, "kipra-bendera: script %s\n", message.c_str());

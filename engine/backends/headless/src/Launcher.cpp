@@ -42,7 +42,7 @@ bool loadLine(const std::string& line, size_t number, const std::string& where,
     bool skip = false;
     std::string error;
     if (!Driver::parse(line, c, skip, error)) {
-        const std::string message = where + " line " + std::to_string(number) + ": " + error;
+        const std::string message = Driver::printable(where) + " line " + std::to_string(number) + ": " + Driver::printable(error);
         EventStream::emit("error",
                           Json{{"cmd", Driver::excerpt(line)}, {"line", number}, {"message", message}});
         std::fprintf(stderr, "kipra-bendera: %s\n", message.c_str());

@@ -21,6 +21,7 @@
 #include "engine/sdl/DisplayLoss.h"
 #include "engine/platform/WebView.h"
 #include "engine/sdl/CpuRasteriser.h"
+#include "engine/sdl/FirstPresentMark.h"
 #include "engine/sdl/PixelMapping.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/WindowManagerProbe.h"
@@ -387,6 +388,10 @@ void SdlBackend::present(const DrawList& list) {
         }
     }
     SDL_RenderPresent(sdl_);
+    if (!firstPresentNoted_) {
+        firstPresentNoted_ = true;
+        FirstPresentMark::write();
+    }
 }
 
 Color4B SdlBackend::capturedPixel(int x, int y) const {

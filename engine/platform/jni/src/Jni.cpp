@@ -1,6 +1,8 @@
 #include "engine/jni/Jni.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -32,6 +34,23 @@ std::atomic<bool> g_queued{false};
 JniCallQueue& callQueue() {
     static JniCallQueue queue;
     return queue;
+}
+
+// A start given to startLater: held until released (or a value call needs the VM), cancelled by
+// an exit before then.
+std::mutex g_startMutex;
+std::condition_variable g_startChanged;
+std::atomic<bool> g_startPending{false};
+bool g_startReleased = false;
+bool g_startCancelled = false;
+
+void cancelStart() {
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        if (!g_startPending.load()) return;
+        g_startCancelled = true;
+    }
+    g_startChanged.notify_all();
 }
 
 // Drops the kept classes (their global references) and methods.
@@ -272,6 +291,8 @@ void Jni::setVoidCallsQueued(bool on) {
         callQueue().start();
         g_queued.store(true);
     } else {
+        // A start still held would keep the queue from ending.
+        cancelStart();
         g_queued.store(false);
         callQueue().stop();
     }
@@ -283,6 +304,65 @@ bool Jni::voidCallsQueued() {
 
 void Jni::waitForQueuedCalls(const char* className) {
     if (g_queued.load()) callQueue().drain(className ? className : "");
+}
+
+bool Jni::runOnQueue(std::function<void()> work) {
+    return g_queued.load() && callQueue().push("", std::move(work));
+}
+
+bool Jni::onQueue() {
+    return callQueue().onQueueThread();
+}
+
+void Jni::startLater(std::function<void()> start) {
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        if (g_startPending.load()) return;
+        g_startReleased = false;
+        g_startCancelled = false;
+        g_startPending.store(true);
+    }
+    setVoidCallsQueued(true);
+    // After the queue itself exists, so that this runs before its destruction at exit: a start
+    // still held then is not made.
+    static const bool registered = (std::atexit(cancelStart), true);
+    (void)registered;
+    runOnQueue([start = std::move(start)] {
+        bool go = false;
+        {
+            std::unique_lock<std::mutex> lock(g_startMutex);
+            g_startChanged.wait(lock, [] { return g_startReleased || g_startCancelled; });
+            go = !g_startCancelled;
+        }
+        if (go) start();
+        // The VM made on this thread leaves with it, like a thread Jni attached.
+        if (JavaVM* vm = g_vm.load()) t_detacher.vm = vm;
+        {
+            std::lock_guard<std::mutex> lock(g_startMutex);
+            g_startPending.store(false);
+        }
+        g_startChanged.notify_all();
+    });
+}
+
+void Jni::releaseStart() {
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        g_startReleased = true;
+    }
+    g_startChanged.notify_all();
+}
+
+bool Jni::startPending() {
+    return g_startPending.load();
+}
+
+void Jni::waitForStart() {
+    if (onQueue()) return;
+    std::unique_lock<std::mutex> lock(g_startMutex);
+    g_startReleased = true;
+    g_startChanged.notify_all();
+    g_startChanged.wait(lock, [] { return !g_startPending.load(); });
 }
 
 bool Jni::queueVoid(const char* className, std::function<void()> job) {
@@ -318,6 +398,7 @@ bool Jni::registerNatives(const char* className, const JNINativeMethod* methods,
 }
 
 void Jni::reset() {
+    cancelStart();
     setVoidCallsQueued(false);
     JNIEnv* env = Jni::env();
     forgetKept(env);

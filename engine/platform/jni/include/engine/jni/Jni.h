@@ -91,6 +91,19 @@ class Jni {
     // Returns once every queued void call to that class (every one, for nullptr) has run (a
     // no-op on the queue's own thread).
     static void waitForQueuedCalls(const char* className = nullptr);
+    // Runs work on the queue's thread after what was queued before it (false, and nothing run,
+    // when the queue is off): a question for the host whose answer the caller need not wait for.
+    static bool runOnQueue(std::function<void()> work);
+
+    // Starts the VM later, on the queue's thread (turning queued void calls on): `start` runs
+    // once releaseStart() is called (the window calls it once its first frame is on screen) or
+    // as soon as a call that answers a value is made, which then waits for it. Until `start` has
+    // run, void calls wait in the queue behind it, their look-up and event done there. An exit
+    // before then cancels it.
+    static void startLater(std::function<void()> start);
+    static void releaseStart();
+    // True from startLater() until `start` has returned.
+    static bool startPending();
 
     // Registers native methods on a host class (the desktop host, where the game is not a
     // library the VM loaded). False (one log line) when the class is missing.
@@ -126,11 +139,23 @@ class Jni {
     static std::optional<std::string> owned(const char* s) {
         return s ? std::optional<std::string>(s) : std::nullopt;
     }
+    static std::optional<std::string> owned(const std::optional<std::string>& s) { return s; }
     static std::string owned(std::string_view s) { return std::string(s); }
     static std::string owned(const std::string& s) { return s; }
     static bool owned(bool b) { return b; }
     static int owned(int i) { return i; }
     static float owned(float f) { return f; }
+    static Json toJson(const std::optional<std::string>& s) { return s ? toJson(*s) : Json(nullptr); }
+    // A void call queued before the VM was there: looked up, reported and run on the queue's
+    // thread.
+    template <typename... O>
+    static void callQueued(const std::string& cls, const std::string& method, const std::string& sig,
+                           const std::tuple<O...>& args) {
+        std::apply([&](const O&... a) { call<void>(cls.c_str(), method.c_str(), sig.c_str(), a...); }, args);
+    }
+    // Waits until a start given to startLater has run, letting it begin now.
+    static void waitForStart();
+    static bool onQueue();
     static jvalue toJava(JNIEnv* env, const std::optional<std::string>& s, JniLocalRefs& refs) {
         return s ? toJava(env, std::string_view(*s), refs) : toJava(env, static_cast<const char*>(nullptr), refs);
     }
@@ -167,7 +192,15 @@ class Jni {
     template <typename R, typename... A>
     static R call(const char* cls, const char* method, const char* sig, const A&... args) {
         // A value answered now must come after every void call made to its class before it.
-        if constexpr (!std::is_void_v<R>) waitForQueuedCalls(cls);
+        if constexpr (!std::is_void_v<R>) {
+            if (startPending()) waitForStart();
+            waitForQueuedCalls(cls);
+        } else if (startPending() && !onQueue()) {
+            auto copies = std::make_tuple(owned(args)...);
+            if (queueVoid(cls, [c = std::string(cls), m = std::string(method), s = std::string(sig),
+                                copies = std::move(copies)] { callQueued(c, m, s, copies); }))
+                return;
+        }
         JniStaticMethod info;
         const bool found = findStaticMethod(info, cls, method, sig);
         Json jargs = Json::array();
@@ -180,7 +213,7 @@ class Jni {
                 return R{};
         }
         if constexpr (std::is_void_v<R>) {
-            if (voidCallsQueued()) {
+            if (voidCallsQueued() && !onQueue()) {
                 info.env->DeleteLocalRef(info.classID);
                 info.classID = nullptr;
                 auto copies = std::make_tuple(owned(args)...);
