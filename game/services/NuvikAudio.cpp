@@ -68,9 +68,11 @@ std::set<std::string>& missingSounds() {
 
 // Starts a resolved file as an effect and keeps its id until it ends, is stopped, or the list
 // is emptied. A refused start (missing file, too many sounds) keeps nothing.
-int startEffect(const std::string& file, float volume, bool loop) {
+int startEffect(const std::string& file, float volume, bool loop, bool voice) {
     const int id = player().play(file, loop, volume);
     if (id == kInvalid) return kInvalid;
+    // Names, prompts and titles: the music steps back while they are spoken.
+    if (voice) player().setVoice(id, true);
     player().setFinishCallback(id,
                                [](int finished, const std::string&) { NuvikAudio::removeEffect(finished); });
     std::lock_guard<std::mutex> lock(effectsLock());
@@ -79,12 +81,14 @@ int startEffect(const std::string& file, float volume, bool loop) {
 }
 
 // Steps 1 to 5 of playing an effect: the file to hand to the player, or "" when the sound is
-// found nowhere or effects are off.
-std::string resolveEffect(std::string path, bool directPath) {
+// found nowhere or effects are off. A sound found in the voice-language folder is a voice.
+std::string resolveEffect(std::string path, bool directPath, bool* voice = nullptr) {
+    if (voice) *voice = false;
     path += ".ogg";
     if (directPath) return path;
     const int where = NuvikAudio::isSFXExist(path);
     if (where == 0 || !NuvikAudio::isEffectEnabled()) return {};
+    if (voice) *voice = where == 2;
     return where == 1 ? NuvikRes::getResourcesPath() + path : NuvikAudio::getNewPath(path);
 }
 
@@ -155,9 +159,10 @@ int NuvikAudio::getBGMID() {
 // --- effects
 
 int NuvikAudio::playEffect(std::string path, float volume, bool loop, bool directPath) {
-    const std::string file = resolveEffect(std::move(path), directPath);
+    bool voice = false;
+    const std::string file = resolveEffect(std::move(path), directPath, &voice);
     if (file.empty()) return -1;
-    return startEffect(file, volume, loop);
+    return startEffect(file, volume, loop, voice);
 }
 
 int NuvikAudio::playEffectLoop(std::string path, bool directPath) {
@@ -332,7 +337,7 @@ void NuvikAudio::playButtonEffect() {
         if (!eng::Files::exists(file)) continue;
         // The note file is already resolved: it goes to the player as found, under the same
         // switch and volume as every effect.
-        if (isEffectEnabled()) startEffect(file, _effectVol, false);
+        if (isEffectEnabled()) startEffect(file, _effectVol, false, false);
         ++_idxArrMelody;
         return;
     }

@@ -52,6 +52,10 @@ DATA = ["internal/data/aadt.nuvik", "internal/data/abdt.nuvik", "internal/data/l
 # enciphered with it, so these bytes must never change.
 STORE_KEY_SHA256 = "9c73a442a1f65fb47cd8f47fdeaf3920fe3271a178863949da89474ebae19595"
 SIZE_BUDGET = 15 * 1000 * 1000
+# Loudness of each kind of sound (EBU R128 integrated, LUFS) and the true-peak ceiling (dBTP).
+VOICE_LUFS, EFFECT_LUFS, MUSIC_LUFS = -16.0, -20.0, -26.0
+LOUDNESS_TOLERANCE = 1.0
+PEAK_CEILING = -1.0
 
 
 def tree(rel):
@@ -694,6 +698,53 @@ class Reproducible(unittest.TestCase):
                 with open(os.path.join(out, "hicolor", "scalable", "apps", "kipra-bendera.svg"), "rb") as f:
                     made.append(f.read())
         self.assertEqual(made[0], made[1], "the SVG icon differs between two drawings")
+
+
+def r128(path):
+    """(integrated LUFS, true peak dBTP) with ffmpeg's meter; short sounds padded to one block."""
+    r = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", path, "-af",
+                        "apad=whole_dur=0.5,ebur128=peak=true:framelog=verbose", "-f", "null", "-"],
+                       capture_output=True, text=True)
+    i = re.findall(r"^\s*I:\s*(-?[\d.]+)\s*LUFS", r.stderr, re.M)
+    tp = re.findall(r"True peak:\s*\n\s*Peak:\s*(-?[\d.]+)\s*dBFS", r.stderr, re.M)
+    assert r.returncode == 0 and i and tp, (path, r.stderr[-300:])
+    return float(i[-1]), float(tp[-1])
+
+
+class Loudness(unittest.TestCase):
+    """Every shipped sound measured afresh: one loudness per kind, a name always louder than
+    the music under it."""
+
+    @classmethod
+    def setUpClass(cls):
+        paths = sorted(os.path.relpath(os.path.join(d, f), ARGS.assets)
+                       for top in ("sfx", "splash/sfx") for d, _, fs in os.walk(tree(top))
+                       for f in fs if f.endswith(".ogg"))
+        with concurrent.futures.ThreadPoolExecutor(max(2, os.cpu_count() or 2)) as pool:
+            cls.measured = dict(zip(paths, pool.map(lambda p: r128(tree(p)), paths)))
+
+    def kind(self, rel):
+        if rel.startswith("sfx/voices_"):
+            return "voice"
+        if rel[:-4] in MUSIC or rel == "sfx/gameplay1.ogg":
+            return "music"
+        return "effect"
+
+    def test_each_kind_at_its_loudness_under_the_peak_ceiling(self):
+        targets = {"voice": VOICE_LUFS, "effect": EFFECT_LUFS, "music": MUSIC_LUFS}
+        off = ["%s %.1f LUFS %.1f dBTP" % (rel, i, tp) for rel, (i, tp) in self.measured.items()
+               if abs(i - targets[self.kind(rel)]) > LOUDNESS_TOLERANCE or tp > PEAK_CEILING]
+        self.assertEqual(off, [])
+        kinds = [self.kind(rel) for rel in self.measured]
+        # both languages' voices, every effect and both tunes were measured
+        self.assertGreaterEqual(kinds.count("voice"), 2 * (len(VOICES) + 188 + 20))
+        self.assertEqual(kinds.count("music"), 3)
+        self.assertEqual(kinds.count("effect"), len(EFFECTS) + 1)
+
+    def test_the_quietest_name_is_well_above_the_loudest_tune(self):
+        voices = [i for rel, (i, _) in self.measured.items() if self.kind(rel) == "voice"]
+        music = [i for rel, (i, _) in self.measured.items() if self.kind(rel) == "music"]
+        self.assertGreaterEqual(min(voices) - max(music), 8.0)
 
 
 def main():

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 
 #include "ServicesFixture.h"
 #include "app/GlobalVar.h"
@@ -370,3 +371,33 @@ TEST_F(NuvikAudioTest, DurationWithoutHostIsZero) {
 }
 
 }  // namespace
+
+// The music steps back for voices: every sound found in the voice-language folder (names,
+// prompts, titles) is marked as one, in either language and through every way of playing it;
+// effects under the root, sounds lying with the app and melody notes are not.
+TEST_F(NuvikAudioTest, SoundsFromTheLanguageFolderAreVoices) {
+    tone("sfx/voices_id/bendera/1/1/1.ogg");
+    tone("sfx/voices_en/bendera/1/1/1.ogg");
+    tone("sfx/voices_id/quest.ogg");
+    tone("sfx/touch.ogg");
+    struct Case {
+        const char* what;
+        int language;
+        std::function<int()> play;
+        bool voice;
+    };
+    const std::vector<Case> cases = {
+        {"a name in Indonesian", 0, [] { return NuvikAudio::playEffect("sfx/bendera/1/1/1", 1.0f, false, false); }, true},
+        {"a name in English", 1, [] { return NuvikAudio::playEffect("sfx/bendera/1/1/1", 1.0f, false, false); }, true},
+        {"a prompt through playVoice", 0, [] { return NuvikAudio::playVoice("sfx/quest", false); }, true},
+        {"an effect", 0, [] { return NuvikAudio::playEffect("sfx/touch", 1.0f, false, false); }, false},
+        {"an effect given directly", 0, [this] { return NuvikAudio::playEffect(R + "sfx/touch", 1.0f, false, true); }, false},
+    };
+    for (const Case& c : cases) {
+        GlobalVar::language = c.language;
+        const int id = c.play();
+        ASSERT_GT(id, 0) << c.what;
+        EXPECT_EQ(eng::Audio::player().isVoice(id), c.voice) << c.what;
+        NuvikAudio::stopAllEffects();
+    }
+}
