@@ -21,21 +21,6 @@
 namespace eng {
 namespace {
 
-// The short name of a signal that ends the run ("TERM"); only glibc has sigabbrev_np, the web
-// build's C library does not.
-const char* signalName(int sig) {
-#if defined(__GLIBC__)
-    return sigabbrev_np(sig);
-#else
-    switch (sig) {
-        case SIGTERM: return "TERM";
-        case SIGINT: return "INT";
-        case SIGHUP: return "HUP";
-        default: return nullptr;
-    }
-#endif
-}
-
 struct State {
     Launcher::BackendFactory desktop;
     Launcher::ScreenshotRenderer screenshot;
@@ -245,8 +230,8 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
     backend.reset();
     ExitPaths::runEnded();
     if (const int sig = ExitPaths::caughtSignal()) {
-        const char* name = signalName(sig);
-        std::fprintf(stderr, "kipra-bendera: ended by SIG%s; the settings are closed\n", name ? name : "?");
+        const char* name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "a signal";
+        std::fprintf(stderr, "kipra-bendera: ended by %s; the settings are closed\n", name);
         code = 128 + sig;
     }
     if (sink >= 0) EventStream::removeSink(sink);
