@@ -4,7 +4,9 @@
 
 #include "advertising/NuvikCrossAds.h"
 #include "app/GlobalVar.h"
+#include "app/Languages.h"
 #include "app/SceneSplash.h"
+#include "app/Words.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
@@ -36,7 +38,7 @@ eng::SurfaceAttributes KipraApp::surfaceAttributes() const {
 }
 
 void KipraApp::setUpView() {
-    eng::View::setTitle(kTitle);
+    eng::View::setTitle(Words::tr(kTitle).c_str());
     eng::Director::setFrameInterval(1.0f / 60.0f);
 
     // Fixed height first: the visible width follows the screen. A screen wider than 4:3 would
@@ -54,15 +56,15 @@ void KipraApp::setUpView() {
 }
 
 bool KipraApp::onStart() {
+    // The language chosen on the command line, for this run only: a player's stored choice is
+    // not overwritten by a try-out (desktop and headless runs). It comes first: the window's
+    // title is already a word of it.
+    const int language = Languages::fromCode(eng::Launcher::options().lang);
+    if (language >= 0) GlobalVar::setRunLanguage(language);
+
     setUpView();
     NuvikAudio::setMaxStream(15);
     NuvikUserData::init();
-
-    // The voice language chosen on the command line, for this run only: a player's stored
-    // choice is not overwritten by a try-out (desktop and headless runs).
-    const std::string& lang = eng::Launcher::options().lang;
-    if (lang == "id") GlobalVar::setRunLanguage(0);
-    if (lang == "en") GlobalVar::setRunLanguage(1);
 
     // The promotion catalogue starts its download and its retry thread now, so that its
     // pictures have the splash and the loading scene to arrive before the menu asks for them.

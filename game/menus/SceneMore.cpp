@@ -4,6 +4,7 @@
 #include "app/GlobalVar.h"
 #include "app/NuvikAnalytics.h"
 #include "app/SceneFramework.h"
+#include "app/Words.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ColorLayer.h"
 #include "engine/core/Create.h"
@@ -122,7 +123,8 @@ void SceneMore::onPageLoaded(eng::WebView&, const std::string& address) {
 void SceneMore::onPageFailed(eng::WebView&, const std::string&) {
     loader->setVisible(true);
     pageView->setVisible(false);
-    eng::AlertBox::show("Connection Failed", "Could not connect to server.\nCheck your internet connection");
+    eng::AlertBox::show(Words::tr("Connection Failed"),
+                        Words::tr("Could not connect to server.\nCheck your internet connection"));
 }
 
 void SceneMore::keyPressed(int) {}

@@ -213,11 +213,24 @@ for (const how of ["click", "tap"]) {
   });
 }
 
-// The page's address chooses the language for the run, as --lang does on the desktop.
+// The page's address chooses the language for the run, as --lang does on the desktop; the page
+// itself (its language, title and play button) says it in that language too.
+const kPageWords = {
+  voices_id: { lang: "id", title: "Kipra Bendera", play: "Main" },
+  voices_en: { lang: "en", title: "Kipra Flags", play: "Play" },
+};
 for (const [query, voices] of [["", "voices_id"], ["?lang=en", "voices_en"], ["?lang=id", "voices_id"]]) {
   test(`the menu speaks from ${voices} with "${query}" in the address`, async (t) => {
     const browser = await t.launch();
     const page = await openGame(browser, await t.server(), query);
+    const shown = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      title: document.title,
+      play: document.getElementById("play").getAttribute("aria-label"),
+    }));
+    const want = kPageWords[voices];
+    expect(shown.lang === want.lang && shown.title === want.title && shown.play === want.play,
+           `the page says ${JSON.stringify(shown)}, not ${JSON.stringify(want)}`);
     await startToMenu(page);
     await waitForEvent(page, (e) => e.ev === "sound" && e.op === "play" && /^sfx\/voices_/.test(e.path), "a voice");
     const spoken = (await events(page))

@@ -1,0 +1,17 @@
+#pragma once
+// The game's languages by number (GlobalVar::language): 0 Indonesian, 1 English, then the others
+// of assets/catalogue/languages.tsv. The code names a language's word catalogue
+// (locale/CODE.mo) and its folders in the asset tree (sfx/voices_CODE, gfx/CODE).
+#include <string>
+#include <string_view>
+
+class Languages {
+  public:
+    static int count();
+    // "id", "en", ...; nullptr outside 0 to count() - 1.
+    static const char* code(int language);
+    // The number of a code ("en" -> 1); -1 for a code the game does not have.
+    static int fromCode(std::string_view code);
+    // "locale/en.mo": the word catalogue of a language; empty outside.
+    static std::string catalogue(int language);
+};
