@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/headless/Launcher.h"
+#include "engine/platform/UserLanguages.h"
 #include "services/NuvikAudio.h"
 #include "services/NuvikUserData.h"
 
@@ -56,11 +57,14 @@ void KipraApp::setUpView() {
 }
 
 bool KipraApp::onStart() {
-    // The language chosen on the command line, for this run only: a player's stored choice is
-    // not overwritten by a try-out (desktop and headless runs). It comes first: the window's
-    // title is already a word of it.
-    const int language = Languages::fromCode(eng::Launcher::options().lang);
-    if (language >= 0) GlobalVar::setRunLanguage(language);
+    // The run's language: the command line's, else the user's (the system's language
+    // settings). Either holds for this run only and nothing is stored: a player's stored choice
+    // is not overwritten by a try-out. It comes first: the window's title is already a word of it.
+    const std::string& given = eng::Launcher::options().lang;
+    const int language = given.empty() ? Languages::choose(eng::UserLanguages::fromEnvironment())
+                                       : Languages::fromCode(given);
+    if (language < 0) eng::Log::print("--lang %s: no such language here, English is used", given.c_str());
+    GlobalVar::setRunLanguage(language >= 0 ? language : 1);
 
     setUpView();
     NuvikAudio::setMaxStream(15);

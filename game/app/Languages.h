@@ -4,6 +4,7 @@
 // (locale/CODE.mo) and its folders in the asset tree (sfx/voices_CODE, gfx/CODE).
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Languages {
   public:
@@ -14,4 +15,9 @@ class Languages {
     static int fromCode(std::string_view code);
     // "locale/en.mo": the word catalogue of a language; empty outside.
     static std::string catalogue(int language);
+    // The language for a run that was given none, from the user's languages most wanted first
+    // ("de_DE.UTF-8", "fr", "zh-Hans-CN"; eng::UserLanguages, the browser's list): the first the
+    // game has wins; only "C", "POSIX" or nothing gives language 0; languages the game does
+    // not have give English (1). Traditional Chinese is not the Simplified Chinese the game has.
+    static int choose(const std::vector<std::string>& wanted);
 };

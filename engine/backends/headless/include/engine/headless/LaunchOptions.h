@@ -26,7 +26,7 @@ struct LaunchOptions {
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
     std::string jvmHostClasspath;                               // --jvm-host CLASSPATH
     bool javaHost = false;                                      // --java-host (the installed one)
-    std::string lang;                                           // --lang id|en
+    std::string lang;                                           // --lang CODE
     bool verbose = false;                                       // --verbose
     bool help = false;
     bool version = false;  // --version
