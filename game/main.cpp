@@ -3,6 +3,7 @@
 #include "app/HostBridge.h"
 #include "app/KipraApp.h"
 #include "app/StartOptionsCheck.h"
+#include "engine/base/ExitPaths.h"
 #include "engine/base/Log.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/View.h"
@@ -10,6 +11,7 @@
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/platform/SharedRandom.h"
 #include "engine/sdl/SdlDesktop.h"
 #include "games/GameRandom.h"
@@ -40,6 +42,9 @@ void applyPlatformOptions(const eng::LaunchOptions& o) {
 
 int main(int argc, char** argv) {
     eng::Launcher::setVersion(eng::Platform::version());
+    // Every way out closes the store: its journal is folded into the file, and values kept in
+    // memory after a passing fault get a last try at reaching it.
+    eng::ExitPaths::addCloser([] { eng::SettingsStore::close(); });
     eng::Launcher::addOptionsCheck(StartOptionsCheck::settle);
     eng::Launcher::addOptionsHook(applyPlatformOptions);
     // After the platform options: the JVM host reads the data folder and the mode they set.

@@ -2,6 +2,11 @@
 # Builds the libraries of the web target from Debian's source packages with Debian's Emscripten.
 #
 #   scripts/web-deps.sh [DEPS_DIR]      (default: build-web/deps)
+#   scripts/web-deps.sh --key           prints what the libraries are built from, as one hash
+#
+# The key covers this script (every flag and option is in it), the Emscripten package's version
+# and the exact source package each library would be unpacked from (the .dsc apt-get source
+# picks), so a folder kept under that key never needs building again (scripts/ci-cache.sh).
 #
 # Everything lands inside DEPS_DIR: the unpacked sources (src/), the object trees (obj/) and an
 # Emscripten cache of our own (em-cache/, seeded once from the package's prebuilt system
@@ -17,7 +22,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-deps=$(mkdir -p "${1:-$root/build-web/deps}" && cd "${1:-$root/build-web/deps}" && pwd)
+key_only=0
+if [ "${1:-}" = "--key" ]; then key_only=1; shift; fi
+[ "$key_only" -eq 1 ] || deps=$(mkdir -p "${1:-$root/build-web/deps}" && cd "${1:-$root/build-web/deps}" && pwd)
 jobs=${KB_WEB_JOBS:-$(nproc)}
 
 log() { echo "web-deps: $*"; }
@@ -58,6 +65,27 @@ if ! have_src; then
   "${sudo_cmd[@]}" apt-get update -q
 fi
 
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+
+# The source packages, in the order they are built below.
+sources=(zlib libpng1.6 freetype libogg libvorbis pugixml nlohmann-json3 libzip libsdl2 libsdl2-image
+  libsdl2-ttf libsdl2-mixer sqlite3)
+
+if [ "$key_only" -eq 1 ]; then
+  {
+    sha256sum <"$here/web-deps.sh"
+    dpkg-query -W -f='${Package} ${Version}\n' emscripten
+    for p in "${sources[@]}"; do
+      # The same choice as fetch() below: the newest source, else the release's.
+      dsc=$( (apt-get source --print-uris -q "$p" 2>/dev/null ||
+        apt-get source --print-uris -q "$p/$codename" 2>/dev/null) | grep -o "[^/']*\.dsc'" | head -n 1)
+      [ -n "$dsc" ] || { echo "web-deps: no source package $p" >&2; exit 1; }
+      echo "$p ${dsc%\'}"
+    done
+  } | sha256sum | cut -c1-16
+  exit 0
+fi
+
 # Our Emscripten cache: a copy of the package's (its prebuilt libc, libc++, GL, ... for every
 # variant), kept frozen.
 export EM_CACHE=$deps/em-cache
@@ -88,8 +116,6 @@ cmake_common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PRE
   -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF
   -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG")
-
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 
 # fetch SOURCE_PACKAGE -> prints the unpacked folder (NAME-VERSION: libsdl2 is not libsdl2-image)
 fetch() {

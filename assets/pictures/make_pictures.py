@@ -691,8 +691,11 @@ def record(fn):
     return rec
 
 
-def paint_fitted(ctx, rec, x, y, w, h, extents=None, align_bottom=True):
-    """Paints a recording scaled to fit (x, y, w, h), centred (or standing on the bottom)."""
+def paint_fitted(ctx, rec, x, y, w, h, extents=None, align_bottom=True, draw=None):
+    """Paints a recording scaled to fit (x, y, w, h), centred (or standing on the bottom). With
+    `draw` (the function the recording was made with) it draws that again under the same
+    transform instead of replaying the recording: cairo's SVG surface writes a replayed
+    gradient's matrix from memory it never set, so vector output draws directly."""
     ex, ey, ew, eh = extents or rec.ink_extents()
     s = min(w / ew, h / eh)
     ctx.save()
@@ -701,8 +704,11 @@ def paint_fitted(ctx, rec, x, y, w, h, extents=None, align_bottom=True):
     ctx.translate(ox, oy)
     ctx.scale(s, s)
     ctx.translate(-ex, -ey)
-    ctx.set_source_surface(rec, 0, 0)
-    ctx.paint()
+    if draw:
+        draw(ctx)
+    else:
+        ctx.set_source_surface(rec, 0, 0)
+        ctx.paint()
     ctx.restore()
 
 
@@ -2089,7 +2095,7 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 ICON_NAME = "kipra-bendera"
 
 
-def draw_icon(ctx, size):
+def draw_icon(ctx, size, vector=False):
     k = size / 256.0
     ctx.save()
     ctx.scale(k, k)
@@ -2106,8 +2112,8 @@ def draw_icon(ctx, size):
     src(ctx, INK)
     ctx.set_line_width(8)
     ctx.stroke()
-    rec = record(lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=0.6))
-    paint_fitted(ctx, rec, 40, 22, 176, 206)
+    figure = lambda c: kipra(c, right_arm=-68, left_arm=65, flag="right", flag_angle=6, wave=0.6)  # noqa: E731
+    paint_fitted(ctx, record(figure), 40, 22, 176, 206, draw=figure if vector else None)
     ctx.restore()
 
 
@@ -2132,7 +2138,7 @@ def write_icons(dest):
     out = os.path.join(d, ICON_NAME + ".svg")
     svg = cairo.SVGSurface(out + ".tmp", 256, 256)
     svg.set_document_unit(cairo.SVGUnit.PX)
-    draw_icon(cairo.Context(svg), 256)
+    draw_icon(cairo.Context(svg), 256, vector=True)
     svg.finish()
     os.replace(out + ".tmp", out)
     written.append(out)

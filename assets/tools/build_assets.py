@@ -5,8 +5,9 @@
                     [--python-cairo PY] [--contact-sheet PNG]
 
 Flags (rsvg-convert from svg-country-flags), voices (espeak-ng, Festival), effects and music
-(sox), fonts (Debian font packages), the data files of internal/data/ and, when the pictures
-script is there, every drawn picture. Ends with manifest.tsv (every file and its size).
+(sox), every sound then brought to its kind's loudness (ffmpeg's EBU R128 meter), fonts
+(Debian font packages), the data files of internal/data/ and, when the pictures script is there,
+every drawn picture. Ends with manifest.tsv (every file and its size).
 Intermediate files and caches live in the work folder; the source tree is never written.
 """
 
@@ -27,6 +28,7 @@ import catalogue  # noqa: E402
 import datafiles  # noqa: E402
 import flags  # noqa: E402
 import languages  # noqa: E402
+import loudness  # noqa: E402
 import names  # noqa: E402
 import words  # noqa: E402
 import sounds  # noqa: E402
@@ -41,6 +43,7 @@ TOOLS = [
     ("npm", "the Debian package npm"),
     ("zip", "the Debian package zip"),
     ("msgfmt", "the Debian package gettext"),
+    ("ffmpeg", "the Debian package ffmpeg"),
 ]
 
 # The top folders of the tree; everything the game reads lies under one of them.
@@ -228,6 +231,9 @@ def main():
             words.compile_all(out)
             datafiles.build(out, work, args.password_file, args.marker_file)
             voice_job.result()
+        # Every sound made above, by whichever part, goes through the loudness stage.
+        loudness.run(out, os.path.join(work, "loudness"), jobs,
+                     report_path=os.path.join(work, "loudness.tsv"))
     except BaseException:
         # a failed build leaves no drawing process behind and no manifest, so it runs again
         if pictures is not None:

@@ -9,9 +9,13 @@
   it does not look like a zip until the marker is taken out again.
 """
 
+import hashlib
+import io
 import os
 import shutil
+import struct
 import subprocess
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA_DIR = os.path.join(os.path.dirname(HERE), "data")
@@ -39,6 +43,72 @@ def disguise(zip_bytes, marker):
         if reveal(out, marker) == zip_bytes:
             return out, p
     raise RuntimeError("no place for the marker in the archive")
+
+
+def _crc_table():
+    table = []
+    for n in range(256):
+        c = n
+        for _ in range(8):
+            c = (c >> 1) ^ 0xEDB88320 if c & 1 else c >> 1
+        table.append(c)
+    return table
+
+
+_CRC = _crc_table()
+
+
+class _ZipCrypto:
+    """The traditional zip encryption's key stream (PKWARE APPNOTE 6.1)."""
+
+    def __init__(self, password):
+        self.k = [0x12345678, 0x23456789, 0x34567890]
+        for b in password:
+            self._update(b)
+
+    def _update(self, b):
+        k = self.k
+        k[0] = _CRC[(k[0] ^ b) & 0xFF] ^ (k[0] >> 8)
+        k[1] = ((k[1] + (k[0] & 0xFF)) * 134775813 + 1) & 0xFFFFFFFF
+        k[2] = _CRC[(k[2] ^ (k[1] >> 24)) & 0xFF] ^ (k[2] >> 8)
+
+    def _byte(self):
+        t = (self.k[2] | 2) & 0xFFFF
+        return ((t * (t ^ 1)) >> 8) & 0xFF
+
+    def decrypt(self, data):
+        out = bytearray()
+        for c in data:
+            p = c ^ self._byte()
+            self._update(p)
+            out.append(p)
+        return bytes(out)
+
+    def encrypt(self, data):
+        out = bytearray()
+        for p in data:
+            out.append(p ^ self._byte())
+            self._update(p)
+        return bytes(out)
+
+
+def fixed_encryption_headers(zip_bytes, password):
+    """Info-ZIP starts every encrypted entry with 11 random bytes, so the same tree gives another
+    archive at every build. Each entry is decrypted and encrypted again with those bytes taken
+    from a hash of the password, the entry's name and its data: the archive keeps its layout and
+    size, and the same input gives the same bytes."""
+    out = bytearray(zip_bytes)
+    for info in zipfile.ZipFile(io.BytesIO(zip_bytes)).infolist():
+        if not info.flag_bits & 1:
+            continue
+        o = info.header_offset
+        name_len, extra_len = struct.unpack("<HH", zip_bytes[o + 26:o + 30])
+        start = o + 30 + name_len + extra_len
+        end = start + info.compress_size
+        plain = _ZipCrypto(password).decrypt(zip_bytes[start:end])
+        head = hashlib.sha256(password + info.filename.encode() + plain[12:]).digest()[:11] + plain[11:12]
+        out[start:end] = _ZipCrypto(password).encrypt(head + plain[12:])
+    return bytes(out)
 
 
 def _stage_resources(stage):
@@ -82,10 +152,12 @@ def build(out_dir, work_dir, password_piece_file, marker_file):
         os.remove(plain_zip)
     # -X: no extra attributes (owner ids, extended times), -D would drop folder entries, which
     # the unpacker creates as folders, so they stay; the password never reaches the log.
+    # zip writes the files' times as local time: in UTC the fixed times above are the same
+    # bytes in every time zone.
     subprocess.run(["zip", "-q", "-X", "-r", "-9", "-P", (piece + second).decode("ascii"),
-                    plain_zip, TOP], cwd=stage, check=True)
+                    plain_zip, TOP], cwd=stage, check=True, env=dict(os.environ, TZ="UTC"))
     with open(plain_zip, "rb") as f:
-        zip_bytes = f.read()
+        zip_bytes = fixed_encryption_headers(f.read(), piece + second)
     disguised, _ = disguise(zip_bytes, marker)
     target = os.path.join(data_out, "nuvik.app")
     with open(target, "wb") as f:

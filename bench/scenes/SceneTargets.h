@@ -49,17 +49,20 @@ inline void setFlowState() {
     GlobalVar::resultsStar = 2;
 }
 
-// --runs N (default 5), --scene NAME (only that scene), --transition slide|fade|none (the
-// window's entries; a slide by default).
+// --runs N (default 5), --scene NAME (only that scene), --transition game|slide|fade|none (the
+// window's entries: each the way the game enters it, by default), --host CLASSPATH (the window's
+// entries with the Java host running; "installed": the jar the game itself would start).
 struct Options {
     int runs = 5;
     const char* only = nullptr;
-    const char* transition = "slide";
+    const char* transition = "game";
+    const char* host = nullptr;
     Options(int argc, char** argv) {
         for (int i = 1; i + 1 < argc; ++i) {
             if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
             if (!std::strcmp(argv[i], "--scene")) only = argv[i + 1];
             if (!std::strcmp(argv[i], "--transition")) transition = argv[i + 1];
+            if (!std::strcmp(argv[i], "--host")) host = argv[i + 1];
         }
     }
     bool wants(const Target& t) const { return !only || !std::strcmp(only, t.name); }

@@ -19,12 +19,14 @@
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/FileDownloader.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Leftovers.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UrlOpener.h"
 
 std::vector<NuvikCrossAds::AdsStruct> NuvikCrossAds::adsVector;
 std::array<std::unique_ptr<eng::FileDownloader>, NuvikCrossAds::kSlots> NuvikCrossAds::_downloader;
 std::array<bool, NuvikCrossAds::kSlots> NuvikCrossAds::_isDownloading{};
+std::array<std::pair<std::string, std::string>, NuvikCrossAds::kSlots> NuvikCrossAds::_slotPicture{};
 std::string NuvikCrossAds::_jsonData;
 std::string NuvikCrossAds::_requestURL;
 std::string NuvikCrossAds::_platform;
@@ -158,6 +160,10 @@ void NuvikCrossAds::initWithPackageName(const std::string& packageName) {
     _packageName = packageName;
     _platform = "android";
     _requestURL = baseAddress() + "cross/v2/ads_request/" + _packageName + "/" + _platform;
+    // Downloads of killed runs left their partial files; a picture no catalogue names again
+    // would keep its partial file for good.
+    const int leftovers = eng::Leftovers::removeMarkedOfEndedProcesses(eng::Files::writablePath() + "internal/", ".part-");
+    if (leftovers > 0) eng::Log::info("NuvikCrossAds: %d partial downloads of ended runs removed", leftovers);
     // A build without a catalogue service (an empty base address) requests and retries nothing;
     // the presentations answer from the pictures on disk, if any.
     if (baseAddress().empty()) return;
@@ -183,13 +189,17 @@ void NuvikCrossAds::downloadAds() {
     eng::FileDownloader* d = _downloader[i].get();
     _isDownloading[i] = true;
     auto parsed = std::make_shared<Parsed>();
-    // Reading a document of any size takes its time on the worker, not on a frame. The document
-    // takes its name whatever it holds: one that is not JSON is a download that succeeded.
+    // Reading a document of any size takes its time on the worker, not on a frame. An answer
+    // that is not a catalogue (a 200 with an error page or a cut-off document) is refused: the
+    // last good catalogue keeps its place and the download counts as failed, so the retry
+    // thread asks again.
     d->setContentCheck([parsed](const std::string& temp) {
         parsed->text = eng::Files::readText(temp);
         parsed->result = CatalogueReader::read(parsed->text, kMaxElements, &NuvikCrossAds::isShownUnit);
         parsed->done = true;
-        return true;
+        if (!parsed->result.ok)
+            eng::Log::print("NuvikCrossAds: catalogue is not JSON (%s)", parsed->result.error.c_str());
+        return parsed->result.ok;
     });
     d->setOnSuccess([i, parsed](const eng::DownloadTask&) {
         _isDownloading[i] = false;
@@ -265,6 +275,7 @@ void NuvikCrossAds::parseAds() {
 void NuvikCrossAds::applyCatalogue(const Parsed& parsed) {
     const CatalogueReader::Result& r = parsed.result;
     if (!r.ok) {
+        // Only parseAds gets here: a download's content check refuses such a document first.
         eng::Log::print("NuvikCrossAds: catalogue is not JSON (%s)", r.error.c_str());
         return;
     }
@@ -274,11 +285,22 @@ void NuvikCrossAds::applyCatalogue(const Parsed& parsed) {
             "past the first %d)",
             r.elements - int(r.units.size()), r.elements, kMaxElements);
     _listed.clear();
+    // One picture per unit name, however often the catalogue names it: the newest element's
+    // address, as the newest element is the unit (getAdIdByName).
+    std::vector<std::pair<std::string, std::string>> pictures;
     for (const CatalogueReader::Unit& unit : r.units) {
-        if (unit.hasPicture) downloadImage(unit.ad.nameUnit, unit.ad.urlImage);
+        if (unit.hasPicture) {
+            auto same = std::find_if(pictures.begin(), pictures.end(),
+                                     [&](const auto& p) { return p.first == unit.ad.nameUnit; });
+            if (same == pictures.end())
+                pictures.emplace_back(unit.ad.nameUnit, unit.ad.urlImage);
+            else
+                same->second = unit.ad.urlImage;
+        }
         adsVector.push_back(unit.ad);
         _listed.push_back(unit.ad.nameUnit);
     }
+    for (const auto& [name, url] : pictures) downloadImage(name, url);
     _listedKnown = true;
     removeUnlistedPictures();
 }
@@ -316,6 +338,8 @@ void NuvikCrossAds::downloadImage(const std::string& name, const std::string& ur
         eng::Log::print("NuvikCrossAds: picture of %s has no http(s) address, skipped", name.c_str());
         return;
     }
+    for (int i = 0; i < kSlots; ++i)
+        if (_isDownloading[i] && _slotPicture[i] == std::make_pair(name, url)) return;  // on its way already
     if (_isDownloading[getIdleDownloader()]) {
         // Every slot busy: it waits rather than abandon a running download. One waiting picture
         // per unit is enough: the newest address replaces an older one.
@@ -335,9 +359,11 @@ void NuvikCrossAds::startPicture(const std::string& name, const std::string& url
     _downloader[i] = std::make_unique<eng::FileDownloader>();
     eng::FileDownloader* d = _downloader[i].get();
     _isDownloading[i] = true;
+    _slotPicture[i] = {name, url};
     const std::string file = pictureFile(name);
     d->setOnSuccess([i, name](const eng::DownloadTask& task) {
         _isDownloading[i] = false;
+        _slotPicture[i] = {};
         // A catalogue read while it ran may no longer list the unit.
         if (_listedKnown && std::find(_listed.begin(), _listed.end(), name) == _listed.end())
             eng::Files::remove(task.storagePath);
@@ -345,6 +371,7 @@ void NuvikCrossAds::startPicture(const std::string& name, const std::string& url
     });
     d->setOnError([i](const eng::DownloadTask&, eng::FileDownloader::ErrorCode, const std::string&) {
         _isDownloading[i] = false;
+        _slotPicture[i] = {};
         startWaiting();
     });
     d->setContentCheck(pictureCheck(file, _storageBudget));
@@ -376,6 +403,9 @@ int NuvikCrossAds::getAdIdByName(const std::string& name) {
 }
 
 bool NuvikCrossAds::isLoaded(const std::string& name) {
+    // Without the service a picture left on disk by an earlier run leads nowhere: a click would
+    // open nothing, so no presentation counts it.
+    if (baseAddress().empty()) return false;
     const std::string path = picturePath(name);
     return !path.empty() && eng::Files::size(path) > 0 && !claimsTooMuch(path);
 }
@@ -398,6 +428,11 @@ eng::Sprite* NuvikCrossAds::getSprite(const std::string& name) {
     if (!sprite) sprite = eng::Sprite::create();
     registerImpression(name);
     return sprite;
+}
+
+float NuvikCrossAds::fitScale(eng::Size picture, eng::Size frame) {
+    if (!(picture.width > 0 && picture.height > 0 && frame.width > 0 && frame.height > 0)) return 1.0f;
+    return std::min({1.0f, frame.width / picture.width, frame.height / picture.height});
 }
 
 void NuvikCrossAds::registerImpression(const std::string& name) {
@@ -442,6 +477,7 @@ void NuvikCrossAds::reset() {
     _retryWaiting = false;
     for (auto& d : _downloader) d.reset();
     _isDownloading.fill(false);
+    _slotPicture.fill({});
     _waitingPictures.clear();
     _catalogueWaiting = false;
     _listedKnown = false;

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Size.h"
+
 namespace eng {
 class FileDownloader;
 class Sprite;
@@ -58,6 +60,8 @@ class NuvikCrossAds {
     static std::vector<AdsStruct> adsVector;
     static std::array<std::unique_ptr<eng::FileDownloader>, kSlots> _downloader;
     static std::array<bool, kSlots> _isDownloading;
+    // The unit and address of the picture each slot downloads (empty for the catalogue).
+    static std::array<std::pair<std::string, std::string>, kSlots> _slotPicture;
     static std::string _jsonData;
     static std::string _requestURL;
     static std::string _platform;
@@ -78,6 +82,10 @@ class NuvikCrossAds {
     static int getAdIdByName(const std::string& name);
     static bool isLoaded(const std::string& name);
     static eng::Sprite* getSprite(const std::string& name);
+    // The scale (at most 1) that fits a unit's picture of `picture` size into the `frame` its
+    // presentation gives it: the service's pictures come in any size, and one drawn at its own
+    // (2048 x 2048) would cover the whole menu. 1 for an empty picture or frame.
+    static float fitScale(eng::Size picture, eng::Size frame);
     static void registerImpression(const std::string& name);
     static void open(const std::string& name);
 

@@ -142,9 +142,16 @@ void NuvikCrossAdsDialog::showExitAds(eng::Node* layer, eng::Node* panel, eng::B
     menu->setPosition(0, 0);
     dialog->addChild(menu, 1);
 
-    float imageScale = _exitAdsImageScale;
-    if (GlobalVar::jniGetDeviceCapabilityCode() == 1 && NuvikRes::USING_DOUBLE_RESOURCES) imageScale *= 0.5f;
+    const float half =
+        GlobalVar::jniGetDeviceCapabilityCode() == 1 && NuvikRes::USING_DOUBLE_RESOURCES ? 0.5f : 1.0f;
     eng::Sprite* normal = NuvikCrossAds::getSprite(unit);
+    // Whatever size the service's picture has, it stays inside the panel's border (40 units at
+    // each side) and, standing 50 units above the panel's centre, above the exit and install
+    // buttons (80 units of the panel's height at the top and at the bottom).
+    const eng::Size own = normal->contentSize();
+    const eng::Size frame(ps.width * panel->scaleX() - 80, ps.height * panel->scaleY() - 160);
+    const float imageScale =
+        _exitAdsImageScale * half * NuvikCrossAds::fitScale(eng::Size(own.width * half, own.height * half), frame);
     eng::Sprite* pressed = NuvikCrossAds::getSprite(unit);
     eng::ImageButton* picture = eng::ImageButton::create(normal, pressed, nullptr, [unit](eng::Node*) {
         playTouch();
@@ -189,6 +196,9 @@ void NuvikCrossAdsDialog::showExitAds(eng::Node* layer, eng::Node* panel, eng::B
     }
     installButton->setPosition(installButton->position() + _exitAdsInstallBtnOffset);
     exitButton->setPosition(exitButton->position() + _exitAdsExitBtnOffset);
+    // The focus starts on leaving or closing, never on the promotion.
+    picture->setFocusNeverFirst(true);
+    installButton->setFocusNeverFirst(true);
     menu->addButton(exitButton);
     menu->addButton(installButton);
 }

@@ -93,6 +93,7 @@ bool NuvikCrossAdsInterstitial::init() {
     picture->setScale(pictureScale(window, ps, fillWidth));
     addChild(picture);
 
+    installButton->setFocusNeverFirst(true);  // the focus starts on close, never on the store
     eng::ButtonGroup* menu = eng::ButtonGroup::create({installButton, closeButton});
     menu->setPosition(0, 0);
     addChild(menu);

@@ -6,6 +6,7 @@
 #include "advertising/NuvikCrossAds.h"
 #include "advertising/NuvikCrossAdsTargets.h"
 #include "app/GlobalVar.h"
+#include "app/ServiceLinks.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ButtonGroup.h"
@@ -72,6 +73,10 @@ void NuvikCrossAdsSide::add(eng::Node* layer, int position, int z) {
     if (!layer) return;
     bool complete = true;
     for (const char* unit : kUnits) complete = NuvikCrossAds::isLoaded(unit) && complete;
+    // The tab opens the catalogue page and the icons the promotion service: with neither
+    // configured there is nothing to offer, and no panel.
+    const bool tabOffered = ServiceLinks::moreApps();
+    if (!tabOffered && !complete) return;
 
     const bool fixedWidth = eng::View::policy() == eng::View::Policy::FixedWidth;
     const bool tablet = GlobalVar::jniIsTablet();
@@ -102,6 +107,8 @@ void NuvikCrossAdsSide::add(eng::Node* layer, int position, int z) {
     const eng::Size ts = tab->contentSize();
     tab->setPosition(ts.width * 0.5f * K, H - ts.height * 0.5f * K);
     menu->addButton(tab);
+    ServiceLinks::showOnlyIf(tab, tabOffered);
+    tab->setFocusNeverFirst(true);  // promotion: reached on purpose only
     if (position == BOTTOM) {
         tab->setPositionY(ts.height * 0.5f * K);
         NuvikRes::initButton(tab, kTabB, tab->callback(), 6, 1);
@@ -142,6 +149,7 @@ void NuvikCrossAdsSide::add(eng::Node* layer, int position, int z) {
     for (int i = 0; i < 4; ++i) {
         eng::ImageButton* icon = NuvikRes::createButton(kIconFrame, &iconPressed, 0, 1);
         icon->setUserObject(std::string(kUnits[i]));
+        icon->setFocusNeverFirst(true);
         menu->addButton(icon);
         if (position == LEFT) {
             icon->setPosition(kStripWidth / 2, tab->position().y - ts.height * K / 2 - is.height * K / 2 -
@@ -155,8 +163,11 @@ void NuvikCrossAdsSide::add(eng::Node* layer, int position, int z) {
         icon->runAction(eng::Sequence::create(
             {eng::Delay::create(0.4f + 0.05f * i), eng::Ease::backOut(eng::ScaleTo::create(0.5f, K))}));
 
+        // Within the icon's frame, whatever size the service's picture has.
         eng::Sprite* unitPicture = NuvikCrossAds::getSprite(kUnits[i]);
-        if (halvesPictures()) unitPicture->setScale(0.5f);
+        const float half = halvesPictures() ? 0.5f : 1.0f;
+        const eng::Size own = unitPicture->contentSize();
+        unitPicture->setScale(half * NuvikCrossAds::fitScale(eng::Size(own.width * half, own.height * half), is));
         GlobalVar::addChildNodeToButton(unitPicture, icon, false, 0, 0);
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/HostBridge.h"
 #include "app/HostLifecycle.h"
+#include "engine/base/MainQueue.h"
 #include "engine/jni/Jni.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/Files.h"
@@ -26,6 +27,14 @@ int GlobalVarBridge::jniGetDeviceCapabilityCode() {
 std::string GlobalVarBridge::jniGetPackageName() {
     return getPackageName();
 }
+void GlobalVarBridge::withPackageName(std::function<void(const std::string&)> then) {
+    auto ask = [then] {
+        const std::string package = jniGetPackageName();
+        eng::MainQueue::post([then, package] { then(package); });
+    };
+    if (!eng::Jni::runOnQueue(ask)) then(jniGetPackageName());
+}
+
 int GlobalVarBridge::jniGetSDKVersionInt() {
     return getVersionSDK();
 }

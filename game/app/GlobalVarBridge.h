@@ -4,6 +4,7 @@
 // Most members forward to one host call (app/HostBridge.h) and answer its soft default (false,
 // 0, empty text) when the host lacks the method; a few use the engine's own facilities instead
 // (open-URL, the writable folder, the director and the audio engine).
+#include <functional>
 #include <string>
 
 class GlobalVarBridge {
@@ -19,6 +20,10 @@ class GlobalVarBridge {
     static bool jniIsTablet();
     static int jniGetDeviceCapabilityCode();
     static std::string jniGetPackageName();
+    // Hands the package name to `then` on the main thread without making the frame wait for the
+    // host: at once where host calls run on the caller's thread (headless, tests), else asked on
+    // the host call thread (the window's host may not have started yet) and posted back.
+    static void withPackageName(std::function<void(const std::string&)> then);
     static int jniGetSDKVersionInt();
     static int jniGetAndroidSDKVersion();
     static bool jniHasInternet();

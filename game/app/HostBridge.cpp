@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <thread>
 
 #include "advertising/NuvikAdsListener.h"
 #include "app/CreativeWrapperListener.h"
 #include "app/GlobalVarBridge.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
 #include "engine/headless/Launcher.h"
 #include "engine/jni/Jni.h"
 #include "engine/jni/JvmHost.h"
@@ -24,6 +27,7 @@ constexpr const char* kI = "()I";
 constexpr const char* kS = "()Ljava/lang/String;";
 constexpr const char* kStringV = "(Ljava/lang/String;)V";
 constexpr const char* kStringStringV = "(Ljava/lang/String;Ljava/lang/String;)V";
+constexpr const char* kWithoutHost = "running without the Java host: ads, analytics and store links are off";
 }  // namespace
 
 void showMore() {
@@ -187,9 +191,20 @@ void logEventGA(const char* category, const char* action) {
 
 namespace {
 
+// Every class the bridge calls, loaded and initialised on a thread of their own while the game
+// starts, so that no first call loads a class on the frame.
+constexpr const char* kHostClasses[] = {kCreativeWrapper, kPlayGames, kLibraryCreativeWrapper, kFacebook,
+                                        kFirebase, kAnalytics, kVmaxBanner, kVmaxInterstitial,
+                                        kVmaxVideo, kChartboost, kAdMobBanner, kAdMobInterstitial,
+                                        kAdMobRewarded, kAdMobTriggered, kKidozBanner, kKidozInterstitial};
+std::thread g_prepare;
+
 // At process exit the host's own threads must stop calling back before the native side's
 // statics are destroyed. Hosts without the shutdown method (test doubles) have no such threads.
+// The queued void calls run first (an analytics line made just before the exit is not lost).
 void stopHostThreads() {
+    if (g_prepare.joinable()) g_prepare.join();
+    Jni::setVoidCallsQueued(false);
     eng::JniStaticMethod m;
     if (!Jni::findStaticMethod(m, "com/nuvikworks/desktop/Host", "shutdown", "()V", true)) return;
     m.env->CallStaticVoidMethod(m.classID, m.methodID);
@@ -206,6 +221,7 @@ bool startJvmHost(const std::string& classpath, const std::vector<std::string>& 
         "-Dkb.version=" + GlobalVarBridge::jniGetVersion(),
         "-Dkb.page.more=" + eng::BuildSettings::get("page.more"),
         "-Dkb.store.prefix=" + eng::BuildSettings::get("store.prefix"),
+        "-Dkb.mail=" + eng::BuildSettings::get("mail.address"),
         // Headless runs (tests, the scripted driver) never open a browser or a mail program.
         std::string("-Dkb.headless=") + (eng::Platform::isDesktop() ? "false" : "true"),
         // The host's lines are routine, like the game's own: into the log file, on the terminal
@@ -213,16 +229,22 @@ bool startJvmHost(const std::string& classpath, const std::vector<std::string>& 
         "-Dkb.logFile=" + eng::Log::filePath(),
         std::string("-Dkb.quiet=") + (eng::Log::filePath().empty() || eng::Log::verbose() ? "false" : "true"),
     };
-    // The window's own handlers end the game on SIGTERM and SIGINT (a clean exit with the
-    // settings kept); the VM would otherwise take those signals and abort the process.
-    if (eng::Platform::isDesktop()) options.push_back("-Xrs");
     options.insert(options.end(), vmOptions.begin(), vmOptions.end());
     if (!eng::JvmHost::start(classpath, options)) return false;
     std::atexit(stopHostThreads);
-    CreativeWrapperListener::registerNatives();
-    NuvikAdsListener::registerNatives();
+    // In the window a frame never waits for a host call that answers nothing. Headless runs keep
+    // every call on the caller's thread, where a script sees each call's effect at once.
+    connectJvmHost(eng::Platform::isDesktop());
     eng::Log::info("JVM host started with class path %s", classpath.c_str());
     return true;
+}
+
+void connectJvmHost(bool queueVoidCalls) {
+    CreativeWrapperListener::registerNatives();
+    NuvikAdsListener::registerNatives();
+    if (g_prepare.joinable()) g_prepare.join();
+    g_prepare = std::thread([] { Jni::prepareClasses(kHostClasses, std::size(kHostClasses)); });
+    Jni::setVoidCallsQueued(queueVoidCalls);
 }
 
 std::string installedHostJar() {
@@ -248,8 +270,17 @@ void addJvmHostOption() {
         const std::string classpath = jvmHostClasspath(o);
         if (o.javaHost && classpath.empty())
             eng::Log::line("--java-host: no Java host is installed, or no Java VM can be loaded");
+        if (!classpath.empty() && !o.headless) {
+            // The window shows its first frame without waiting for the VM: it starts on the host
+            // call thread once that frame is on screen (posted twice: the second post runs in the
+            // frame after the first present), or earlier when a call needs an answer.
+            Jni::startLater([classpath] {
+                if (!startJvmHost(classpath)) eng::Log::line(kWithoutHost);
+            });
+            eng::MainQueue::post([] { eng::MainQueue::post([] { Jni::releaseStart(); }); });
+            return;
+        }
         if (!classpath.empty()) startJvmHost(classpath);
-        if (!eng::JvmHost::running())
-            eng::Log::line("running without the Java host: ads, analytics and store links are off");
+        if (!eng::JvmHost::running()) eng::Log::line(kWithoutHost);
     });
 }

@@ -97,6 +97,12 @@ void logEventGA(const char* category, const char* action);
 // when no VM can be made; the game then runs with every host call a failed lookup.
 bool startJvmHost(const std::string& classpath, const std::vector<std::string>& vmOptions = {});
 
+// What follows the VM's start: registers the native callbacks, loads and initialises the host's
+// classes on a thread of their own (no first call loads one on the frame) and, when
+// `queueVoidCalls` (the window), runs calls that answer nothing on the host call thread.
+// startJvmHost calls it; a benchmark calls it again after resetting every static.
+void connectJvmHost(bool queueVoidCalls);
+
 // The Java host installed with the game (<asset root>/java/kb_host.jar, or host/kb_host.jar beside
 // a binary in the build folder) when a Java VM can be loaded; empty otherwise.
 std::string installedHostJar();

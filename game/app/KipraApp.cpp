@@ -8,6 +8,7 @@
 #include "app/SceneSplash.h"
 #include "app/Words.h"
 #include "engine/base/Log.h"
+#include "engine/core/AlertOverlay.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/headless/Launcher.h"
@@ -72,7 +73,11 @@ bool KipraApp::onStart() {
 
     // The promotion catalogue starts its download and its retry thread now, so that its
     // pictures have the splash and the loading scene to arrive before the menu asks for them.
-    NuvikCrossAds::initWithPackageName(GlobalVar::jniGetPackageName());
+    // In the window the host starts after the first frame: the catalogue starts once it answers.
+    GlobalVar::withPackageName([](const std::string& package) { NuvikCrossAds::initWithPackageName(package); });
+
+    // The alerts the game draws itself speak with the game's own letters.
+    eng::AlertOverlay::setLook({"fonts/Dimbo.ttf", "OK"});
 
     eng::Director::runFirstScene(SceneSplash::scene());
     return true;

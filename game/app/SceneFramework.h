@@ -8,7 +8,9 @@
 //  - navigate(self, target): the order every navigation button follows: set nextScene, start the
 //    closing, then the touch sound (after the closing, because a closing that replaces the scene at
 //    once stops every effect, and the touch must be heard over the transition);
-//  - after(self, seconds, fn): a delay then a call, run on the scene itself (openings and closings).
+//  - after(self, seconds, fn): a delay then a call, run on the scene itself (openings and closings);
+//  - a scene class with `eng::Node* firstFocus()` names its first focus target: what a child came
+//    to the scene for (wrap hands it to the scene's focus); focusOf(self) is that focus.
 // Scene members keep their own names in each class (frozen, nextScene, playOpening, ...); these
 // templates only call them.
 #include <functional>
@@ -41,6 +43,8 @@ class SceneFramework {
         }
         layer->setTag(kSceneTag);
         scene->addChild(layer);
+        if constexpr (requires { layer->firstFocus(); })
+            scene->focus().setFirst([layer] { return layer->firstFocus(); });
         return scene;
     }
 
@@ -75,6 +79,13 @@ class SceneFramework {
     }
 
     static bool isBackKey(int code) { return code == eng::kKeyBack; }
+
+    // The focus of the scene that holds `self`; nullptr while it is in none.
+    static eng::FocusManager* focusOf(eng::Node* self) {
+        for (eng::Node* n = self; n; n = n->parent())
+            if (auto* scene = dynamic_cast<eng::Scene*>(n)) return &scene->focus();
+        return nullptr;
+    }
 
     static eng::Action* after(eng::Node* self, float seconds, std::function<void()> fn) {
         return self->runAction(eng::Sequence::create(

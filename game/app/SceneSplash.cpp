@@ -79,7 +79,8 @@ bool SceneSplash::init() {
     NuvikAudio::preloadEffect(kJingle, true);
 
     folder_ = std::string("splash/") +
-              (GlobalVar::jniGetDeviceCapabilityCode() == 1 && NuvikRes::USING_DOUBLE_RESOURCES ? "sd_gfx/"
+              // The host is asked only where the answer matters (and it starts after this frame).
+              (NuvikRes::USING_DOUBLE_RESOURCES && GlobalVar::jniGetDeviceCapabilityCode() == 1 ? "sd_gfx/"
                                                                                                 : "hd_gfx/");
 
     addChild(eng::ColorLayer::create({255, 255, 255, 255}), -1);
@@ -101,12 +102,14 @@ void SceneSplash::sendReports() {
     // Fire and forget: no response handler, nothing waits, an unreachable service changes nothing.
     // A build without a content service (an empty base address) asks no one anything.
     const bool service = !eng::BuildSettings::get("content.base").empty();
-    const std::string packageName = GlobalVar::jniGetPackageName();
-    if (eng::SettingsStore::getBool(kFirstStart, true)) {
-        eng::SettingsStore::setBool(kFirstStart, false);
-        if (service) eng::HttpClient::get(reportUrl("api/app_install", packageName));
-    }
-    if (service) eng::HttpClient::get(reportUrl("api/app_open", packageName));
+    const bool firstStart = eng::SettingsStore::getBool(kFirstStart, true);
+    if (firstStart) eng::SettingsStore::setBool(kFirstStart, false);
+    if (!service) return;
+    // The package name comes from the host, which the window starts after this first frame.
+    GlobalVar::withPackageName([firstStart](const std::string& packageName) {
+        if (firstStart) eng::HttpClient::get(reportUrl("api/app_install", packageName));
+        eng::HttpClient::get(reportUrl("api/app_open", packageName));
+    });
 }
 
 void SceneSplash::checkPreparedData() {

@@ -52,6 +52,19 @@ eng::Scene* SceneGameTebakGambar::scene() {
     return SceneFramework::wrap<SceneGameTebakGambar>();
 }
 
+eng::Node* SceneGameTebakGambar::firstFocus() {
+    // The face that starts the game, then the board's first card still in play (top row, left).
+    if (startPrompt->isVisible() && childByTag(kCardTag) == nullptr) return startPrompt;
+    eng::Node* best = nullptr;
+    for (int i = 0; i < cardCount; ++i) {
+        eng::Node* c = card(i);
+        if (!c || !c->isFocusTarget()) continue;
+        const eng::Vec2 p = c->position(), q = best ? best->position() : eng::Vec2{};
+        if (!best || p.y > q.y || (p.y == q.y && p.x < q.x)) best = c;
+    }
+    return best;
+}
+
 bool SceneGameTebakGambar::init() {
     if (!eng::Layer::init()) return false;
     NuvikAnalytics::logScreen("SceneGameTebakGambar");
@@ -102,6 +115,7 @@ bool SceneGameTebakGambar::init() {
     buttonBack = GameNodes::button("ButtonBack1.png", [this](eng::Node* s) { ButtonBackCallback(s); });
     buttonBack->setPosition(70, 700);
     buttonBack->setScale(0);
+    buttonBack->setFocusNeverFirst(true);
     menu = eng::ButtonGroup::create({buttonBack});
     menu->setPosition(0, 0);
     addChild(menu, 1);
@@ -247,6 +261,8 @@ void SceneGameTebakGambar::resetPlay() {
         kartuState[i] = 0;
     }
     openCount = 0;
+    // A key player starts every board on its first card (the last board's cards have gone).
+    if (eng::FocusManager* focus = SceneFramework::focusOf(this)) focus->focusWhenReady(firstFocus());
     bukaSemua();
 }
 

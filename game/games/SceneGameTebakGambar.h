@@ -25,6 +25,8 @@ class SceneGameTebakGambar : public eng::Layer {
     static constexpr int kCardTag = 212;  // card i carries kCardTag + i
 
     static eng::Scene* scene();
+    // The first focus target: what a child came to this scene for (SceneFramework).
+    eng::Node* firstFocus();
 
     bool init() override;
     virtual bool touchBegan(eng::Touch& touch);

@@ -19,6 +19,10 @@ eng::Scene* ScenePilihPermainan::scene() {
     return SceneFramework::wrap<ScenePilihPermainan>();
 }
 
+eng::Node* ScenePilihPermainan::firstFocus() {
+    return buttonTebakCepat;
+}
+
 bool ScenePilihPermainan::init() {
     if (!eng::Layer::init()) return false;
     NuvikAnalytics::logScreen("ScenePilihPermainan");
@@ -40,6 +44,7 @@ bool ScenePilihPermainan::init() {
     buttonBack->setPosition(70, 700);
     buttonTebakCepat->setPosition(300, 393);
     buttonTebakGambar->setPosition(750, 393);
+    buttonBack->setFocusNeverFirst(true);
     menu = eng::ButtonGroup::create({buttonBack, buttonTebakCepat, buttonTebakGambar});
     menu->setPosition(0, 0);
     addChild(menu, 1);

@@ -17,6 +17,8 @@ class Sprite;
 class ScenePilihPermainan : public eng::Layer {
   public:
     static eng::Scene* scene();
+    // The first focus target: what a child came to this scene for (SceneFramework).
+    eng::Node* firstFocus();
 
     bool init() override;
     virtual bool touchBegan(eng::Touch& touch);

@@ -42,6 +42,10 @@ eng::Scene* SceneResult::scene() {
     return SceneFramework::wrap<SceneResult>();
 }
 
+eng::Node* SceneResult::firstFocus() {
+    return buttonRestart;  // play again
+}
+
 bool SceneResult::init() {
     if (!eng::Layer::init()) return false;
     NuvikAnalytics::logScreen("SceneResult");

@@ -75,6 +75,7 @@ bool SceneTebakCepat::init() {
     buttonReplay->setPosition(948, 700);
     buttonReplay->setScale(0);
     buttonReplay->setEnabled(false);
+    buttonBack->setFocusNeverFirst(true);
     menu = eng::ButtonGroup::create({buttonBack, buttonReplay});
     menu->setPosition(0, 0);
     addChild(menu, 1);
@@ -83,6 +84,11 @@ bool SceneTebakCepat::init() {
     nextScene = -1;
     playOpening();
     return true;
+}
+
+eng::Node* SceneTebakCepat::firstFocus() {
+    // The face that starts the game, then the middle flag of the question.
+    return belumMulai ? static_cast<eng::Node*>(startPrompt) : childByTag(2);
 }
 
 void SceneTebakCepat::playOpening() {

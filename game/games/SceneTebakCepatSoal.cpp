@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/GlobalVar.h"
+#include "app/SceneFramework.h"
 #include "app/Words.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Label.h"
@@ -41,14 +42,10 @@ int SceneTebakCepat::randomBagian(int benua) {
 }
 
 int SceneTebakCepat::randomNegara(int benua, int bagian) {
-    // Country counts of the regions as the quiz draws them. Asia's fifth region draws from 15 of
-    // its 16 countries, so its last country is never asked.
-    static constexpr int kRange[5][5] = {
-        {1, 13, 0, 0, 0}, {3, 18, 12, 0, 0}, {7, 11, 7, 6, 15}, {15, 8, 6, 15, 8}, {7, 6, 14, 10, 5},
-    };
-    if (benua < 1 || benua > 5 || bagian < 1 || bagian > 5) return 1;
-    const int n = kRange[benua - 1][bagian - 1];
-    if (n == 0) return 1;
+    // Every country of the region, as the catalogue counts them: a table of its own once drew
+    // Asia's fifth region from 15 of its 16 countries, and its last country was never asked.
+    const int n = CountryCatalogue::jumlahNegara(benua, bagian);
+    if (n <= 0) return 1;
     return GameRandom::fromOne(n);
 }
 
@@ -137,6 +134,9 @@ void SceneTebakCepat::resetSoal() {
     for (int tag = 1; tag <= 3; ++tag)
         if (eng::Node* old = childByTag(tag)) removeChild(old);
     for (eng::Sprite* s : order) addChild(s);
+    // A key player's focus goes to the middle flag of every new question, never to Back: the
+    // flag it was on has just gone, and Back would be the nearest button left.
+    if (eng::FocusManager* focus = SceneFramework::focusOf(this)) focus->focusWhenReady(order[1]);
 
     for (int i = 0; i < 2; ++i) order[i]->runAction(eng::ScaleTo::create(0.3f, 0.5f));
     order[2]->runAction(eng::Sequence::create(

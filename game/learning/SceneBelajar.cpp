@@ -72,6 +72,13 @@ eng::Sprite* SceneBelajar::bendera(int n) const {
     return static_cast<eng::Sprite*>(childByTag(n));
 }
 
+eng::Node* SceneBelajar::firstFocus() {
+    // One flag at a time: Next (the flag itself where the region has one country); the grid: its
+    // first flag.
+    if (toggleMode->selectedIndex() == 1) return childByTag(1);
+    return buttonNext->isVisible() ? static_cast<eng::Node*>(buttonNext) : childByTag(indexNegara);
+}
+
 bool SceneBelajar::init() {
     if (!eng::Layer::init()) return false;
     NuvikAnalytics::logScreen("SceneBelajar");
@@ -103,6 +110,7 @@ bool SceneBelajar::init() {
     buttonNext->setPosition(1162, 430);
     buttonPrev->setPosition(-134, 430);
     toggleMode->setPosition(890, 700);
+    buttonBack->setFocusNeverFirst(true);
     menu = eng::ButtonGroup::create({buttonBack, buttonNext, buttonPrev, toggleMode});
     menu->setPosition(0, 0);
     addChild(menu, 1);
@@ -256,6 +264,9 @@ void SceneBelajar::showCountry(int index) {
     if (eng::Sprite* current = bendera(indexNegara)) {
         current->setOpacity(0);
         current->stopAllActions();
+        // A wobble cut short leaves the flag at the size it had reached (up to 1.3): back to its
+        // own size for the next visit.
+        current->setScale(1.0f);
     }
     indexNegara = index;
     setNamaNegara();

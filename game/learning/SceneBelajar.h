@@ -22,6 +22,8 @@ class ToggleButton;
 class SceneBelajar : public eng::Layer {
   public:
     static eng::Scene* scene();
+    // The first focus target: what a child came to this scene for (SceneFramework).
+    eng::Node* firstFocus();
 
     bool init() override;
     virtual bool touchBegan(eng::Touch& touch);

@@ -37,6 +37,14 @@ eng::ImageButton* button(const std::string& name, NuvikRes::ButtonCallback cb) {
     return b ? b : eng::ImageButton::create(eng::Sprite::create(), nullptr, nullptr, cb);
 }
 
+// The pictures the chooser shows in its first frame (the menu's move-in-left shows it whole at
+// once); the continents' and regions' buttons come from the catalogue.
+constexpr const char* kBackdrop = "BackdropPilihBenua.png";
+constexpr const char* kStroke = "StrokePutih.png";
+constexpr const char* kTitle = "TitlePilihBenua.png";
+constexpr const char* kTitleBenua = "TitleBenua1.png";
+constexpr const char* kButtonBack = "ButtonBack1.png";
+
 eng::Action* pop(float delay) {
     return eng::Sequence::create(
         {eng::Delay::create(delay), eng::Ease::backOut(eng::ScaleTo::create(0.35f, 1.0f))});
@@ -51,6 +59,16 @@ eng::Action* shrink(float delay, float duration) {
 
 eng::Scene* ScenePilihBenua::scene() {
     return SceneFramework::wrap<ScenePilihBenua>();
+}
+
+void ScenePilihBenua::preparePictures() {
+    std::vector<std::string> names = {kBackdrop, kStroke, kTitle, kTitleBenua, kButtonBack};
+    for (int benua = 1; benua <= CountryCatalogue::kJumlahBenua; ++benua) {
+        names.push_back(CountryCatalogue::gambarTombolBenua(benua));
+        for (int i = 0; i < jumlahKawasan(benua); ++i)
+            names.push_back(CountryCatalogue::gambarTombolBagian(benua, i + 1));
+    }
+    NuvikRes::preparePictures(names);
 }
 
 int ScenePilihBenua::jumlahKawasan(int benua) {
@@ -74,6 +92,13 @@ eng::Sprite** ScenePilihBenua::kawasanOf(int benua) {
     }
 }
 
+eng::Node* ScenePilihBenua::firstFocus() {
+    // The continents, or the first region of the continent whose regions are up.
+    if (viewMode == 1)
+        if (eng::Sprite** kawasan = kawasanOf(CustomVar::stateBenua)) return kawasan[0];
+    return buttonBenuaEropa;
+}
+
 bool ScenePilihBenua::init() {
     if (!eng::Layer::init()) return false;
     NuvikAnalytics::logScreen("ScenePilihBenua");
@@ -93,10 +118,10 @@ bool ScenePilihBenua::init() {
     posKawasan[3] = {518, 277};
     posKawasan[4] = {844, 278};
 
-    backdrop = sprite("BackdropPilihBenua.png");
-    stroke = sprite("StrokePutih.png");
-    title = sprite("TitlePilihBenua.png");
-    titleBenua = sprite("TitleBenua1.png");
+    backdrop = sprite(kBackdrop);
+    stroke = sprite(kStroke);
+    title = sprite(kTitle);
+    titleBenua = sprite(kTitleBenua);
     backdrop->setPosition(512, 384);
     stroke->setPosition(502, 388);
     title->setAnchor({0.5f, 0});
@@ -110,7 +135,7 @@ bool ScenePilihBenua::init() {
     addChild(title, 0);
     addChild(titleBenua, 0);
 
-    buttonBack = button("ButtonBack1.png", [this](eng::Node* s) { ButtonBackCallback(s); });
+    buttonBack = button(kButtonBack, [this](eng::Node* s) { ButtonBackCallback(s); });
     buttonBenuaAustralia = button(CountryCatalogue::gambarTombolBenua(1),
                                   [this](eng::Node* s) { ButtonBenuaAustraliaCallback(s); });
     buttonBenuaEropa =
@@ -127,6 +152,7 @@ bool ScenePilihBenua::init() {
     buttonBenuaAfrika->setPosition(151, 358);
     buttonBenuaAmerika->setPosition(763, 392);
     buttonBenuaAsia->setPosition(373, 456);
+    buttonBack->setFocusNeverFirst(true);
     menu = eng::ButtonGroup::create({buttonBack, buttonBenuaAustralia, buttonBenuaEropa, buttonBenuaAfrika,
                                      buttonBenuaAmerika, buttonBenuaAsia});
     menu->setPosition(0, 0);

@@ -21,6 +21,10 @@ class Sprite;
 class ScenePilihBenua : public eng::Layer {
   public:
     static eng::Scene* scene();
+    // Loads the pictures of the chooser's first frame ahead of it (the menu, once it stands).
+    static void preparePictures();
+    // The first focus target: what a child came to this scene for (SceneFramework).
+    eng::Node* firstFocus();
 
     bool init() override;
     virtual bool touchBegan(eng::Touch& touch);

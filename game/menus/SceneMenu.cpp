@@ -6,6 +6,7 @@
 #include "app/GlobalVar.h"
 #include "app/NuvikAnalytics.h"
 #include "app/SceneFramework.h"
+#include "app/ServiceLinks.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
@@ -129,6 +130,12 @@ bool SceneMenu::init() {
 
     addBadge(buttonSticker);
     addBadge(buttonReview);
+    // A way out whose address this build lacks is not offered at all.
+    ServiceLinks::showOnlyIf(buttonSticker, ServiceLinks::sticker());
+    reviewOffered = ServiceLinks::rate();
+    // Links out are reached only on purpose, never by a first key press.
+    buttonSticker->setFocusNeverFirst(true);
+    buttonReview->setFocusNeverFirst(true);
 
     // Anchored at their bottom edge, so the idle squash keeps them standing on the ground.
     buttonBelajar->setAnchor({0.5f, 0});
@@ -143,10 +150,7 @@ bool SceneMenu::init() {
     exitMenu = eng::ButtonGroup::create({buttonClose, buttonNantiSaja, buttonReview});
     exitMenu->setPosition(0, 0);
     addChild(exitMenu, 3);
-    for (eng::Node* n : {static_cast<eng::Node*>(panelExit), static_cast<eng::Node*>(textReview),
-                         static_cast<eng::Node*>(exitTitle), static_cast<eng::Node*>(buttonClose),
-                         static_cast<eng::Node*>(buttonReview), static_cast<eng::Node*>(buttonNantiSaja)})
-        n->setVisible(false);
+    showExitPanelParts(false);
 
     // The title drifts for ever; the four moves add up to nothing, so it never wanders off.
     title->runAction(eng::RepeatForever::create(eng::Sequence::create({
@@ -160,6 +164,11 @@ bool SceneMenu::init() {
     if (SceneMenuTargets::sidePanel) SceneMenuTargets::sidePanel(this);
     playOpening();
     return true;
+}
+
+eng::Node* SceneMenu::firstFocus() {
+    // While the exit panel is up its own way back to the game comes first.
+    return menu->isEnabled() ? static_cast<eng::Node*>(buttonBelajar) : static_cast<eng::Node*>(buttonClose);
 }
 
 void SceneMenu::playOpening() {
@@ -186,6 +195,9 @@ void SceneMenu::playOpening() {
 
 void SceneMenu::afterOpening() {
     frozen = false;
+    // The learn button brings the chooser in with a move that shows it whole in its first frame:
+    // its pictures decode now, while the menu waits for a press.
+    ScenePilihBenua::preparePictures();
 }
 
 void SceneMenu::unfreeze() {
@@ -283,10 +295,7 @@ void SceneMenu::openExitPanel() {
     NuvikAudio::playMainTheme();
     menu->setEnabled(false);
     touchSuspended = true;
-    for (eng::Node* n : {static_cast<eng::Node*>(panelExit), static_cast<eng::Node*>(textReview),
-                         static_cast<eng::Node*>(exitTitle), static_cast<eng::Node*>(buttonClose),
-                         static_cast<eng::Node*>(buttonReview), static_cast<eng::Node*>(buttonNantiSaja)})
-        n->setVisible(true);
+    showExitPanelParts(true);
 
     dimCover->runAction(eng::FadeTo::create(0.95f, 200));
     const eng::Vec2 down{0, -kExitTravel};
@@ -296,6 +305,15 @@ void SceneMenu::openExitPanel() {
     buttonNantiSaja->runAction(eng::Ease::bounceOut(eng::MoveBy::create(1.6f, down)));
     buttonReview->runAction(eng::Ease::bounceOut(eng::MoveBy::create(1.7f, down)));
     buttonClose->runAction(eng::Ease::bounceOut(eng::MoveBy::create(1.8f, down)));
+}
+
+void SceneMenu::showExitPanelParts(bool shown) {
+    for (eng::Node* n : {static_cast<eng::Node*>(panelExit), static_cast<eng::Node*>(exitTitle),
+                         static_cast<eng::Node*>(buttonClose), static_cast<eng::Node*>(buttonNantiSaja)})
+        n->setVisible(shown);
+    // The request for a review and its button only where the store's page is configured.
+    textReview->setVisible(shown && reviewOffered);
+    buttonReview->setVisible(shown && reviewOffered);
 }
 
 void SceneMenu::shieldBehindExitPanel() {
@@ -337,10 +355,7 @@ void SceneMenu::bTouch() {
     menu->setEnabled(true);
     touchSuspended = false;
     exitClosing = false;
-    for (eng::Node* n : {static_cast<eng::Node*>(panelExit), static_cast<eng::Node*>(textReview),
-                         static_cast<eng::Node*>(exitTitle), static_cast<eng::Node*>(buttonClose),
-                         static_cast<eng::Node*>(buttonReview), static_cast<eng::Node*>(buttonNantiSaja)})
-        n->setVisible(false);
+    showExitPanelParts(false);
 }
 
 void SceneMenu::ButtonReviewCallback(eng::Node* sender) {

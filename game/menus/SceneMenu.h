@@ -23,6 +23,8 @@ class ToggleButton;
 class SceneMenu : public eng::Layer {
   public:
     static eng::Scene* scene();
+    // The first focus target: what a child came to this scene for (SceneFramework).
+    eng::Node* firstFocus();
 
     bool init() override;
     virtual bool touchBegan(eng::Touch& touch);
@@ -83,9 +85,12 @@ class SceneMenu : public eng::Layer {
     // A close of the exit panel is under way (until bTouch). A second close then would move the
     // panel a further 650 up, from where no later opening brings it back on screen.
     bool exitClosing = false;
+    // The exit panel asks for a review only where the store's page is configured.
+    bool reviewOffered = false;
 
   private:
     void openExitPanel();
+    void showExitPanelParts(bool shown);
     void shieldBehindExitPanel();
     bool exitButtonReady(eng::Node* button) const;
 };

@@ -120,11 +120,21 @@ void SceneMore::onPageLoaded(eng::WebView&, const std::string& address) {
     pageLoaded = true;
 }
 
+SceneMore::FailedTexts SceneMore::failedTexts(int language) {
+    // The Indonesian game has always shown these two texts, the long one as the title; the
+    // English one reads the natural way round: the short line heads the box.
+    // Both lines are words of the language's catalogue (Indonesian: "Tidak Tersambung" ...).
+    std::string shortLine = Words::tr("Connection Failed", language);
+    std::string longLine = Words::tr("Could not connect to server.\nCheck your internet connection", language);
+    if (language == 0) return {std::move(longLine), std::move(shortLine)};
+    return {std::move(shortLine), std::move(longLine)};
+}
+
 void SceneMore::onPageFailed(eng::WebView&, const std::string&) {
     loader->setVisible(true);
     pageView->setVisible(false);
-    eng::AlertBox::show(Words::tr("Connection Failed"),
-                        Words::tr("Could not connect to server.\nCheck your internet connection"));
+    const FailedTexts t = failedTexts(GlobalVar::language);
+    eng::AlertBox::show(t.message, t.title);
 }
 
 void SceneMore::keyPressed(int) {}

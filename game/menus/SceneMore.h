@@ -18,6 +18,12 @@ class SceneMore : public eng::Layer {
   public:
     static eng::Scene* scene();
 
+    // The failed load's alert, in the run's language (GlobalVar::language).
+    struct FailedTexts {
+        std::string title, message;
+    };
+    static FailedTexts failedTexts(int language);
+
     ~SceneMore() override;
 
     bool init() override;

@@ -58,6 +58,11 @@ eng::Scene* ScenePersetujuan::scene() {
     return SceneFramework::wrap<ScenePersetujuan>();
 }
 
+eng::Node* ScenePersetujuan::firstFocus() {
+    // The open button once the puzzle is solved, else the first item.
+    return buttonOpen->isVisible() ? static_cast<eng::Node*>(buttonOpen) : static_cast<eng::Node*>(buttonPen);
+}
+
 bool ScenePersetujuan::init() {
     if (!eng::Layer::init()) return false;
     NuvikAnalytics::logScreen("ScenePersetujuan");
@@ -117,6 +122,7 @@ bool ScenePersetujuan::init() {
     for (eng::ImageButton* b : {buttonPen, buttonDasi, buttonTopi, buttonKacaMata, buttonJam}) b->setScale(0);
     title->setScaleY(0);
 
+    buttonBack->setFocusNeverFirst(true);
     menu = eng::ButtonGroup::create(
         {buttonBack, buttonOpen, buttonPen, buttonDasi, buttonTopi, buttonKacaMata, buttonJam, buttonUndo});
     menu->setPosition(0, 0);

@@ -3,6 +3,7 @@
 #include "app/GlobalVar.h"
 #include "app/NuvikAnalytics.h"
 #include "app/SceneFramework.h"
+#include "app/ServiceLinks.h"
 #include "app/Words.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ButtonGroup.h"
@@ -92,6 +93,15 @@ bool SceneSettings::init() {
     for (eng::ImageButton* b : {buttonRate, buttonMore, buttonMail, buttonFacebook, buttonTwitter})
         b->setScale(0);
 
+    // Only the links this build has addresses for; home is always there.
+    ServiceLinks::showOnlyIf(buttonRate, ServiceLinks::rate());
+    ServiceLinks::showOnlyIf(buttonMore, ServiceLinks::moreApps());
+    ServiceLinks::showOnlyIf(buttonMail, ServiceLinks::mail());
+    ServiceLinks::showOnlyIf(buttonFacebook, ServiceLinks::facebook());
+    ServiceLinks::showOnlyIf(buttonTwitter, ServiceLinks::twitter());
+
+    buttonHome->setFocusNeverFirst(true);
+
     menu = eng::ButtonGroup::create(
         {buttonHome, buttonRate, buttonMore, buttonMail, buttonFacebook, buttonTwitter});
     menu->setPosition(0, 0);
@@ -100,6 +110,12 @@ bool SceneSettings::init() {
     SceneFramework::listen(this);
     playOpening();
     return true;
+}
+
+eng::Node* SceneSettings::firstFocus() {
+    for (eng::ImageButton* b : {buttonRate, buttonMore, buttonMail, buttonFacebook, buttonTwitter})
+        if (b->isVisible()) return b;
+    return nullptr;
 }
 
 bool SceneSettings::touchBegan(eng::Touch&) {

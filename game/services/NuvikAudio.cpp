@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "app/GlobalVar.h"
@@ -58,11 +60,19 @@ float clamp01(float v) {
     return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
 }
 
+// The sounds found nowhere that the log has named already.
+std::set<std::string>& missingSounds() {
+    static std::set<std::string> said;
+    return said;
+}
+
 // Starts a resolved file as an effect and keeps its id until it ends, is stopped, or the list
 // is emptied. A refused start (missing file, too many sounds) keeps nothing.
-int startEffect(const std::string& file, float volume, bool loop) {
+int startEffect(const std::string& file, float volume, bool loop, bool voice) {
     const int id = player().play(file, loop, volume);
     if (id == kInvalid) return kInvalid;
+    // Names, prompts and titles: the music steps back while they are spoken.
+    if (voice) player().setVoice(id, true);
     player().setFinishCallback(id,
                                [](int finished, const std::string&) { NuvikAudio::removeEffect(finished); });
     std::lock_guard<std::mutex> lock(effectsLock());
@@ -71,12 +81,14 @@ int startEffect(const std::string& file, float volume, bool loop) {
 }
 
 // Steps 1 to 5 of playing an effect: the file to hand to the player, or "" when the sound is
-// found nowhere or effects are off.
-std::string resolveEffect(std::string path, bool directPath) {
+// found nowhere or effects are off. A sound found in the voice-language folder is a voice.
+std::string resolveEffect(std::string path, bool directPath, bool* voice = nullptr) {
+    if (voice) *voice = false;
     path += ".ogg";
     if (directPath) return path;
     const int where = NuvikAudio::isSFXExist(path);
     if (where == 0 || !NuvikAudio::isEffectEnabled()) return {};
+    if (voice) *voice = where == 2;
     return where == 1 ? NuvikRes::getResourcesPath() + path : NuvikAudio::getNewPath(path);
 }
 
@@ -147,9 +159,10 @@ int NuvikAudio::getBGMID() {
 // --- effects
 
 int NuvikAudio::playEffect(std::string path, float volume, bool loop, bool directPath) {
-    const std::string file = resolveEffect(std::move(path), directPath);
+    bool voice = false;
+    const std::string file = resolveEffect(std::move(path), directPath, &voice);
     if (file.empty()) return -1;
-    return startEffect(file, volume, loop);
+    return startEffect(file, volume, loop, voice);
 }
 
 int NuvikAudio::playEffectLoop(std::string path, bool directPath) {
@@ -284,7 +297,11 @@ int NuvikAudio::isSFXExist(std::string path) {
     if (!_autoLanguage) return 1;
     if (eng::Files::exists(NuvikRes::getResourcesPath() + path)) return 1;
     if (eng::Files::exists(getNewPath(path))) return 2;
-    eng::Log::line("path/format SALAH!");
+    // Once per sound and run, naming both places looked in: a quiz asks for the same missing
+    // voice again at every question.
+    if (missingSounds().insert(path).second)
+        eng::Log::print("path/format SALAH! %s (neither %s nor %s exists)", path.c_str(),
+                        (NuvikRes::getResourcesPath() + path).c_str(), getNewPath(path).c_str());
     return 0;
 }
 
@@ -320,7 +337,7 @@ void NuvikAudio::playButtonEffect() {
         if (!eng::Files::exists(file)) continue;
         // The note file is already resolved: it goes to the player as found, under the same
         // switch and volume as every effect.
-        if (isEffectEnabled()) startEffect(file, _effectVol, false);
+        if (isEffectEnabled()) startEffect(file, _effectVol, false, false);
         ++_idxArrMelody;
         return;
     }
@@ -328,6 +345,7 @@ void NuvikAudio::playButtonEffect() {
 }
 
 void NuvikAudio::reset() {
+    missingSounds().clear();
     _musicVol = 1.0f;
     _effectVol = 1.0f;
     _MusicID = -1;

@@ -44,11 +44,15 @@ void NuvikRes::reportMissing(const std::string& path) {
     eng::SettingsStore::setBool("assetLoaded", false);
 }
 
+std::string NuvikRes::picturePath(const std::string& name, bool plainPath) {
+    const std::string root = respath + resolutionFolder();
+    return root + PictureLanguage::resolve(root, plainPath ? name : "gfx/" + name);
+}
+
 eng::Sprite* NuvikRes::createSprite(const std::string& name, bool plainPath) {
     std::string file;
     if (plainPath || mode == 0) {
-        const std::string root = respath + resolutionFolder();
-        file = root + PictureLanguage::resolve(root, plainPath ? name : "gfx/" + name);
+        file = picturePath(name, plainPath);
     } else if (mode == 1) {
         return eng::Sprite::createWithFrameName(name);
     } else {
@@ -58,11 +62,19 @@ eng::Sprite* NuvikRes::createSprite(const std::string& name, bool plainPath) {
     return eng::Sprite::create(file);
 }
 
+void NuvikRes::preparePictures(const std::vector<std::string>& names) {
+    if (mode != 0) return;
+    for (const std::string& name : names) {
+        const std::string file = picturePath(name, false);
+        // A missing picture is reported by the scene that shows it, not here as well.
+        if (!eng::TextureCache::find(file) && eng::Files::exists(file)) eng::TextureCache::load(file);
+    }
+}
+
 void NuvikRes::initSprite(eng::Sprite* image, const std::string& name, bool plainPath) {
     if (!image) return;
     if (plainPath || mode == 0) {
-        const std::string root = respath + resolutionFolder();
-        image->setFile(root + PictureLanguage::resolve(root, plainPath ? name : "gfx/" + name));
+        image->setFile(picturePath(name, plainPath));
     } else if (mode == 1) {
         if (eng::SpriteFrame* frame = eng::SpriteFrameCache::find(name)) image->setSpriteFrame(frame);
     }

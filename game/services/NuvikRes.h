@@ -73,6 +73,12 @@ class NuvikRes {
 
     // --- pictures
     static eng::Sprite* createSprite(const std::string& name, bool plainPath);
+    // The file a picture name stands for (the resolution folder, the language's own version).
+    static std::string picturePath(const std::string& name, bool plainPath);
+    // Loads pictures (names as createSprite takes them) into the texture cache ahead of a scene
+    // that shows them all in its first frame: they decode on the workers meanwhile, and that
+    // frame only uploads them. Pictures already cached are left as they are.
+    static void preparePictures(const std::vector<std::string>& names);
     static void initSprite(eng::Sprite* image, const std::string& name, bool plainPath);
     static eng::SpriteFrame* getSpriteFrameWithAdditionalRect(const std::string& name, eng::Rect rect);
     // The folder part: text before the last "/" or "\\", or the whole text without either.

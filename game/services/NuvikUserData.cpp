@@ -139,6 +139,12 @@ void NuvikUserData::_setSuperKey() {
     const char* first = "internal/data/aadt.nuvik";
     const char* second = "internal/data/abdt.nuvik";
     if (!eng::Files::exists(first) || !eng::Files::exists(second)) {
+        // Said, not silent: under the fallback key every value stored under the real one reads
+        // as absent.
+        for (const char* file : {first, second})
+            if (!eng::Files::exists(file))
+                eng::Log::print("NuvikUserData: the key's data file %s is missing; the fallback key is used",
+                                eng::Files::fullPath(file).c_str());
         _setKey();
         return;
     }

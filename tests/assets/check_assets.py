@@ -52,6 +52,10 @@ DATA = ["internal/data/aadt.nuvik", "internal/data/abdt.nuvik", "internal/data/l
 # enciphered with it, so these bytes must never change.
 STORE_KEY_SHA256 = "9c73a442a1f65fb47cd8f47fdeaf3920fe3271a178863949da89474ebae19595"
 SIZE_BUDGET = 15 * 1000 * 1000
+# Loudness of each kind of sound (EBU R128 integrated, LUFS) and the true-peak ceiling (dBTP).
+VOICE_LUFS, EFFECT_LUFS, MUSIC_LUFS = -16.0, -20.0, -26.0
+LOUDNESS_TOLERANCE = 1.0
+PEAK_CEILING = -1.0
 
 
 def tree(rel):
@@ -657,6 +661,99 @@ class GameSourceNames(unittest.TestCase):
         if lit.startswith("sfx/") or lit.startswith("splash/sfx/"):
             return bool(sound_files(lit)) or os.path.exists(tree(lit + ".ogg"))
         return True
+
+class Reproducible(unittest.TestCase):
+    """The data files come out byte for byte the same from two builds: the packages are
+    compared across builds, and a changed archive would also make every installation prepare
+    its resources again."""
+
+    def test_two_builds_of_the_data_files_are_identical(self):
+        sys.path.insert(0, os.path.join(ARGS.source, "tools"))
+        import datafiles  # noqa: E402
+        made = []
+        saved = os.environ.get("TZ")
+        with tempfile.TemporaryDirectory() as tmp:
+            # the second build in another time zone, as on another builder
+            for run, tz in (("a", saved), ("b", "Pacific/Auckland")):
+                out, work = os.path.join(tmp, run, "out"), os.path.join(tmp, run, "work")
+                os.makedirs(work)
+                try:
+                    if tz:
+                        os.environ["TZ"] = tz
+                    files = datafiles.build(out, work, ARGS.password_file, ARGS.marker_file)
+                finally:
+                    if saved is None:
+                        os.environ.pop("TZ", None)
+                    else:
+                        os.environ["TZ"] = saved
+                made.append({k: open(v, "rb").read() for k, v in files.items()})
+        self.assertEqual(sorted(made[0]), sorted(made[1]))
+        for name in made[0]:
+            self.assertEqual(made[0][name], made[1][name], name + " differs between two builds")
+        with open(tree("internal/data/nuvik.app"), "rb") as f:
+            self.assertEqual(len(f.read()), len(made[0]["internal/data/nuvik.app"]),
+                             "the archive keeps the size of the built tree's")
+
+    def test_two_drawings_of_the_scalable_icon_are_identical(self):
+        """The SVG icon, drawn twice by processes whose memory lies elsewhere (another
+        environment, another time zone), is the same file."""
+        script = os.path.join(ARGS.source, "pictures", "make_pictures.py")
+        made = []
+        with tempfile.TemporaryDirectory() as tmp:
+            for run, extra in (("a", {}), ("b", {"TZ": "Pacific/Auckland", "KB_PADDING": "x" * 3000})):
+                out = os.path.join(tmp, run)
+                subprocess.run([sys.executable, script, "--icons", out, "--out", out, "--node-modules", out],
+                               check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, **extra))
+                with open(os.path.join(out, "hicolor", "scalable", "apps", "kipra-bendera.svg"), "rb") as f:
+                    made.append(f.read())
+        self.assertEqual(made[0], made[1], "the SVG icon differs between two drawings")
+
+
+def r128(path):
+    """(integrated LUFS, true peak dBTP) with ffmpeg's meter; short sounds padded to one block."""
+    r = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", path, "-af",
+                        "apad=whole_dur=0.5,ebur128=peak=true:framelog=verbose", "-f", "null", "-"],
+                       capture_output=True, text=True)
+    i = re.findall(r"^\s*I:\s*(-?[\d.]+)\s*LUFS", r.stderr, re.M)
+    tp = re.findall(r"True peak:\s*\n\s*Peak:\s*(-?[\d.]+)\s*dBFS", r.stderr, re.M)
+    assert r.returncode == 0 and i and tp, (path, r.stderr[-300:])
+    return float(i[-1]), float(tp[-1])
+
+
+class Loudness(unittest.TestCase):
+    """Every shipped sound measured afresh: one loudness per kind, a name always louder than
+    the music under it."""
+
+    @classmethod
+    def setUpClass(cls):
+        paths = sorted(os.path.relpath(os.path.join(d, f), ARGS.assets)
+                       for top in ("sfx", "splash/sfx") for d, _, fs in os.walk(tree(top))
+                       for f in fs if f.endswith(".ogg"))
+        with concurrent.futures.ThreadPoolExecutor(max(2, os.cpu_count() or 2)) as pool:
+            cls.measured = dict(zip(paths, pool.map(lambda p: r128(tree(p)), paths)))
+
+    def kind(self, rel):
+        if rel.startswith("sfx/voices_"):
+            return "voice"
+        if rel[:-4] in MUSIC or rel == "sfx/gameplay1.ogg":
+            return "music"
+        return "effect"
+
+    def test_each_kind_at_its_loudness_under_the_peak_ceiling(self):
+        targets = {"voice": VOICE_LUFS, "effect": EFFECT_LUFS, "music": MUSIC_LUFS}
+        off = ["%s %.1f LUFS %.1f dBTP" % (rel, i, tp) for rel, (i, tp) in self.measured.items()
+               if abs(i - targets[self.kind(rel)]) > LOUDNESS_TOLERANCE or tp > PEAK_CEILING]
+        self.assertEqual(off, [])
+        kinds = [self.kind(rel) for rel in self.measured]
+        # both languages' voices, every effect and both tunes were measured
+        self.assertGreaterEqual(kinds.count("voice"), 2 * (len(VOICES) + 188 + 20))
+        self.assertEqual(kinds.count("music"), 3)
+        self.assertEqual(kinds.count("effect"), len(EFFECTS) + 1)
+
+    def test_the_quietest_name_is_well_above_the_loudest_tune(self):
+        voices = [i for rel, (i, _) in self.measured.items() if self.kind(rel) == "voice"]
+        music = [i for rel, (i, _) in self.measured.items() if self.kind(rel) == "music"]
+        self.assertGreaterEqual(min(voices) - max(music), 8.0)
 
 
 def main():

@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "NoFreeDescriptors.h"
 #include "OggFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudioPlayer.h"
@@ -199,6 +204,37 @@ TEST_F(HeadlessAudio, BadFilesGiveInvalidIdAndOneLogLine) {
         EXPECT_EQ(player().duration(path), 0.0);
     }
     EXPECT_TRUE(player().playingIds().empty());
+}
+
+// A sound that cannot be opened says why as the system gives it: a missing file, or a process
+// out of file descriptors (in a child, whose limit does not reach the suite), never the one
+// for the other.
+TEST_F(HeadlessAudio, ASoundThatCannotBeOpenedSaysWhy) {
+    struct Case {
+        std::string file;
+        bool noDescriptors;
+        const char* why;
+    };
+    const Case cases[] = {
+        {files.dir() + "/missing.ogg", false, "No such file or directory"},
+        {half, true, "Too many open files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (c.noDescriptors) takeEveryFreeDescriptor();
+            double seconds = 0;
+            std::string error;
+            const bool ok = eng::OggInfo::duration(c.file, seconds, error);
+            ::_exit(!ok && error.find(c.why) != std::string::npos ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 TEST_F(HeadlessAudio, EveryOperationIsInTheEventStream) {

@@ -18,11 +18,16 @@ OggFixture::~OggFixture() {
 }
 
 std::string OggFixture::tone(const std::string& name, double seconds) {
+    return tone(name, seconds, 440.0, 1.0);
+}
+
+std::string OggFixture::tone(const std::string& name, double seconds, double freq, double amplitude) {
     const std::string file = dir_ + "/" + name;
     if (std::filesystem::exists(file)) return file;
     // Names come from the tests themselves; the folder is ours.
-    const std::string cmd =
-        "sox -q -n -r 22050 -c 1 '" + file + "' synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
+    const std::string cmd = "sox -q -n -r 22050 -c 1 '" + file + "' synth " + std::to_string(seconds) +
+                            " sine " + std::to_string(freq) + " vol " + std::to_string(amplitude) +
+                            " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0 || !std::filesystem::exists(file)) return "";
     return file;
 }

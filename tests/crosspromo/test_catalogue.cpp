@@ -66,7 +66,7 @@ TEST_F(CatalogueTest, AsksForThePackagesUnitsAndKeepsTheDocument) {
     EXPECT_TRUE(NuvikCrossAds::adsVector.empty());
 }
 
-TEST_F(CatalogueTest, TwoElementsForOneUnitGiveTheNewestIdAndBothPicturesAreFetched) {
+TEST_F(CatalogueTest, TwoElementsForOneUnitGiveTheNewestIdAndTheNewestPicture) {
     const std::string first = testpng::make(90, 60, {200, 40, 40}, {250, 200, 60});
     const std::string second = testpng::make(84, 84, {40, 90, 200}, {120, 220, 250});
     server.route("/pics/a.png", 200, first);
@@ -84,11 +84,12 @@ TEST_F(CatalogueTest, TwoElementsForOneUnitGiveTheNewestIdAndBothPicturesAreFetc
     EXPECT_EQ(NuvikCrossAds::getAdIdByName("icon_ads1"), 9);
     EXPECT_EQ(NuvikCrossAds::getAdIdByName("exit_ads_id"), 3);
     EXPECT_EQ(NuvikCrossAds::getAdIdByName("icon_ads2"), 0);
-    // Both downloads went to the same file; whichever finished last is what is there.
-    EXPECT_EQ(server.count("/pics/a.png"), 1);
+    // One download per unit name: the newest element's picture, as the newest is the unit.
+    EXPECT_EQ(server.count("/pics/a.png"), 0);
     EXPECT_EQ(server.count("/pics/b.png"), 1);
     const std::string onDisk = eng::Files::readByteString(h->writable() + "internal/unit_icon_ads1_ads.png");
-    EXPECT_TRUE(onDisk == first || onDisk == second);
+    EXPECT_TRUE(onDisk == second);
+    EXPECT_FALSE(onDisk == first);
     EXPECT_TRUE(NuvikCrossAds::isLoaded("icon_ads1"));
 
     eng::Sprite* s = NuvikCrossAds::getSprite("icon_ads1");
@@ -214,19 +215,40 @@ TEST_F(CatalogueTest, ElementsWithMissingFieldsAreKeptWithDefaultsAndOnlyAddress
     EXPECT_TRUE(NuvikCrossAds::isLoaded("icon_ads4"));
 }
 
-TEST_F(CatalogueTest, ACatalogueThatIsNotJsonChangesNothingAndIsNotRetried) {
+// A 200 answer that is not a catalogue (an error page, a document cut off) is a failed download:
+// nothing of it is used, the last good catalogue stays on disk, and the retry thread asks again
+// every 25 s until a catalogue comes. It used to count as success and was never asked again.
+TEST_F(CatalogueTest, ACatalogueThatIsNotJsonIsAFailedDownloadAndIsRetried) {
+    const std::string kept = R"({"ads":[]})";
+    eng::Files::write(eng::Files::writablePath() + "internal/NUVAds.json", kept);
     server.route(kRequest, 200, R"({"ads":[{"id_unit":1,"name_unit":"icon_ads1"})");
     const double start = eng::Clock::now();
     init();
     EXPECT_TRUE(NuvikCrossAds::adsVector.empty());
-    EXPECT_FALSE(NuvikCrossAds::_isFailedDownload);
+    EXPECT_TRUE(NuvikCrossAds::_isFailedDownload);
     EXPECT_TRUE(eng::Log::contains("NuvikCrossAds: catalogue is not JSON"));
-    while (eng::Clock::now() - start < 60) {
-        h->catchUpRetry(start);
-        h->frames(1);
-    }
-    h->settle();
-    EXPECT_EQ(server.count(kRequest), 1);
+    EXPECT_EQ(eng::Files::readText(eng::Files::writablePath() + "internal/NUVAds.json"), kept);
+    auto runUntil = [&](double seconds) {
+        while (eng::Clock::now() - start < seconds) {
+            h->catchUpRetry(start);
+            const size_t before = downloadIds().size();
+            h->frames(1);
+            // The outcome arrives in real time; wait for it before the clock goes on.
+            if (downloadIds().size() > before) {
+                ASSERT_TRUE(h->settle());
+            }
+        }
+        ASSERT_TRUE(h->settle());
+    };
+    runUntil(60);
+    EXPECT_EQ(server.count(kRequest), 3) << "asked at 0, 25 and 50 s";
+    server.route(kRequest, 200, R"({"ads":[{"id_unit":1,"name_unit":"icon_ads1"}]})");
+    runUntil(80);
+    EXPECT_EQ(server.count(kRequest), 4);
+    ASSERT_EQ(NuvikCrossAds::adsVector.size(), 1u);
+    EXPECT_FALSE(NuvikCrossAds::_isFailedDownload);
+    runUntil(110);
+    EXPECT_EQ(server.count(kRequest), 4) << "a catalogue that came is not asked for again";
 }
 
 TEST_F(CatalogueTest, HostileUnitNamesAndAddressesWriteNothingOutsideThePicturesFolder) {

@@ -2,6 +2,7 @@
 // dialog over a scene and the full-screen promotion pushed over the running scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "NodeProbes.h"
 #include "PromoHarness.h"
+#include "ServicePages.h"
 #include "TestPng.h"
 #include "advertising/NuvikCrossAdsSide.h"
 #include "engine/core/ButtonGroup.h"
@@ -75,6 +77,7 @@ class PromoTest : public testing::Test {
         h = std::make_unique<PromoHarness>("present", window);
         // Reports go to a port where nothing listens: they are recorded and then fail quietly.
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
+        servicepages::configureAll();
         NuvikCrossAds::_packageName = kPackage;
         int id = 31;
         for (const char* unit : kIcons) NuvikCrossAds::adsVector.push_back({id++, unit, ""});
@@ -222,7 +225,13 @@ TEST_F(PromoTest, KeysWalkFromTheTabDownTheIconsAndPressThemAsTaps) {
     ASSERT_EQ(s.icons.size(), 4u);
     eng::FocusManager& focus = eng::Director::runningScene()->focus();
     h->key(eng::kKeyTab);
-    ASSERT_EQ(focus.focused(), s.tab) << "the tab hangs at the top-left: first in reading order";
+    // The tab hangs at the top-left, first in reading order, but promotion is never the first
+    // focus: the menu's own first target is.
+    auto* menu = dynamic_cast<SceneMenu*>(eng::Director::runningScene()->childByTag(1));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(focus.focused(), menu->buttonBelajar);
+    focus.focus(s.tab);
+    ASSERT_EQ(focus.focused(), s.tab);
     for (eng::ImageButton* icon : s.icons) {
         h->key(eng::kKeyDown);
         EXPECT_EQ(focus.focused(), icon);
@@ -479,6 +488,51 @@ TEST_F(DialogTest, HidingWithoutADialogDoesNothing) {
 
 // --- full-screen promotion
 
+// The service's pictures come in any size: each is drawn within the frame its presentation
+// gives it (an icon's 100 x 100 frame; the dialog's panel, less its border at the sides and the
+// title and the buttons above and below), and one that fits already keeps its own size.
+TEST_F(PromoTest, UnitPicturesFitTheirPresentationsFrame) {
+    struct Case {
+        int w, h;
+        float iconScale;    // of the icon's picture
+        float dialogScale;  // of the dialog's picture (panel 723 x 547: frame 643 x 387)
+    };
+    const Case cases[] = {
+        {84, 84, 1.0f, 1.0f},
+        {600, 600, 100.0f / 600, 387.0f / 600},
+        {2048, 2048, 100.0f / 2048, 387.0f / 2048},
+        {2000, 100, 100.0f / 2000, 643.0f / 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        start();
+        const std::string picture = testpng::make(c.w, c.h, {220, 60, 60}, {250, 210, 80});
+        for (const char* unit : kIcons) h->putPicture(unit, picture);
+        h->putPicture("exit_ads_id", picture);
+        SceneMenu* menu = h->start<SceneMenu>(&SceneMenu::scene);
+        h->run(1.5);
+        Side s = sideOf(menu);
+        ASSERT_EQ(s.icons.size(), 4u);
+        for (eng::ImageButton* icon : s.icons) {
+            eng::Node* shown = icon->normalImage()->children()[0];
+            EXPECT_NEAR(shown->scaleX(), c.iconScale, 1e-5);
+            EXPECT_LE(shown->contentSize().width * shown->scaleX(), icon->normalImage()->contentSize().width + 1e-3);
+            EXPECT_LE(shown->contentSize().height * shown->scaleY(), icon->normalImage()->contentSize().height + 1e-3);
+        }
+        eng::Layer* layer = h->startEmpty();
+        eng::Sprite* panel = NuvikRes::createSprite("internal/PanelIconAds.png", true);
+        NuvikCrossAdsDialog::showExitAds(layer, panel, NuvikRes::createButton("internal/ButtonClose.png", 0, 1),
+                                         nullptr, 0);
+        h->run(1.0);
+        eng::ImageButton* shown = dialogOf(layer, panel).picture;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NEAR(shown->scaleX(), c.dialogScale, 1e-5);
+        NuvikCrossAdsDialog::hideExitAds(layer);
+        h->run(0.5);
+        h.reset();
+    }
+}
+
 TEST_F(PromoTest, NothingToShowRunsTheCallbackAtOnce) {
     start();
     h->putPicture("exit_ads_id", testpng::make(64, 48, {1, 1, 1}, {2, 2, 2}));
@@ -621,3 +675,35 @@ TEST_F(PromoTest, BuiltInTargetsAreTheMoreAppsPageAndTheFarewellScene) {
 }
 
 }  // namespace
+
+// The tab leads to the catalogue page and the icons to the promotion service: each is offered
+// only where its address is configured, and with neither the menu has no panel at all.
+TEST_F(PromoTest, ThePanelOffersOnlyWhatIsConfigured) {
+    struct Case {
+        bool page, service;
+        bool panel, tab;
+        size_t icons;
+    };
+    const Case cases[] = {{true, true, true, true, 4},
+                          {false, true, true, false, 4},
+                          {true, false, true, true, 0},
+                          {false, false, false, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.page) + std::to_string(c.service));
+        h.reset();
+        start();
+        icons(4);
+        if (!c.page) eng::BuildSettings::set("page.more", "");
+        if (!c.service) eng::BuildSettings::set("catalogue.base", "");
+        SceneMenu* menu = h->start<SceneMenu>(&SceneMenu::scene);
+        h->run(1.5);
+        Side s = sideOf(menu);
+        EXPECT_EQ(s.panel != nullptr, c.panel);
+        if (!s.panel) continue;
+        ASSERT_NE(s.tab, nullptr);
+        EXPECT_EQ(s.tab->isVisible(), c.tab);
+        EXPECT_EQ(s.icons.size(), c.icons);
+        const std::vector<eng::Node*> t = eng::Director::runningScene()->focus().targets();
+        EXPECT_EQ(std::count(t.begin(), t.end(), s.tab), c.tab ? 1 : 0);
+    }
+}

@@ -88,8 +88,8 @@ TEST(StartUp, TheMenuOpensWithTheStripOfTheCatalogueDownloadedAtStart) {
 }
 
 // A build without services: from start-up through the menu and a minute on it, nothing is
-// requested or opened, the retry thread never starts, and the side panel still opens with the
-// pictures a former run left on disk.
+// requested or opened, the retry thread never starts, and a picture a former run left on disk
+// is not offered: its click would lead nowhere, so the menu has no side panel at all.
 TEST(StartUp, WithEmptyServiceAddressesNothingIsRequestedOpenedOrRetried) {
     PromoHarness h("noservice");
     eng::Launcher::reset();
@@ -104,7 +104,10 @@ TEST(StartUp, WithEmptyServiceAddressesNothingIsRequestedOpenedOrRetried) {
     ASSERT_TRUE(h.settle());
     // The first start is still recorded, so a later build with a service does not report it.
     EXPECT_FALSE(eng::SettingsStore::getBool("f_st", true));
-    EXPECT_TRUE(NuvikCrossAds::isLoaded("icon_ads1"));
+    EXPECT_FALSE(NuvikCrossAds::isLoaded("icon_ads1"));
+    eng::Node* menu = eng::Director::runningScene()->childByTag(1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->childByName("SIDE_ADS"), nullptr);
     NuvikCrossAds::open("icon_ads1");
     EXPECT_TRUE(PromoHarness::httpUrls().empty()) << PromoHarness::httpUrls().front();
     EXPECT_TRUE(PromoHarness::openedUrls().empty()) << PromoHarness::openedUrls().front();

@@ -469,8 +469,12 @@ TEST_F(Renderer, ChangedPartsDrawnAloneMatchTheWholeFrame) {
     targetMoved.add(BeginTarget{0});
     targetMoved.add(EndTarget{});
     const Case cases[] = {
+        // A fraction of a pixel that moves its whole-pixel place (at both mappings).
         {"a picture moves a fraction of a pixel", scene(glassAt(20, 20), label),
-         scene(glassAt(20.4f, 20.3f), label), 1},
+         scene(glassAt(20.6f, 20.3f), label), 1},
+        // Less than its whole-pixel place shows: the same pixels, nothing to redraw.
+        {"a picture moves less than a pixel shows", scene(glassAt(20, 20), label),
+         scene(glassAt(20.02f, 19.98f), label), 0},
         {"a picture grows over another", scene(glassAt(20, 20), label), scene(glassAt(18, 17, 63, 41), label),
          1},
         {"a picture fades", scene(glassAt(20, 20), label), scene(glassAt(20, 20, 50, 30, 90), label), 1},

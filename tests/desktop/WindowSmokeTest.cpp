@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -13,7 +14,10 @@
 
 #include "OpenWindow.h"
 #include "engine/base/Log.h"
+#include "engine/core/AlertOverlay.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/AlertBox.h"
+#include "engine/platform/Platform.h"
 #include "engine/sdl/SdlBackend.h"
 
 // After the rest: Xlib defines short macro names.
@@ -347,3 +351,41 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WindowSmoke,
                          });
 
 }  // namespace
+
+// An alert in the window is drawn by the game: no frame waits for it, the scene moves on under
+// it, Escape (the back key; a controller's B) dismisses it without reaching the scene, and
+// SIGTERM still ends the game while one is up. A system message box stopped the loop, and with
+// it the signal handling, until someone clicked it.
+TEST_F(WindowStill, AnAlertStopsNoFrameAndSigtermStillEndsTheGame) {
+    CountingApp app;
+    ASSERT_NO_FATAL_FAILURE(openBlueWithRedSquare());
+    Platform::setMode(Platform::Mode::Desktop);
+    int keys = 0;
+    KeyListener* listener = KeyListener::create();
+    listener->onReleased = [&](int) { ++keys; };
+    EventDispatcher::addKeyListener(listener, scene);
+    Director::runFirstScene(scene);
+    red->runAction(MoveBy::create(0.5f, {200, 0}));
+    AlertBox::show("Connection Failed", "Could not connect to server.\nCheck your internet connection");
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_TRUE(AlertOverlay::isShown());
+    EXPECT_NEAR(red->position().x, 300, 0.01);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_FALSE(AlertOverlay::isShown());
+    EXPECT_EQ(keys, 0);
+
+    AlertBox::show("m", "t");
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    ASSERT_TRUE(AlertOverlay::isShown());
+    std::raise(SIGTERM);
+    bool ended = false;
+    for (int i = 0; i < 30 && !ended; ++i) ended = !sdl->step(1.0 / 60);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Director::hasEnded());
+    Director::setBackend(nullptr);
+    AlertOverlay::reset();
+    AlertBox::reset();
+    Platform::reset();
+}

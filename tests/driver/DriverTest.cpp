@@ -106,7 +106,7 @@ TEST(LaunchOptionsParse, CommonOptions) {
         {"--headless", "--script", "-",          "-e",       "wait 1",   "-e",
          "quit",       "--seed",   "42",         "--window", "1280x720", "--fullscreen",
          "--data-dir", "/tmp/d",   "--assets",   "/tmp/a",   "--set",    "content.base=http://127.0.0.1:1/",
-         "--set",      "k=",       "--jvm-host", "host.jar", "--lang",   "en"},
+         "--set",      "k=",       "--jvm-host", "host.jar", "--lang",   "en",       "--mixer"},
         o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -123,6 +123,9 @@ TEST(LaunchOptionsParse, CommonOptions) {
     EXPECT_EQ(o.settings[1].second, "");
     EXPECT_EQ(o.jvmHostClasspath, "host.jar");
     EXPECT_EQ(o.lang, "en");
+    EXPECT_TRUE(o.mixer);
+    ASSERT_TRUE(LaunchOptions::parse({"--headless"}, o, error));
+    EXPECT_FALSE(o.mixer);
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--seed", "-1"},
                                                                               {"--seed", "99999999999"},

@@ -52,68 +52,74 @@ def read_question(screen, names, closing):
 
 
 def play(binary, assets):
-    failures = []
-    names = known_flags()
     d = kbdriver.Driver(binary, assets, "quiz_bot")
     try:
-        menu = kbdriver.open_menu(d)
-        d.tap(menu.button("gfx/ButtonBermain1.png"))
-        d.wait(2)
-        chooser = d.dump()
-        if chooser.scene != "ScenePilihPermainan":
-            return ["the play button led to %s" % chooser.scene]
-        d.tap(chooser.button("gfx/ButtonTebakCepat1.png"))
-        d.wait(1.5)
-        quiz = d.dump()
-        start = quiz.sprite("gfx/Ekspresi1.png")
-        if quiz.scene != "SceneTebakCepat" or not start:
-            return ["no start face in %s" % quiz.scene]
-        d.tap(kbdriver.centre(start))
-        d.wait(1.0)
-
-        score = 0
-        right = wrong = 0
-        question = 0
-        while True:
-            screen = d.dump()
-            if screen.scene != "SceneTebakCepat":
-                break
-            # In the last two seconds an answer's points could come after the bell: leave it.
-            open_question = read_question(screen, names, ("00:01", "00:00"))
-            if not open_question:
-                d.wait(0.25)
-                continue
-            text, choices, mine = open_question
-            if len(mine) != 1:
-                failures.append("question '%s': %d flags of that name among %s" % (text, len(mine), choices))
-                break
-            question += 1
-            if question % 4 == 0:
-                # A wrong guess first: it costs two points, never below zero, and the question stays.
-                other = next(t for t in choices if t != mine[0])
-                d.tap(choices[other][1])
-                score = max(0, score - 2)
-                wrong += 1
-                d.wait(1.5)
-                continue
-            d.tap(choices[mine[0]][1])
-            score += 10
-            right += 1
-            d.wait(1.9)
-
-        if screen.scene != "SceneResult":
-            return failures + ["the quiz ended in %s" % screen.scene]
-        shown = kbdriver.result_texts(d)
-        if not shown or shown[0] != str(score):
-            failures.append("result shows %s, the bot counted %d" % (shown, score))
-        if right < 10:
-            failures.append("only %d right answers in a minute" % right)
-        if d.scenes()[-2:] != ["SceneTebakCepat", "SceneResult"]:
-            failures.append("scenes: %s" % d.scenes())
-        print("quiz bot: %d right, %d wrong, score %d, result %s" % (right, wrong, score, shown))
+        failures, _ = play_round(d)
     finally:
         d.close()
     return failures
+
+
+def play_round(d):
+    """One quiz from the start of the app to its result scene; returns (failures, score)."""
+    failures = []
+    names = known_flags()
+    menu = kbdriver.open_menu(d)
+    d.tap(menu.button("gfx/ButtonBermain1.png"))
+    d.wait(2)
+    chooser = d.dump()
+    if chooser.scene != "ScenePilihPermainan":
+        return ["the play button led to %s" % chooser.scene], 0
+    d.tap(chooser.button("gfx/ButtonTebakCepat1.png"))
+    d.wait(1.5)
+    quiz = d.dump()
+    start = quiz.sprite("gfx/Ekspresi1.png")
+    if quiz.scene != "SceneTebakCepat" or not start:
+        return ["no start face in %s" % quiz.scene], 0
+    d.tap(kbdriver.centre(start))
+    d.wait(1.0)
+
+    score = 0
+    right = wrong = 0
+    question = 0
+    while True:
+        screen = d.dump()
+        if screen.scene != "SceneTebakCepat":
+            break
+        # In the last two seconds an answer's points could come after the bell: leave it.
+        open_question = read_question(screen, names, ("00:01", "00:00"))
+        if not open_question:
+            d.wait(0.25)
+            continue
+        text, choices, mine = open_question
+        if len(mine) != 1:
+            failures.append("question '%s': %d flags of that name among %s" % (text, len(mine), choices))
+            break
+        question += 1
+        if question % 4 == 0:
+            # A wrong guess first: it costs two points, never below zero, and the question stays.
+            other = next(t for t in choices if t != mine[0])
+            d.tap(choices[other][1])
+            score = max(0, score - 2)
+            wrong += 1
+            d.wait(1.5)
+            continue
+        d.tap(choices[mine[0]][1])
+        score += 10
+        right += 1
+        d.wait(1.9)
+
+    if screen.scene != "SceneResult":
+        return failures + ["the quiz ended in %s" % screen.scene], 0
+    shown = kbdriver.result_texts(d)
+    if not shown or shown[0] != str(score):
+        failures.append("result shows %s, the bot counted %d" % (shown, score))
+    if right < 10:
+        failures.append("only %d right answers in a minute" % right)
+    if d.scenes()[-2:] != ["SceneTebakCepat", "SceneResult"]:
+        failures.append("scenes: %s" % d.scenes())
+    print("quiz bot: %d right, %d wrong, score %d, result %s" % (right, wrong, score, shown))
+    return failures, score
 
 
 if __name__ == "__main__":

@@ -456,3 +456,90 @@ TEST_F(FocusTest, KeysOtherThanTheFocusKeysLeaveItAloneAndEveryKeyStillReachesTh
     EXPECT_EQ(focusedName(scene), "a");
     EXPECT_EQ(heard, (std::vector<int>{kKeyBack, kKeyDown}));
 }
+
+// Where a focus that is not shown starts: the scene's first target, never a never-first node
+// (back, advertisements): with only those there, a key shows nothing, so "a key, then Enter"
+// cannot press Back. A node that leaves hands the focus to the nearest node that may take it.
+TEST_F(FocusTest, TheFirstFocusIsTheScenesOwnAndNeverANeverFirstNode) {
+    struct Case {
+        const char* what;
+        std::vector<Box> boxes;
+        std::vector<const char*> neverFirst;
+        const char* first;  // the scene's first target, or nullptr
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"reading order without marks", {{"back", 70, 700, 100, 100}, {"play", 500, 300, 100, 100}}, {}, nullptr,
+         "back"},
+        {"back is passed over", {{"back", 70, 700, 100, 100}, {"play", 500, 300, 100, 100}}, {"back"}, nullptr,
+         "play"},
+        {"the scene's first wins over reading order",
+         {{"tab", 70, 700, 100, 100}, {"sticker", 900, 700, 100, 100}, {"learn", 500, 150, 100, 100},
+          {"play", 800, 150, 100, 100}},
+         {"tab", "sticker"},
+         "learn",
+         "learn"},
+        {"a first that is never-first is passed over",
+         {{"back", 70, 700, 100, 100}, {"play", 500, 300, 100, 100}}, {"back"}, "back", "play"},
+        {"only never-first ones: nothing", {{"back", 70, 700, 100, 100}}, {"back"}, nullptr, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<Node*> nodes = layout(c.boxes);
+        Node* first = nullptr;
+        for (Node* n : nodes) {
+            for (const char* m : c.neverFirst)
+                if (n->name() == m) n->setFocusNeverFirst(true);
+            if (c.first && n->name() == c.first) first = n;
+        }
+        if (first) scene->focus().setFirst([first] { return first; });
+        press(kKeyRight);
+        EXPECT_EQ(focusedName(scene), c.expected) << c.what;
+        press(kKeyEnter);  // a second key never reaches a never-first node either
+        if (std::string(c.expected) == "(none)") EXPECT_EQ(focusedName(scene), "(none)") << c.what;
+        TearDown();
+    }
+
+    // A focused node that leaves: the nearest is Back, but Back never takes the focus so.
+    SetUp();
+    std::vector<Node*> n = layout({{"flag", 164, 450, 100, 100}, {"back", 70, 700, 100, 100}});
+    n[1]->setFocusNeverFirst(true);
+    scene->focus().focus(n[0]);
+    n[0]->removeFromParent();
+    frames(1);
+    EXPECT_EQ(focusedName(scene), "(none)");
+    Node* next = target(n[1]->parent(), {"next flag", 512, 450, 100, 100});
+    frames(1);
+    EXPECT_EQ(scene->focus().focused(), next);
+    TearDown();
+}
+
+// focusWhenReady: the focus waits for a node that cannot be tapped yet (a flag growing in from
+// scale 0); meanwhile keys do nothing and no other node takes the focus; then it is on that node.
+TEST_F(FocusTest, FocusWhenReadyWaitsForItsNodeAndKeysDoNothingMeanwhile) {
+    std::vector<Node*> n = layout({{"left", 164, 450, 100, 100}, {"back", 70, 700, 100, 100}});
+    Node* middle = target(n[0]->parent(), {"middle", 512, 450, 100, 100});
+    middle->setScale(0);
+    scene->focus().focus(n[0]);
+    scene->focus().focusWhenReady(middle);
+    for (int code : {kKeyLeft, kKeyTab, kKeyEnter}) {
+        press(code);
+        EXPECT_EQ(focusedName(scene), "(none)") << code;
+    }
+    middle->setScale(0.5f);
+    frames(1);
+    EXPECT_EQ(scene->focus().focused(), middle);
+    press(kKeyLeft);
+    EXPECT_EQ(focusedName(scene), "left");
+
+    // A node that leaves before it is ready drops the wait: keys act again, from where the
+    // focus last was.
+    Node* gone = target(n[0]->parent(), {"gone", 800, 450, 100, 100});
+    gone->setScale(0);
+    scene->focus().focusWhenReady(gone);
+    gone->removeFromParent();
+    press(kKeyRight);
+    EXPECT_EQ(focusedName(scene), "left");
+    press(kKeyRight);
+    EXPECT_EQ(focusedName(scene), "middle");
+}

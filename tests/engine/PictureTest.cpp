@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -11,6 +15,8 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "NoFreeDescriptors.h"
+#include "engine/core/FontMetrics.h"
 #include "engine/core/TextureBudget.h"
 
 using namespace eng;
@@ -493,6 +499,11 @@ TEST_F(PictureTest, LabelShrinksAnOverflowingTextToTheLargestSizeThatFits) {
          true},
         {"a single word wider than the box", "Grenadines", {100, 0}, 8, true},
         {"fits already", "Fiji", {400, lineAt30}, 8, false},
+        {"one line in a box lower than its line height (a quiz timer: 30 in 100 x 30)",
+         "00:59",
+         {100, 30},
+         8,
+         false},
         {"no box sets no limit", "Manakah bendera negara Republik Demokratik Kongo?", {0, 0}, 8, false},
         {"shrinking off", "Manakah bendera negara Republik Demokratik Kongo?", {400, lineAt30}, 0, false},
     };
@@ -563,6 +574,48 @@ TEST_F(PictureTest, LabelFromAFontFileUnderTheAssets) {
     l->setText("Kipra Bendera");
     EXPECT_EQ(l->text(), "Kipra Bendera");
     EXPECT_GT(l->contentSize().width, 150);
+}
+
+// A font that cannot be used says why, naming the file: missing, not a font, a folder, or the
+// process out of file descriptors (in a child, whose limits do not reach the suite).
+TEST_F(PictureTest, AFontThatCannotBeUsedSaysWhy) {
+    fs::create_directories(dir / "fonts/Folder.ttf");
+    std::ofstream((dir / "fonts/Text.ttf").string()) << "a text file named like a font\n";
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", dir / "fonts/Real.ttf");
+    struct Case {
+        const char* font;
+        const char* why;
+        bool noDescriptors;
+    };
+    const Case cases[] = {
+        {"fonts/Gone.ttf", "not found", false},
+        {"fonts/Text.ttf", "not a font file", false},
+        {"fonts/Folder.ttf", "a folder, not a font file", false},
+        {"fonts/Real.ttf", "Too many open files", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        FontMetrics::reset();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (c.noDescriptors) takeEveryFreeDescriptor();
+            Log::clear();
+            Label::createWithFont("Kipra", c.font, 20);
+            std::vector<std::string> lines;
+            for (const std::string& line : Log::lines())
+                if (line.find((dir / c.font).string()) != std::string::npos) lines.push_back(line);
+            if (lines.size() != 1) ::_exit(3);
+            const bool why = lines[0].find(c.why) != std::string::npos;
+            const bool wrong = !c.noDescriptors || lines[0].find("not found") == std::string::npos;
+            ::_exit(why && wrong ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not one line naming the file; 4: the line does not say why";
+    }
+    FontMetrics::reset();
 }
 
 TEST_F(PictureTest, ProgressBarShowsThePartThatFillsFromTheMidpoint) {

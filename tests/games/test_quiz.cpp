@@ -135,7 +135,6 @@ TEST_F(QuizTest, EveryQuestionOffersThreeDifferentCountriesWithTheRightOneWhereI
         for (const Triple& t : {t1, t2, t3}) {
             const auto [b, k, n] = t;
             ASSERT_TRUE(CountryCatalogue::isValid(b, k, n)) << b << "/" << k << "/" << n;
-            ASSERT_FALSE(b == 3 && k == 5 && n == 16) << "Asia's fifth region draws from 15 countries";
         }
         const auto [b, k, n] = a;
         continents.insert(b);
@@ -521,4 +520,54 @@ TEST_F(QuizTest, EnterOnAFocusedFlagDoesWhatATapOnItDoes) {
         });
         EXPECT_EQ(answered, c.after == 0) << c.what;  // the case shows what it claims to show
     }
+}
+
+// Keys only: the first key of the quiz shows the start face, never Back, so "Right, Enter" starts
+// the game. After every right answer the focus goes to the new question's middle flag; Enter
+// pressed again and again meanwhile neither leaves the quiz nor answers for the child.
+TEST_F(QuizTest, KeysStartTheGameAndEveryNewQuestionFocusesItsMiddleFlag) {
+    startQuiz();
+    eng::FocusManager& focus = eng::Director::runningScene()->focus();
+    h->key(eng::kKeyRight);  // during the opening: only Back is there, and it is never first
+    EXPECT_EQ(focus.focused(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return q->bolehKlik; }));
+    h->key(eng::kKeyRight);
+    EXPECT_EQ(focus.focused(), q->startPrompt);
+    h->key(eng::kKeyEnter);
+    ASSERT_TRUE(waitFor([&] { return !q->belumMulai && q->bolehKlik; }));
+    EXPECT_EQ(focus.focused(), flag(2)) << "the first question starts on its middle flag";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const int before = q->score;
+        focus.focus(flag(q->correctPosition));
+        h->key(eng::kKeyEnter);
+        // Enter mashed through the right answer's show and the next question's arrival.
+        for (int i = 0; i < 16; ++i) {
+            h->advance(0.125);
+            h->key(eng::kKeyEnter);
+        }
+        ASSERT_TRUE(waitFor([&] { return q->bolehKlik; }));
+        EXPECT_EQ(q->nextScene, -1);
+        EXPECT_EQ(SceneHarness::layer<SceneTebakCepat>(), q) << "the quiz was left";
+        EXPECT_GE(q->score, before + 10 - 2 * 16);
+        EXPECT_EQ(focus.focused(), flag(2)) << "the new question's middle flag";
+    }
+}
+
+// Every country of every region can be asked: the draws of a region cover exactly its
+// countries in the catalogue. Asia's fifth region (Asia Barat) has 16; its 16th was never asked.
+TEST_F(QuizTest, EveryCountryOfEveryRegionCanBeAsked) {
+    startQuiz();
+    for (int b = 1; b <= CountryCatalogue::kJumlahBenua; ++b)
+        for (int k = 1; k <= CountryCatalogue::jumlahBagian(b); ++k) {
+            SCOPED_TRACE(std::to_string(b) + "/" + std::to_string(k));
+            std::set<int> drawn;
+            for (int i = 0; i < 2000; ++i) drawn.insert(q->randomNegara(b, k));
+            const int count = CountryCatalogue::jumlahNegara(b, k);
+            ASSERT_GT(count, 0);
+            EXPECT_EQ(int(drawn.size()), count);
+            EXPECT_EQ(*drawn.begin(), 1);
+            EXPECT_EQ(*drawn.rbegin(), count);
+        }
+    EXPECT_EQ(CountryCatalogue::jumlahNegara(3, 5), 16);
 }

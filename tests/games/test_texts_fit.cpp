@@ -101,3 +101,17 @@ TEST_F(TextsFitTest, TheLongestQuestionTheQuizBuildsFits) {
 }
 
 }  // namespace
+
+// The quiz's clock and score (Dimbo 30 in boxes of 100 x 30, whose line is 35 high) show at their
+// full size: nothing of one line is cut off by a box a little lower than the font's line height.
+TEST_F(TextsFitTest, TheQuizClockAndScoreKeepTheirFullSize) {
+    makeHarness("texts_fit_clock");
+    SceneTebakCepat* quiz = h->start<SceneTebakCepat>(&SceneTebakCepat::scene);
+    ASSERT_NE(quiz, nullptr);
+    for (eng::Label* label : {quiz->labelTimer, quiz->labelScore})
+        for (const char* text : {"00:00", "01:00", "00:59", "0", "120", "9990"}) {
+            label->setText(text);
+            EXPECT_FLOAT_EQ(label->shownFontSize(), 30) << text;
+            EXPECT_FALSE(label->overflowsBox()) << text;
+        }
+}

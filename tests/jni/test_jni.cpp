@@ -2,8 +2,12 @@
 // exceptions, text that the VM's own UTF functions would choke on, and a long-running
 // attached worker that must not leak references.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <jvmti.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -416,6 +420,138 @@ TEST_F(JniTest, WithoutAVmEveryCallIsAFailedLookup) {
     EXPECT_EQ(Jni::callString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", "back"), "back");
 }
 
+// A loader that counts its requests stands in for the app's: a class is asked for once however
+// often it is called, a missing class too (each miss would throw inside the VM), and replacing the
+// loader forgets what the old one found.
+TEST_F(JniTest, AClassIsLookedUpOnceAndKeptUntilTheLoaderChanges) {
+    JNIEnv* env = Jni::env();
+    jclass lc = env->FindClass("kb/probe/CountingLoader");
+    ASSERT_NE(lc, nullptr);
+    const jmethodID make = env->GetMethodID(lc, "<init>", "()V");
+    const jmethodID loadsId = env->GetMethodID(lc, "loads", "()I");
+    ASSERT_TRUE(make && loadsId);
+    auto newLoader = [&] {
+        jobject o = env->NewObject(lc, make);
+        EXPECT_FALSE(env->ExceptionCheck());
+        return o;
+    };
+    auto loads = [&](jobject loader) {
+        const int n = env->CallIntMethod(loader, loadsId);
+        EXPECT_FALSE(env->ExceptionCheck());
+        return n;
+    };
+    jobject counting = newLoader();
+    ASSERT_NE(counting, nullptr);
+    Jni::setClassLoader(env, counting);
+    for (int k = 0; k < 50; ++k) {
+        EXPECT_EQ(Jni::callString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", "k"), "k");
+        Jni::callVoid(kProbe, "v", "()V");
+        EXPECT_EQ(Jni::callInt("kb/probe/Absent", "i", "()I"), 0);
+    }
+    EXPECT_EQ(loads(counting), 2);  // Probe and Absent, once each
+    // Every failed call still says so, each time.
+    EXPECT_EQ(Log::lines().size(), 50u);
+    Log::clear();
+
+    jobject second = newLoader();
+    Jni::setClassLoader(env, second);
+    lastCall();
+    EXPECT_EQ(loads(second), 1);
+    EXPECT_EQ(loads(counting), 2);
+
+    // Back to the system loader, as the other cases expect.
+    jclass cl = env->FindClass("java/lang/ClassLoader");
+    jobject system = env->CallStaticObjectMethod(
+        cl, env->GetStaticMethodID(cl, "getSystemClassLoader", "()Ljava/lang/ClassLoader;"));
+    ASSERT_FALSE(env->ExceptionCheck());
+    Jni::setClassLoader(env, system);
+    for (jobject o : {counting, second, system}) env->DeleteLocalRef(o);
+    env->DeleteLocalRef(cl);
+    env->DeleteLocalRef(lc);
+}
+
+// Queued void calls run on the queue's thread in the order they were made, the caller goes on
+// while one runs, and a call that answers a value sees every void call made to its class before
+// it, without waiting for another class's.
+TEST_F(JniTest, QueuedVoidCallsRunInOrderOffTheCallerAndValueCallsWaitForThem) {
+    Jni::callString(kProbe, "order", "()Ljava/lang/String;");
+    Jni::setVoidCallsQueued(true);
+    ASSERT_TRUE(Jni::voidCallsQueued());
+    Jni::callVoid(kProbe, "hold", "()V");
+    EXPECT_EQ(Jni::callInt("java/lang/Integer", "parseInt", "(Ljava/lang/String;)I", "42"), 42);
+    // The caller is not held: it lets the held call go itself, straight through JNI (a value
+    // call would first wait for the queue).
+    JniStaticMethod letGo;
+    ASSERT_TRUE(Jni::findStaticMethod(letGo, kProbe, "letGo", "()V"));
+    letGo.env->CallStaticVoidMethod(letGo.classID, letGo.methodID);
+    letGo.env->DeleteLocalRef(letGo.classID);
+    EXPECT_EQ(Jni::callString(kProbe, "held", "()Ljava/lang/String;"), "let go");
+
+    std::string expected;
+    for (int k = 0; k < 200; ++k) {
+        Jni::callVoid(kProbe, "note", "(I)V", k);
+        expected += std::to_string(k) + "q ";
+    }
+    expected.pop_back();
+    EXPECT_EQ(Jni::callString(kProbe, "order", "()Ljava/lang/String;"), expected);
+    // Copies of the text travel with the call: the caller's buffer is gone before it runs.
+    {
+        std::string text = "copied \xF0\x9F\x87\xAE";
+        Jni::callVoid(kProbe, "sv", "(Ljava/lang/String;)V", text.c_str());
+        text.assign(text.size(), 'x');
+    }
+    EXPECT_EQ(lastCall(), "sv(\"copied \\ud83c\\uddee\")");
+    Jni::callVoid(kProbe, "sv", "(Ljava/lang/String;)V", static_cast<const char*>(nullptr));
+    EXPECT_EQ(lastCall(), "sv(null)");
+    // Every call is still one event, emitted on the caller's thread as it was made.
+    EXPECT_EQ(EventStream::recorded("host").size(), 1u + 1 + 1 + 1 + 200 + 1 + 2 + 2);
+
+    Jni::setVoidCallsQueued(false);
+    Jni::callVoid(kProbe, "note", "(I)V", 7);
+    EXPECT_EQ(Jni::callString(kProbe, "order", "()Ljava/lang/String;"), "7m");
+}
+
+// A start handed to startLater (here: giving the VM back after a reset) runs on the queue's
+// thread once released, or as soon as a value call needs it; void calls made before wait behind
+// it; a start cancelled before it ran never runs, and the calls behind it find no VM.
+TEST_F(JniTest, AStartLaterRunsWhenReleasedOrNeededAndCallsWaitBehindIt) {
+    enum class Then { Release, ValueCall, Cancel };
+    for (Then then : {Then::Release, Then::ValueCall, Then::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        Jni::callString(kProbe, "order", "()Ljava/lang/String;");
+        Jni::reset();
+        Log::clear();
+        std::atomic<int> starts{0};
+        Jni::startLater([&] {
+            ++starts;
+            JvmHost::reconnect();
+        });
+        EXPECT_TRUE(Jni::startPending());
+        Jni::callVoid(kProbe, "note", "(I)V", 1);
+        Jni::callVoid(kProbe, "note", "(I)V", 2);
+        // Nothing has run: no start, no call, no failed look-up. (The pause gives a start that
+        // was not held the time to show; a held one never runs, however long the pause.)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(starts.load(), 0);
+        EXPECT_EQ(Jni::javaVM(), nullptr);
+        EXPECT_TRUE(Log::lines().empty());
+        if (then == Then::Release) Jni::releaseStart();
+        if (then == Then::Cancel) {
+            Jni::setVoidCallsQueued(false);
+            EXPECT_EQ(starts.load(), 0);
+            EXPECT_EQ(Log::lines().size(), 2u);  // each queued call: no Java VM
+            JvmHost::reconnect();
+            EXPECT_EQ(Jni::callString(kProbe, "order", "()Ljava/lang/String;"), "");
+            continue;
+        }
+        EXPECT_EQ(Jni::callString(kProbe, "order", "()Ljava/lang/String;"), "1q 2q");
+        EXPECT_EQ(starts.load(), 1);
+        EXPECT_FALSE(Jni::startPending());
+        EXPECT_TRUE(Log::lines().empty());
+        Jni::setVoidCallsQueued(false);
+    }
+}
+
 // Run alone: breaks a checked-JNI rule on purpose and reports whether the hook saw the warning.
 int provokeWarning() {
     JNIEnv* env = Jni::env();
@@ -435,6 +571,19 @@ int provokeWarning() {
     return 1;
 }
 
+// With the VM in the process: says whether the VM made its performance-counter file, then
+// crashes in native code (tests/jni/crash_leaves_no_files.sh looks for the VM's report).
+int crashInNative() {
+    const passwd* user = ::getpwuid(::geteuid());
+    const std::string perf = std::string("/tmp/hsperfdata_") + (user ? user->pw_name : "") + "/" +
+                             std::to_string(::getpid());
+    std::printf("pid %d, performance file %s\n", int(::getpid()), ::access(perf.c_str(), F_OK) == 0 ? perf.c_str() : "none");
+    std::fflush(stdout);
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -445,5 +594,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc > 1 && std::strcmp(argv[1], "--provoke-jni-warning") == 0) return provokeWarning();
+    if (argc > 1 && std::strcmp(argv[1], "--crash-in-native") == 0) return crashInNative();
     return RUN_ALL_TESTS();
 }

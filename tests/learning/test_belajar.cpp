@@ -208,6 +208,32 @@ TEST_F(BelajarTest, NextAndPreviousWrapAround) {
     EXPECT_EQ(s->bendera(3)->opacity(), 255);
 }
 
+// A flag left in the middle of its wobble by Next or Previous is at its own size again on the
+// next visit: it stayed at the scale the wobble had reached (1.27 after 0.27 s), bigger than
+// its box, for the rest of the visit.
+TEST_F(BelajarTest, AFlagLeftMidWobbleIsBackAtItsSizeOnTheNextVisit) {
+    struct Case {
+        const char* what;
+        bool next;
+    };
+    for (const Case c : {Case{"next", true}, Case{"previous", false}}) {
+        SCOPED_TRACE(c.what);
+        open(2, 3);
+        settle();
+        eng::Node* flag = s->bendera(1);
+        h->tap(centre(flag));
+        h->advance(0.27);
+        ASSERT_GT(flag->scaleX(), 1.2f) << "the wobble is under way";
+        (c.next ? s->buttonNext : s->buttonPrev)->activate();
+        h->advance(1.5);
+        (c.next ? s->buttonPrev : s->buttonNext)->activate();
+        h->advance(1.5);
+        ASSERT_EQ(s->indexNegara, 1);
+        EXPECT_FLOAT_EQ(flag->scaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(flag->scaleY(), 1.0f);
+    }
+}
+
 // Once the switch to the grid has begun, next and previous do nothing, though their buttons are
 // still on their way out: a tap must neither hide a flag of the grid nor speak a country.
 TEST_F(BelajarTest, NextAndPreviousDoNothingOnceTheSwitchToTheGridHasBegun) {

@@ -7,10 +7,12 @@
 
 #include "NodeProbes.h"
 #include "SceneHarness.h"
+#include "ServicePages.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/ColorLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/ImageButton.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/ToggleButton.h"
@@ -37,10 +39,12 @@ class MenuTest : public testing::Test {
     SceneMenu* startMenu(uint32_t seed = 1) {
         h.reset();  // the old run's clean-up must not follow the new run's set-up
         h = std::make_unique<SceneHarness>("menu", seed);
+        if (withPages) servicepages::configureAll();
         return menu = h->start<SceneMenu>(&SceneMenu::scene);
     }
     std::unique_ptr<SceneHarness> h;
     SceneMenu* menu = nullptr;
+    bool withPages = true;  // the sticker shop and the store configured
 };
 
 TEST_F(MenuTest, BuildsTheScreenWithThePanelHiddenAboveIt) {
@@ -423,6 +427,49 @@ TEST_F(MenuTest, WhileTheExitPanelIsUpTheFocusReachesOnlyItsButtons) {
     h->tap(centre(menu->buttonClose));
     h->advance(3.0);
     EXPECT_EQ(targets(), before);
+}
+
+// Without the sticker shop's or the store's address (the desktop and web builds) the sticker
+// button, the review request and its button are not there: not drawn, not tappable, no focus.
+// With them, all are. The first key lands on Learn, never on a link out.
+TEST_F(MenuTest, LinksOutAreOfferedOnlyWhereTheirAddressIsConfigured) {
+    for (bool configured : {false, true}) {
+        SCOPED_TRACE(configured);
+        withPages = configured;
+        startMenu();
+        h->until(2.0);
+        eng::FocusManager& focus = eng::Director::runningScene()->focus();
+        auto targets = [&] {
+            std::vector<eng::Node*> t = focus.targets();
+            return std::set<eng::Node*>(t.begin(), t.end());
+        };
+        EXPECT_EQ(menu->buttonSticker->isVisible(), configured);
+        EXPECT_EQ(targets().count(menu->buttonSticker), configured ? 1u : 0u);
+        h->key(eng::kKeyEnter);
+        EXPECT_EQ(focus.focused(), menu->buttonBelajar);
+        SceneHarness::clearEvents();
+        h->tap(centre(menu->buttonSticker));
+        EXPECT_EQ(SceneHarness::events("url").size(), configured ? 1u : 0u);
+
+        h->backKey();
+        h->advance(2.0);
+        EXPECT_EQ(menu->buttonReview->isVisible(), configured);
+        EXPECT_EQ(menu->textReview->isVisible(), configured);
+        std::set<eng::Node*> panel{menu->buttonNantiSaja, menu->buttonClose};
+        if (configured) panel.insert(menu->buttonReview);
+        EXPECT_EQ(targets(), panel);
+        SceneHarness::clearEvents();
+        h->tap(centre(menu->buttonReview));
+        const auto host = SceneHarness::hostMethods();
+        EXPECT_EQ(std::count(host.begin(), host.end(), "showRate"), configured ? 1 : 0);
+        // Closed and opened again, the panel still shows only what it offers.
+        h->tap(centre(menu->buttonClose));
+        h->advance(3.0);
+        EXPECT_FALSE(menu->textReview->isVisible());
+        h->backKey();
+        h->advance(2.0);
+        EXPECT_EQ(menu->textReview->isVisible(), configured);
+    }
 }
 
 TEST_F(MenuTest, ReviewAsksTheHostForTheRatingPageAndKeepsThePanel) {

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ParentsSupport.h"
 #include "SceneHarness.h"
+#include "ServicePages.h"
 #include "app/GlobalVar.h"
 #include "engine/core/ButtonGroup.h"
+#include "engine/core/Director.h"
 #include "engine/core/ImageButton.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "menus/SceneMenu.h"
@@ -25,10 +29,12 @@ class SettingsTest : public testing::Test {
     SceneSettings* startSettings() {
         h.reset();
         h = std::make_unique<SceneHarness>("settings");
+        if (withPages) servicepages::configureAll();
         return page = h->start<SceneSettings>(&SceneSettings::scene);
     }
     std::unique_ptr<SceneHarness> h;
     SceneSettings* page = nullptr;
+    bool withPages = true;  // every link's address configured
 };
 
 const eng::Label* captionOn(const eng::Node* image) {
@@ -150,6 +156,43 @@ TEST_F(SettingsTest, OpeningGrowsThePartsAndStartsTheMainTheme) {
         EXPECT_NEAR(n->scaleX(), 1.0, 1e-4);
 }
 
+// Each link is on the page only when its address is configured: with one address given, that
+// link alone is drawn and takes the focus (home is there always, but never first); with none,
+// home alone, and a first key shows no focus at all.
+TEST_F(SettingsTest, EachLinkIsOfferedOnlyWithItsAddress) {
+    struct Case {
+        const char* setting;  // nullptr: none configured
+        eng::ImageButton* SceneSettings::*shown;
+    };
+    const Case cases[] = {{nullptr, nullptr},
+                          {"store.prefix", &SceneSettings::buttonRate},
+                          {"page.more", &SceneSettings::buttonMore},
+                          {"mail.address", &SceneSettings::buttonMail},
+                          {"page.facebook", &SceneSettings::buttonFacebook},
+                          {"page.twitter", &SceneSettings::buttonTwitter}};
+    withPages = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "none");
+        h.reset();
+        h = std::make_unique<SceneHarness>("settings");
+        if (c.setting) eng::BuildSettings::set(c.setting, "https://example.test/x");
+        page = h->start<SceneSettings>(&SceneSettings::scene);
+        h->until(2.0);
+        for (eng::ImageButton* SceneSettings::*b :
+             {&SceneSettings::buttonRate, &SceneSettings::buttonMore, &SceneSettings::buttonMail,
+              &SceneSettings::buttonFacebook, &SceneSettings::buttonTwitter})
+            EXPECT_EQ((page->*b)->isVisible(), b == c.shown);
+        eng::FocusManager& focus = eng::Director::runningScene()->focus();
+        std::vector<eng::Node*> want{page->buttonHome};
+        if (c.shown) want.push_back(page->*c.shown);
+        std::vector<eng::Node*> got = focus.targets();
+        EXPECT_EQ(std::set<eng::Node*>(got.begin(), got.end()), std::set<eng::Node*>(want.begin(), want.end()));
+        h->key(eng::kKeyEnter);
+        EXPECT_EQ(focus.focused(), c.shown ? static_cast<eng::Node*>(page->*c.shown) : nullptr);
+        EXPECT_EQ(SceneHarness::layer<SceneSettings>(), page) << "a key press left the page";
+    }
+}
+
 // Each link sounds first, then asks the host (or opens the page); the page stays. Pressed during
 // the opening too (the links are grown by 0.8 s, the opening ends at 1.1 s).
 TEST_F(SettingsTest, EveryLinkSoundsCallsItsHostFunctionAndStays) {
@@ -158,15 +201,15 @@ TEST_F(SettingsTest, EveryLinkSoundsCallsItsHostFunctionAndStays) {
         const char* kind;  // "host" or "url"
         std::string expect;
     };
-    const std::vector<Link> links = {
-        {&SceneSettings::buttonRate, "host", "showRate"},
-        {&SceneSettings::buttonMore, "host", "showMore"},
-        {&SceneSettings::buttonMail, "host", "showMail"},
-        {&SceneSettings::buttonFacebook, "url", eng::BuildSettings::get("page.facebook")},
-        {&SceneSettings::buttonTwitter, "url", eng::BuildSettings::get("page.twitter")},
-    };
     for (double at : {0.9, 2.0}) {
         startSettings();
+        const std::vector<Link> links = {
+            {&SceneSettings::buttonRate, "host", "showRate"},
+            {&SceneSettings::buttonMore, "host", "showMore"},
+            {&SceneSettings::buttonMail, "host", "showMail"},
+            {&SceneSettings::buttonFacebook, "url", eng::BuildSettings::get("page.facebook")},
+            {&SceneSettings::buttonTwitter, "url", eng::BuildSettings::get("page.twitter")},
+        };
         h->until(at);
         for (const Link& l : links) {
             SCOPED_TRACE(l.expect + " at " + std::to_string(at));

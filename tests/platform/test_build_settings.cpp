@@ -40,7 +40,12 @@ TEST_F(BuildSettingsTest, DefaultsComeFromTheGeneratedHeader) {
         const std::string v = BuildSettings::get(base);
         EXPECT_TRUE(v.empty() || v.back() == '/') << base << " = " << v;
     }
-    EXPECT_EQ(BuildSettings::names().size(), 14u);
+    // Nor does it open pages, the store or mail: each of those buttons is hidden without its
+    // address, so the defaults are empty.
+    for (const char* page : {"page.more", "page.sticker", "page.facebook", "page.instagram", "page.twitter",
+                             "page.googleplus", "store.prefix", "mail.address"})
+        EXPECT_EQ(BuildSettings::get(page), "") << page;
+    EXPECT_EQ(BuildSettings::names().size(), 15u);
     for (const std::string& n : BuildSettings::names()) EXPECT_TRUE(BuildSettings::isKnown(n)) << n;
 }
 

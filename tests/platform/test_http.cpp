@@ -392,6 +392,16 @@ TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
     for (const std::string& f : listDir(dir.path())) EXPECT_EQ(f.find("big.bin"), std::string::npos) << f;
 }
 
+// A downloader whose only address was refused (not http or https), kept to the end of the
+// process: going away at exit it must not start the HTTP worker (whose thread and exit handler
+// would come after the log and the main queue are torn down: a use after free under ASan).
+TEST_F(NetworkTest, ADownloaderThatNeverReachedTheNetworkStartsNothingAtExit) {
+    const std::string cmd = std::string(KB_HTTP_EXIT_CHILD) + " refused '" + dir.path() + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the address was not refused at once; 4: a thread started at exit";
+}
+
 TEST_F(NetworkTest, LeftoversOfAKilledProcessAreRemoved) {
     // What a process killed mid-download leaves: a temporary file under another process id.
     const std::string stale = dir / "internal/.NUVAds.json.part-999999999-0";

@@ -1,10 +1,11 @@
 // A catalogue document of any size: only the units the game shows are kept and at most the
-// first NuvikCrossAds::kMaxElements elements are read; picture downloads wait for a free slot
-// instead of abandoning a running one; a successful catalogue removes the pictures of units it
+// first NuvikCrossAds::kMaxElements elements are read; a unit named many times has one picture
+// downloaded, and downloads never abandon a running one; a successful catalogue removes the pictures of units it
 // no longer lists, and the pictures' folder holds no more than its budget.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,8 +40,8 @@ class CatalogueBoundsTest : public PromoServiceTest {
         server.route(kRequest, 200, doc);
         NuvikCrossAds::initWithPackageName("p");
         ASSERT_TRUE(server.waitFor(kRequest));
-        ASSERT_TRUE(
-            h->pumpUntil([] { return NuvikCrossAds::_jsonData.size() > 0; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(h->pumpUntil([] { return NuvikCrossAds::_jsonData.size() > 0 || NuvikCrossAds::_isFailedDownload; },
+                                 std::chrono::seconds(20)));
         ASSERT_TRUE(h->settle());
     }
 };
@@ -69,22 +70,35 @@ TEST_F(CatalogueBoundsTest, OnlyShownUnitsAreKeptFromTheFirstElementsRead) {
     EXPECT_GT(NuvikCrossAds::getAdIdByName("icon_ads1"), NuvikCrossAds::kMaxElements - int(names.size()));
 }
 
-TEST_F(CatalogueBoundsTest, ARunningDownloadIsNeverAbandonedToStartAnother) {
-    // Far more pictures than slots, all started by one document.
+// A document naming each shown unit many times, each time with another picture (three times as
+// many elements as slots): one download per unit, of the newest element's picture, none
+// abandoned, never more at once than the slots.
+TEST_F(CatalogueBoundsTest, AUnitNamedManyTimesHasItsPictureDownloadedOnce) {
     const int total = 3 * NuvikCrossAds::kSlots;
     std::vector<std::string> elements;
+    std::map<std::string, std::string> newest;  // unit -> its last picture's path
     for (int i = 0; i < total; ++i) {
         const std::string path = "/pics/" + std::to_string(i) + ".png";
-        server.route(path, 200, testpng::make(8 + i % 5, 8, {10, 20, 30}, {200, 100, 50}));
+        server.route(path, 200, testpng::make(8 + i % 5, 8 + i % 7, {10, 20, 30}, {200, 100, 50}));
         elements.push_back(element(i + 1, kShown[i % 6], path));
+        newest[kShown[i % 6]] = path;
     }
     DownloadCounter downloads;
     load(document(elements));
     ASSERT_TRUE(h->pumpUntil([&] { return downloads.started == downloads.ended; }, std::chrono::seconds(20)))
         << downloads.started << " started, " << downloads.ended << " ended";
     EXPECT_LE(downloads.peakInFlight, NuvikCrossAds::kSlots);
-    EXPECT_GT(downloads.started, NuvikCrossAds::kSlots) << "downloads that waited for a slot ran later";
-    for (const char* unit : kShown) EXPECT_TRUE(NuvikCrossAds::isLoaded(unit)) << unit;
+    int pictureRequests = 0;
+    for (const std::string& t : server.targets()) pictureRequests += t.rfind("/pics/", 0) == 0;
+    EXPECT_EQ(pictureRequests, 6) << "one download per unit name";
+    for (const auto& [unit, path] : newest) {
+        EXPECT_TRUE(NuvikCrossAds::isLoaded(unit)) << unit;
+        EXPECT_EQ(server.count(path), 1) << unit << " gets its newest picture";
+        const int i = std::stoi(path.substr(6));
+        EXPECT_EQ(eng::Files::readByteString(unitFile(unit)),
+                  testpng::make(8 + i % 5, 8 + i % 7, {10, 20, 30}, {200, 100, 50}))
+            << unit;
+    }
     EXPECT_FALSE(eng::Log::contains("abandoned"));
 }
 
@@ -112,6 +126,7 @@ TEST_F(CatalogueBoundsTest, ASuccessfulCatalogueRemovesPicturesOfUnitsItNoLonger
         for (const char* unit : {"icon_ads1", "icon_ads2", "exit_ads_en", "old_unit"})
             if (fs::exists(unitFile(unit))) left.insert(unit);
         EXPECT_EQ(left, std::set<std::string>(c.kept.begin(), c.kept.end()));
+        // The last good catalogue stays: one that is not JSON does not take its name.
         EXPECT_TRUE(fs::exists(pictures() + "NUVAds.json"));
     }
 }

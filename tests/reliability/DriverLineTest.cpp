@@ -52,5 +52,56 @@ TEST(DriverLine, AnOverLongLineIsAnErrorWithExitStatusTwo) {
     fs::remove(script);
 }
 
+// A bad line's bytes come back as printable characters: on the terminal and in the event stream
+// control bytes (a terminal's escape sequences among them) and broken UTF-8 show as \xNN.
+TEST(DriverLine, ABadLineIsShownInPrintableCharacters) {
+    const std::string bad = "\x1b[31mtap\x07 \xff\xfe\x01";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"standard input", {"--headless", "--script", "-"}, "wait 0.1\n" + bad + "\nquit\n"},
+        {"-e", {"--headless", "-e", bad, "-e", "quit"}, ""},
+    };
+    auto printable = [](const std::string& text) {
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            if ((c < 0x20 && c != '\n') || c >= 0x7f) return false;
+        }
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BinaryRun r = BinaryRun::of(KB_BINARY, c.args, c.input);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_TRUE(printable(r.err)) << r.err;
+        EXPECT_NE(r.err.find("\\x1b[31mtap\\x07"), std::string::npos) << r.err;
+        for (const std::string& line : r.lines) EXPECT_TRUE(printable(line)) << line;
+        int errors = 0;
+        for (const eng::Json& e : r.events()) errors += e["ev"] == "error";
+        EXPECT_EQ(errors, 1);
+    }
+}
+
+// A screenshot that cannot be written (a full disk) fails with the file and the reason.
+TEST(DriverLine, AScreenshotThatCannotBeWrittenFails) {
+    const BinaryRun r = BinaryRun::of(KB_BINARY, {"--headless", "-e", "wait 0.5", "-e", "screenshot /dev/full"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    int errors = 0;
+    for (const eng::Json& e : r.events()) {
+        if (e["ev"] == "ok") {
+            EXPECT_NE(e.value("cmd", ""), "screenshot /dev/full");
+        }
+        if (e["ev"] != "error") continue;
+        ++errors;
+        const std::string message = e.value("message", "");
+        EXPECT_NE(message.find("/dev/full"), std::string::npos) << message;
+        EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+    }
+    EXPECT_EQ(errors, 1);
+}
+
 }  // namespace
 #endif

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 
 #include "ServicesFixture.h"
 #include "app/GlobalVar.h"
@@ -110,6 +111,25 @@ TEST_F(NuvikAudioTest, SoundResolutionTable) {
             EXPECT_EQ(paths[0], c.file) << c.path;
         }
     }
+}
+
+// A quiz asks for its missing voice at every question: the log names the sound and the places
+// looked in once, not a bare line each time.
+TEST_F(NuvikAudioTest, AMissingSoundIsNamedOnce) {
+    GlobalVar::language = 0;
+    eng::Log::clear();
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(NuvikAudio::playEffect("sfx/bendera/9/9/9", 1.f, false, false), -1);
+        EXPECT_EQ(NuvikAudio::playVoice("sfx/bendera/9/9/9", false), -1);
+    }
+    EXPECT_EQ(NuvikAudio::playEffect("sfx/bendera/9/9/8", 1.f, false, false), -1);
+    std::vector<std::string> said;
+    for (const std::string& line : eng::Log::lines())
+        if (line.find("path/format SALAH!") != std::string::npos) said.push_back(line);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find(R + "sfx/bendera/9/9/9.ogg"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(R + "sfx/voices_id/bendera/9/9/9.ogg"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("sfx/bendera/9/9/8.ogg"), std::string::npos) << said[1];
 }
 
 TEST_F(NuvikAudioTest, NewPathAndFullPath) {
@@ -351,3 +371,33 @@ TEST_F(NuvikAudioTest, DurationWithoutHostIsZero) {
 }
 
 }  // namespace
+
+// The music steps back for voices: every sound found in the voice-language folder (names,
+// prompts, titles) is marked as one, in either language and through every way of playing it;
+// effects under the root, sounds lying with the app and melody notes are not.
+TEST_F(NuvikAudioTest, SoundsFromTheLanguageFolderAreVoices) {
+    tone("sfx/voices_id/bendera/1/1/1.ogg");
+    tone("sfx/voices_en/bendera/1/1/1.ogg");
+    tone("sfx/voices_id/quest.ogg");
+    tone("sfx/touch.ogg");
+    struct Case {
+        const char* what;
+        int language;
+        std::function<int()> play;
+        bool voice;
+    };
+    const std::vector<Case> cases = {
+        {"a name in Indonesian", 0, [] { return NuvikAudio::playEffect("sfx/bendera/1/1/1", 1.0f, false, false); }, true},
+        {"a name in English", 1, [] { return NuvikAudio::playEffect("sfx/bendera/1/1/1", 1.0f, false, false); }, true},
+        {"a prompt through playVoice", 0, [] { return NuvikAudio::playVoice("sfx/quest", false); }, true},
+        {"an effect", 0, [] { return NuvikAudio::playEffect("sfx/touch", 1.0f, false, false); }, false},
+        {"an effect given directly", 0, [this] { return NuvikAudio::playEffect(R + "sfx/touch", 1.0f, false, true); }, false},
+    };
+    for (const Case& c : cases) {
+        GlobalVar::language = c.language;
+        const int id = c.play();
+        ASSERT_GT(id, 0) << c.what;
+        EXPECT_EQ(eng::Audio::player().isVoice(id), c.voice) << c.what;
+        NuvikAudio::stopAllEffects();
+    }
+}

@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstdio>
 #include <stdexcept>
 
 #include "ServicesFixture.h"
@@ -176,6 +177,28 @@ TEST_F(NuvikUserDataTest, DamagedOrShortDataFilesFallBack) {
         NuvikUserData::reset();
         NuvikUserData::init();
         EXPECT_EQ(NuvikUserData::_raw, fallback) << c.what;
+    }
+}
+
+// A missing data file switches to the fallback key with one line naming the file, never silently.
+TEST_F(NuvikUserDataTest, AMissingDataFileIsNamedWhenTheFallbackKeyIsUsed) {
+    const std::string zip = ZipFixture::build({{"k1", std::string(150, 'a')}, {"k2", "abcd"}});
+    const char* files[] = {"internal/data/aadt.nuvik", "internal/data/abdt.nuvik"};
+    for (int missing = 0; missing < 2; ++missing) {
+        SCOPED_TRACE(files[missing]);
+        writeFile(assets + files[0], zip.substr(0, 80));
+        writeFile(assets + files[1], zip.substr(80));
+        std::remove((assets + files[missing]).c_str());
+        NuvikUserData::reset();
+        eng::Log::clear();
+        NuvikUserData::init();
+        EXPECT_EQ(NuvikUserData::_raw, eng::BuildSettings::get("userdata.fallback_key"));
+        int said = 0;
+        for (const std::string& line : eng::Log::lines())
+            said += line.find(assets + files[missing]) != std::string::npos &&
+                    line.find("fallback key") != std::string::npos;
+        EXPECT_EQ(said, 1);
+        EXPECT_FALSE(eng::Log::contains(assets + files[1 - missing])) << "the file that is there";
     }
 }
 

@@ -95,6 +95,9 @@ class Process:
 
 
 class Soak:
+    # More options for every process of the run (the recorded session adds --mixer).
+    extra_args = []
+
     def __init__(self, binary, assets, minutes, seed, allowance_mb, sanitized, log=print, keep=False):
         self.keep = keep
         self.binary, self.assets = binary, assets
@@ -129,7 +132,7 @@ class Soak:
     def start(self):
         self.proc = Process(len(self.processes))
         self.processes.append(self.proc)
-        args = ["--seed", str(self.seed + self.proc.index)]
+        args = ["--seed", str(self.seed + self.proc.index)] + list(self.extra_args)
         for key, value in self.service.settings().items():
             args += ["--set", "%s=%s" % (key, value)]
         self.stderr = os.path.join(self.data, "stderr-%d.txt" % self.proc.index)

@@ -16,6 +16,7 @@
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
+#include "engine/core/AlertOverlay.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/AutoreleasePool.h"
@@ -28,6 +29,7 @@
 #include "engine/core/TextureBudget.h"
 #include "engine/core/TextureCache.h"
 #include "engine/core/View.h"
+#include "engine/base/ExitPaths.h"
 #include "engine/headless/Launcher.h"
 #include "engine/jni/Jni.h"
 #include "engine/platform/AlertBox.h"
@@ -57,7 +59,9 @@ class GameStatics {
         eng::HttpClient::reset();
         // The scenes, while the action, timer and listener tables they use still exist.
         eng::Director::reset();
+        eng::AlertOverlay::reset();
         eng::Director::setBackend(nullptr);
+        eng::ExitPaths::reset();
         eng::ActionManager::reset();
         eng::Scheduler::reset();
         eng::EventDispatcher::reset();

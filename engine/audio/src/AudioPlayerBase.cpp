@@ -149,6 +149,21 @@ std::vector<int> AudioPlayerBase::playingIds() const {
     return out;
 }
 
+void AudioPlayerBase::setVoice(int id, bool voice) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = sounds_.find(id);
+    if (it == sounds_.end() || it->second.voice == voice) return;
+    it->second.voice = voice;
+    voiceChanged(it->second);
+    emit("voice", it->second.path, id, it->second.music, {{"voice", voice}});
+}
+
+bool AudioPlayerBase::isVoice(int id) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const Sound* s = find(id);
+    return s && s->voice;
+}
+
 void AudioPlayerBase::setFinishCallback(int id, FinishCallback callback) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = sounds_.find(id);

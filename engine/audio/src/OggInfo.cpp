@@ -2,7 +2,9 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace eng {
 
@@ -10,7 +12,8 @@ bool OggInfo::duration(const std::string& file, double& seconds, std::string& er
     seconds = 0;
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) {
-        error = "no such file";
+        // The reason as the system gives it: a missing file is not a process out of descriptors.
+        error = std::strerror(errno);
         return false;
     }
     OggVorbis_File vf;

@@ -8,6 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/MainQueue.h"
+#include "engine/core/AlertOverlay.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Backend.h"
@@ -385,6 +386,7 @@ void Director::buildDrawList(DrawList& out) {
         visitScene(scene, out);
         scene->focus().drawRing(out, Clock::now());  // above everything the scene draws
     }
+    AlertOverlay::draw(out, Clock::now());  // above the scene, its ring and any transition
 }
 
 void Director::setBackend(Backend* b) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/AlertOverlay.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 
@@ -189,6 +190,11 @@ void EventDispatcher::deliverQueued() {
 
 void EventDispatcher::dispatchTouch(Touch::Phase phase, int id, Vec2 location) {
     State& s = st();
+    if (AlertOverlay::takesTouch(phase, id)) {
+        // A touch the scene held when the alert came up hears that it is over.
+        if (phase == Touch::Phase::Ended || phase == Touch::Phase::Cancelled) cancelClaims(id);
+        return;
+    }
     if (!inputAllowed()) {
         // Whoever holds a touch that cannot finish normally hears that it was cancelled.
         if (phase == Touch::Phase::Ended || phase == Touch::Phase::Cancelled) cancelClaims(id);
@@ -234,6 +240,7 @@ void EventDispatcher::dispatchTouch(Touch::Phase phase, int id, Vec2 location) {
 }
 
 void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
+    if (AlertOverlay::takesKey(keyCode, pressed)) return;
     if (!inputAllowed()) return;
     if (pressed)
         if (Scene* scene = Director::runningScene()) scene->focus().keyPressed(keyCode);

@@ -136,17 +136,12 @@ Node* FocusManager::pick(int keyCode, const std::vector<Node*>& order) const {
 
 bool FocusManager::keyPressed(int keyCode) {
     if (!isMove(keyCode) && !isPress(keyCode)) return false;
+    settlePending();
+    if (pending_) return true;  // the scene moves the focus on as soon as its node is ready
     const std::vector<Node*> order = targets();
     if (order.empty()) return true;
     if (!focused()) {
-        // Only show the focus: where it stood if that is still a target, else near where the
-        // last one was (a question's flags rebuilt), else at the start of the reading order.
-        Node* start = order.front();
-        if (isTarget(focused_.get()))
-            start = focused_.get();
-        else if (haveLast_)
-            start = nearestToLast(order);
-        focus(start);
+        if (Node* start = startingPoint(order)) focus(start);
         return true;
     }
     if (isPress(keyCode)) {
@@ -157,6 +152,21 @@ bool FocusManager::keyPressed(int keyCode) {
     return true;
 }
 
+Node* FocusManager::startingPoint(const std::vector<Node*>& order) const {
+    // Where it stood if that is still a target, else near where the last one was (a question's
+    // flags rebuilt), else the scene's own first target, else the start of the reading order.
+    if (isTarget(focused_.get())) return focused_.get();
+    std::vector<Node*> allowed = order;
+    std::erase_if(allowed, [](Node* n) { return n->isFocusNeverFirst(); });
+    if (allowed.empty()) return nullptr;
+    if (haveLast_) return nearestToLast(allowed);
+    if (first_) {
+        Node* f = first_();
+        if (isTarget(f) && !f->isFocusNeverFirst()) return f;
+    }
+    return allowed.front();
+}
+
 Node* FocusManager::nearestToLast(const std::vector<Node*>& order) const {
     // Ties keep the one first in reading order.
     return *std::min_element(order.begin(), order.end(), [this](Node* a, Node* b) {
@@ -164,9 +174,31 @@ Node* FocusManager::nearestToLast(const std::vector<Node*>& order) const {
     });
 }
 
+void FocusManager::focusWhenReady(Node* n) {
+    // The node the focus was on is left at once: nothing is pressed by mistake meanwhile.
+    focused_ = nullptr;
+    pending_ = n;
+    settlePending();
+}
+
+void FocusManager::settlePending() {
+    if (!pending_) return;
+    if (!inScene(pending_.get())) {
+        pending_ = nullptr;
+        return;
+    }
+    if (!isTarget(pending_.get())) return;
+    focused_ = pending_;
+    pending_ = nullptr;
+    haveLast_ = true;
+    lastCentre_ = centreOf(focused_.get());
+}
+
 void FocusManager::update() {
-    if (!shown_ || !focused_ || inScene(focused_.get())) return;
-    const std::vector<Node*> order = targets();
+    settlePending();
+    if (pending_ || !shown_ || !focused_ || inScene(focused_.get())) return;
+    std::vector<Node*> order = targets();
+    std::erase_if(order, [](Node* n) { return n->isFocusNeverFirst(); });
     if (!order.empty()) focus(nearestToLast(order));
 }
 

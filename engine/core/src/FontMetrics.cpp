@@ -3,9 +3,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/core/AssetPaths.h"
@@ -17,7 +22,7 @@ struct State {
     FT_Library lib = nullptr;
     bool libFailed = false;
     std::map<std::string, FT_Face> faces;
-    std::set<std::string> failed;
+    std::map<std::string, std::string> failed;  // file -> why
     std::string systemFont;
     bool systemSearched = false;
     ~State() {
@@ -40,9 +45,28 @@ FT_Face face(const std::string& file) {
         s.libFailed = true;
         Log::line("FontMetrics: FreeType failed to start");
     }
+    // Opened here first, so that a missing file, a folder and a process out of descriptors are
+    // told apart from a file that is not a font (FreeType says "cannot open" for all of them).
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EMFILE || error == ENFILE) return nullptr;  // passing: tried again next time
+        s.failed[file] = error == ENOENT ? "not found" : std::string("cannot be opened: ") + std::strerror(error);
+        return nullptr;
+    }
+    struct stat info {};
+    const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    ::close(fd);
+    if (folder) {
+        s.failed[file] = "a folder, not a font file";
+        return nullptr;
+    }
     FT_Face f = nullptr;
-    if (!s.lib || FT_New_Face(s.lib, file.c_str(), 0, &f) != 0) {
-        s.failed.insert(file);
+    const FT_Error rc = s.lib ? FT_New_Face(s.lib, file.c_str(), 0, &f) : FT_Err_Invalid_Library_Handle;
+    if (rc != 0) {
+        if (rc == FT_Err_Cannot_Open_Resource) return nullptr;  // the descriptors ran out in between
+        s.failed[file] = rc == FT_Err_Unknown_File_Format ? "not a font file"
+                                                          : "cannot be read as a font (FreeType error " + std::to_string(rc) + ")";
         return nullptr;
     }
     s.faces[file] = f;
@@ -94,6 +118,13 @@ std::string FontMetrics::systemFont() {
         if (s.systemFont.empty()) Log::line("FontMetrics: no system font found; text sizes are estimates");
     }
     return s.systemFont;
+}
+
+std::string FontMetrics::whyNot(const std::string& file) {
+    if (face(file)) return {};
+    auto it = st().failed.find(file);
+    if (it != st().failed.end()) return it->second;
+    return file.empty() ? "no file named" : "cannot be opened: " + std::string(std::strerror(EMFILE));
 }
 
 std::string FontMetrics::pick(const std::string& font) {

@@ -27,7 +27,8 @@ Label* Label::createWithFont(const std::string& text, const std::string& fontFil
     l->resolvedFont_ = FontMetrics::pick(fontFile);
     if (!fontFile.empty() && l->resolvedFont_ != AssetPaths::resolve(fontFile) &&
         l->resolvedFont_ != fontFile)
-        Log::print("Label: font %s not found, using %s", fontFile.c_str(),
+        Log::print("Label: font %s %s, using %s", AssetPaths::resolve(fontFile).c_str(),
+                   FontMetrics::whyNot(AssetPaths::resolve(fontFile)).c_str(),
                    l->resolvedFont_.empty() ? "estimates" : l->resolvedFont_.c_str());
     l->relayout();
     return l;
@@ -84,8 +85,14 @@ void Label::enableOutline(Color4B color, float width) {
 bool Label::overflowsBox() const {
     // Measured widths are sums of rounded advances: a hair over the box is not an overflow.
     constexpr float kSlack = 0.01f;
-    return (dimensions_.width > 0 && textSize_.width > dimensions_.width + kSlack) ||
-           (dimensions_.height > 0 && textSize_.height > dimensions_.height + kSlack);
+    if (dimensions_.width > 0 && textSize_.width > dimensions_.width + kSlack) return true;
+    if (dimensions_.height <= 0 || lines_.empty()) return false;
+    // Too many lines, not a line taller than the box: a line's height holds the font's gaps
+    // above and below the letters, so one line in a box a little lower than that (size 30 in a
+    // box 30 high, line height 35) cuts nothing off, and shrinking it only made it smaller.
+    const float lineHeight = textSize_.height / float(lines_.size());
+    const size_t fit = std::max<size_t>(1, size_t((dimensions_.height + kSlack) / lineHeight));
+    return lines_.size() > fit;
 }
 
 void Label::relayout() {

@@ -28,6 +28,7 @@ constexpr Entry kEntries[] = {
     {"page.googleplus", kb::build::kPageGoogleplus, false},
     {"page.sticker", kb::build::kPageSticker, false},
     {"store.prefix", kb::build::kStorePrefix, false},
+    {"mail.address", kb::build::kMailAddress, false},
     {"archive.password", kb::build::kArchivePassword, true},
     {"archive.marker", kb::build::kArchiveMarker, true},
     {"userdata.fallback_key", kb::build::kUserdataFallbackKey, true},

@@ -107,7 +107,8 @@ FileDownloader::FileDownloader() : shared_(std::make_shared<Shared>()) {}
 
 FileDownloader::~FileDownloader() {
     shared_->alive.store(false);
-    HttpWorker::instance().cancelOwner(shared_->owner);
+    // Without a worker no transfer of this downloader was ever submitted (a refused address).
+    if (HttpWorker* worker = HttpWorker::started()) worker->cancelOwner(shared_->owner);
 }
 
 void FileDownloader::setOnSuccess(SuccessCallback callback) {

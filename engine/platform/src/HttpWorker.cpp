@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -84,10 +85,22 @@ std::string reason(CURLcode code, const HttpWorker::State::Running& r) {
 
 }  // namespace
 
+namespace {
+std::atomic<HttpWorker*> g_started{nullptr};
+}
+
 HttpWorker& HttpWorker::instance() {
     // Never destroyed: the exit handler stops its thread, and the object stays for late callers.
-    static HttpWorker* worker = new HttpWorker();
+    static HttpWorker* worker = [] {
+        auto* made = new HttpWorker();
+        g_started.store(made);
+        return made;
+    }();
     return *worker;
+}
+
+HttpWorker* HttpWorker::started() {
+    return g_started.load();
 }
 
 HttpWorker::HttpWorker() : state_(new State()) {

@@ -38,6 +38,10 @@ struct HttpTransfer {
 class HttpWorker {
   public:
     static HttpWorker& instance();
+    // The worker when it has been made, else null. For those who only ever undo work (a
+    // downloader going away): making the worker then would start a thread and register its exit
+    // handler in the middle of the process's exit, after the log it uses has gone.
+    static HttpWorker* started();
 
     // Any thread. Returns the transfer's id.
     uint64_t submit(HttpTransfer transfer);

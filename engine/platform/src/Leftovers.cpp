@@ -33,14 +33,20 @@ bool Leftovers::processExists(long pid) {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-int Leftovers::removeOfEndedProcesses(const std::string& dir, std::string_view prefix) {
+namespace {
+
+// Removes the files of `dir` whose name `prefixOf` gives a prefix for (empty: not one of ours)
+// followed by the id of an ended process.
+template <typename PrefixOf>
+int removeEnded(const std::string& dir, PrefixOf prefixOf) {
     namespace fs = std::filesystem;
     int removed = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
-        const long pid = processOf(name, prefix);
-        if (pid == 0 || processExists(pid)) continue;
+        const std::string_view prefix = prefixOf(name);
+        const long pid = prefix.empty() ? 0 : Leftovers::processOf(name, prefix);
+        if (pid == 0 || Leftovers::processExists(pid)) continue;
         // A link is removed itself, never what it points at.
         std::error_code kindError;
         const fs::file_status kind = entry.symlink_status(kindError);
@@ -54,6 +60,19 @@ int Leftovers::removeOfEndedProcesses(const std::string& dir, std::string_view p
         }
     }
     return removed;
+}
+
+}  // namespace
+
+int Leftovers::removeOfEndedProcesses(const std::string& dir, std::string_view prefix) {
+    return removeEnded(dir, [prefix](const std::string&) { return prefix; });
+}
+
+int Leftovers::removeMarkedOfEndedProcesses(const std::string& dir, std::string_view marker) {
+    return removeEnded(dir, [marker](const std::string& name) {
+        const size_t at = name.rfind(marker);
+        return at == std::string::npos ? std::string_view() : std::string_view(name).substr(0, at + marker.size());
+    });
 }
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/base/EventStream.h"
+#include "engine/base/ExitPaths.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -57,7 +58,26 @@ bool Driver::readLine(std::istream& in, std::string& line) {
 
 std::string Driver::excerpt(const std::string& line) {
     constexpr size_t kShown = 64;
-    return line.size() <= kShown ? line : line.substr(0, kShown) + "...";
+    return printable(line.size() <= kShown ? line : line.substr(0, kShown)) + (line.size() <= kShown ? "" : "...");
+}
+
+std::string Driver::printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += ch;
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 bool Driver::parse(const std::string& raw, Command& out, bool& skip, std::string& error) {
@@ -155,7 +175,7 @@ bool Driver::run(const Command& c) {
     const std::string failure =
         input && background_ ? "the app is in the background (send foreground first)" : execute(c);
     if (!failure.empty()) {
-        EventStream::emit("error", Json{{"cmd", c.text}, {"message", failure}});
+        EventStream::emit("error", Json{{"cmd", printable(c.text)}, {"message", printable(failure)}});
         return false;
     }
     EventStream::emit("ok", Json{{"cmd", c.text}});
@@ -232,7 +252,7 @@ std::string Driver::execute(const Command& c) {
 int Driver::runAll(const std::vector<Command>& commands) {
     int code = 0;
     for (const Command& c : commands) {
-        if (quit_ || Director::hasEnded()) break;
+        if (quit_ || Director::hasEnded() || ExitPaths::caughtSignal()) break;
         if (!run(c)) code = 1;
     }
     return code;
@@ -242,13 +262,13 @@ int Driver::runStream(std::istream& in) {
     int code = 0;
     std::string line;
     int number = 0;
-    while (!quit_ && !Director::hasEnded() && readLine(in, line)) {
+    while (!quit_ && !Director::hasEnded() && !ExitPaths::caughtSignal() && readLine(in, line)) {
         ++number;
         Command c;
         bool skip = false;
         std::string error;
         if (!parse(line, c, skip, error)) {
-            const std::string message = "line " + std::to_string(number) + ": " + error;
+            const std::string message = "line " + std::to_string(number) + ": " + printable(error);
             EventStream::emit("error",
                               Json{{"cmd", excerpt(trim(line))}, {"line", number}, {"message", message}});
             std::fprintf(stderr, "kipra-bendera: script %s\n", message.c_str());

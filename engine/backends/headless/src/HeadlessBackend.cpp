@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/ExitPaths.h"
 #include "engine/core/Director.h"
 
 namespace eng {
@@ -13,7 +14,8 @@ int HeadlessBackend::run() {
 }
 
 void HeadlessBackend::frames(int n) {
-    for (int i = 0; i < n && !Director::hasEnded(); ++i) Director::frame(kFrame);
+    // A caught signal ends a long wait at the next frame, as it ends the run.
+    for (int i = 0; i < n && !Director::hasEnded() && !ExitPaths::caughtSignal(); ++i) Director::frame(kFrame);
 }
 
 void HeadlessBackend::advance(double seconds) {

@@ -47,6 +47,8 @@ const char* LaunchOptions::usage() {
            "                        event per line; commands from --script and -e\n"
            "  --script FILE|-       read driver commands from FILE, or from standard input\n"
            "  -e CMD                run the driver command CMD (repeatable)\n"
+           "  --mixer               with --headless, play sound through the desktop's mixer in\n"
+           "                        real time (to record it with SDL's disk audio driver)\n"
            "  --version             print the version and exit\n"
            "  -h, --help            print this help and exit";
 }
@@ -82,6 +84,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             out.version = true;
         } else if (a == "--verbose") {
             out.verbose = true;
+        } else if (a == "--mixer") {
+            out.mixer = true;
         } else if (a == "--script") {
             if (!value(out.scriptFile)) return false;
         } else if (a == "-e") {

@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "engine/base/EventStream.h"
+#include "engine/base/ExitPaths.h"
 #include "engine/base/Log.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Director.h"
@@ -40,7 +42,7 @@ bool loadLine(const std::string& line, size_t number, const std::string& where,
     bool skip = false;
     std::string error;
     if (!Driver::parse(line, c, skip, error)) {
-        const std::string message = where + " line " + std::to_string(number) + ": " + error;
+        const std::string message = Driver::printable(where) + " line " + std::to_string(number) + ": " + Driver::printable(error);
         EventStream::emit("error",
                           Json{{"cmd", Driver::excerpt(line)}, {"line", number}, {"message", message}});
         std::fprintf(stderr, "kipra-bendera: %s\n", message.c_str());
@@ -181,6 +183,8 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
     View::setWindowSize(o.window);
     for (auto& hook : s.hooks) hook(o);
 
+    // Before the window's library starts, which would otherwise take these signals itself.
+    ExitPaths::catchSignals();
     std::unique_ptr<Backend> backend;
     HeadlessBackend* headless = nullptr;
     if (o.headless) {
@@ -197,11 +201,13 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
     std::unique_ptr<Application> app = makeApp ? makeApp() : nullptr;
     if (!app || !app->onStart()) {
         std::fprintf(stderr, "kipra-bendera: the application did not start.\n");
+        ExitPaths::closeAll();
         Director::setBackend(nullptr);
         if (sink >= 0) EventStream::removeSink(sink);
         return 1;
     }
 
+    ExitPaths::runStarted();
     int code = 0;
     if (headless) {
         Driver driver(*headless);
@@ -219,6 +225,15 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
     }
     EventStream::emit("exit");
     Director::setBackend(nullptr);
+    // The window keeps its placement in the store as it goes: both go before the store closes.
+    app.reset();
+    backend.reset();
+    ExitPaths::runEnded();
+    if (const int sig = ExitPaths::caughtSignal()) {
+        const char* name = sigabbrev_np(sig);
+        std::fprintf(stderr, "kipra-bendera: ended by SIG%s; the settings are closed\n", name ? name : "?");
+        code = 128 + sig;
+    }
     if (sink >= 0) EventStream::removeSink(sink);
     return code;
 }

@@ -10,6 +10,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudioPlayer.h"
+#include "engine/audio/MixLimiter.h"
+#include "engine/audio/MusicDucker.h"
 #include "engine/audio/OggInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
@@ -23,7 +25,19 @@ namespace {
 struct Channels {
     std::mutex mutex;
     std::vector<int> ids;
+    // Per channel: a voice plays there, a music sound plays there, the volume the game set.
+    std::vector<char> voice;
+    std::vector<char> music;
+    std::vector<float> volume;
+    std::vector<int> applied;  // mixer volume last set on the channel
     int musicId = 0;  // the streamed track
+    float musicVolume = 1.0f;
+    int appliedMusic = -1;
+    // The output stage, run by the mixer's post-mix hook on the audio thread.
+    MusicDucker ducker;
+    std::unique_ptr<MixLimiter> limiter;
+    int rate = 0;
+    int outChannels = 0;
     std::weak_ptr<int> alive;
     SdlAudioPlayer* owner = nullptr;
 };
@@ -36,6 +50,46 @@ Channels& channels() {
 
 int mixVolume(float v) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+// The mixer volume of a channel: the game's volume, times the ducking gain for music.
+int channelVolume(const Channels& c, size_t ch) {
+    return mixVolume(c.volume[ch] * (c.music[ch] ? c.ducker.gain() : 1.0f));
+}
+
+// Audio thread, after every channel and the streamed track are summed into `stream` (floats,
+// not clipped yet): the music steps back while a voice plays (the new volumes take effect from
+// the next buffer on), then the limiter keeps the sum under full scale.
+void postMix(void*, Uint8* stream, int len) {
+    Channels& c = channels();
+    if (c.outChannels <= 0) return;
+    const int frames = len / int(sizeof(float)) / c.outChannels;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        bool voice = false;
+        for (size_t i = 0; i < c.ids.size(); ++i) voice |= c.ids[i] > 0 && c.voice[i];
+        c.ducker.advance(double(frames) / double(c.rate), voice);
+        // The mixer's volume calls take its own lock, which this thread holds already.
+        const int music = mixVolume(c.musicVolume * c.ducker.gain());
+        if (c.musicId > 0 && music != c.appliedMusic) {
+            Mix_VolumeMusic(music);
+            c.appliedMusic = music;
+        }
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            if (c.ids[i] <= 0 || !c.music[i]) continue;
+            const int v = channelVolume(c, i);
+            if (v != c.applied[i]) Mix_Volume(int(i), c.applied[i] = v);
+        }
+    }
+    if (c.limiter) c.limiter->process(reinterpret_cast<float*>(stream), frames);
+}
+
+void sizeChannelTables(Channels& c, size_t n) {
+    c.ids.resize(n, 0);
+    c.voice.resize(n, 0);
+    c.music.resize(n, 0);
+    c.volume.resize(n, 1.0f);
+    c.applied.resize(n, -1);
 }
 
 }  // namespace
@@ -70,17 +124,36 @@ bool SdlAudioPlayer::open(std::string& error) {
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Float samples, so that the sum of many sounds is not clipped before the limiter sees it.
+    // Every sound the game ships is mono at 22.05 kHz: mixing at that rate in one channel loses
+    // nothing and keeps the decoded copies small (SDL converts for the device).
+    if (Mix_OpenAudio(kMixRate, AUDIO_F32SYS, 1, kMixFrames) != 0) {
         error = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    int rate = 0, outChannels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &outChannels);
     channels_ = Mix_AllocateChannels(maxSounds());
     {
         std::lock_guard<std::mutex> lock(channels().mutex);
-        channels().ids.assign(static_cast<size_t>(channels_), 0);
+        Channels& c = channels();
+        c.ids.clear();
+        c.voice.clear();
+        c.music.clear();
+        c.volume.clear();
+        c.applied.clear();
+        sizeChannelTables(c, static_cast<size_t>(channels_));
+        c.ducker.reset();
+        c.appliedMusic = -1;
+        c.rate = rate;
+        c.outChannels = format == AUDIO_F32SYS ? outChannels : 0;
+        c.limiter = c.outChannels > 0 ? std::make_unique<MixLimiter>(rate, outChannels) : nullptr;
     }
+    if (format != AUDIO_F32SYS) Log::print("audio: the mixer gave no float samples; the output is not limited");
+    Mix_SetPostMix(&postMix, nullptr);
     Mix_ChannelFinished(&SdlAudioPlayer::channelDone);
     Mix_HookMusicFinished(&SdlAudioPlayer::musicDone);
     open_ = true;
@@ -137,11 +210,15 @@ bool SdlAudioPlayer::startStream(const Sound& sound, std::string& error) {
         error = Mix_GetError();
         return false;
     }
+    int volume = 0;
     {
         std::lock_guard<std::mutex> lock(channels().mutex);
-        channels().musicId = sound.id;
+        Channels& c = channels();
+        c.musicId = sound.id;
+        c.musicVolume = sound.volume;
+        c.appliedMusic = volume = mixVolume(sound.volume * c.ducker.gain());
     }
-    Mix_VolumeMusic(mixVolume(sound.volume));
+    Mix_VolumeMusic(volume);
     if (Mix_PlayMusic(m, sound.loop ? -1 : 0) != 0) {
         {
             std::lock_guard<std::mutex> lock(channels().mutex);
@@ -188,19 +265,28 @@ bool SdlAudioPlayer::startSound(const Sound& sound, std::string& error) {
     // The channel is chosen and labelled before it starts: a very short sound can run out on
     // the audio thread before Mix_PlayChannel even returns, and its notice must find its id.
     int ch = -1;
+    int volume = 0;
     {
         std::lock_guard<std::mutex> lock(channels().mutex);
-        auto& ids = channels().ids;
+        Channels& c = channels();
+        auto& ids = c.ids;
         for (size_t i = 0; i < ids.size() && ch < 0; ++i) {
             if (ids[i] == 0) ch = int(i);
         }
-        if (ch >= 0) ids[size_t(ch)] = sound.id;
+        if (ch >= 0) {
+            const size_t i = size_t(ch);
+            ids[i] = sound.id;
+            c.voice[i] = sound.voice;
+            c.music[i] = sound.music;
+            c.volume[i] = sound.volume;
+            c.applied[i] = volume = channelVolume(c, i);
+        }
     }
     if (ch < 0) {
         error = "no free mixer channel";
         return false;
     }
-    Mix_Volume(ch, mixVolume(sound.volume));  // before it starts: no first buffer at full volume
+    Mix_Volume(ch, volume);  // before it starts: no first buffer at full volume
     if (Mix_PlayChannel(ch, c, sound.loop ? -1 : 0) < 0) {
         std::lock_guard<std::mutex> lock(channels().mutex);
         if (channels().ids[size_t(ch)] == sound.id) channels().ids[size_t(ch)] = 0;
@@ -243,9 +329,31 @@ void SdlAudioPlayer::resumeSound(const Sound& sound) {
 }
 
 void SdlAudioPlayer::volumeChanged(const Sound& sound) {
-    if (sound.id == musicId_) Mix_VolumeMusic(mixVolume(sound.volume));
+    // The game's volume is kept apart from the ducking gain, which the audio thread multiplies
+    // in: a volume read back is the one set, and a fade of the music works as before.
+    int music = -1, volume = -1;
     const int ch = channelOf(sound.id);
-    if (ch >= 0) Mix_Volume(ch, mixVolume(sound.volume));
+    {
+        std::lock_guard<std::mutex> lock(channels().mutex);
+        Channels& c = channels();
+        if (sound.id == musicId_) {
+            c.musicVolume = sound.volume;
+            c.appliedMusic = music = mixVolume(sound.volume * c.ducker.gain());
+        }
+        if (ch >= 0 && c.ids[size_t(ch)] == sound.id) {
+            c.volume[size_t(ch)] = sound.volume;
+            c.applied[size_t(ch)] = volume = channelVolume(c, size_t(ch));
+        }
+    }
+    if (music >= 0) Mix_VolumeMusic(music);
+    if (volume >= 0) Mix_Volume(ch, volume);
+}
+
+void SdlAudioPlayer::voiceChanged(const Sound& sound) {
+    const int ch = channelOf(sound.id);
+    if (ch < 0) return;
+    std::lock_guard<std::mutex> lock(channels().mutex);
+    if (channels().ids[size_t(ch)] == sound.id) channels().voice[size_t(ch)] = sound.voice;
 }
 
 bool SdlAudioPlayer::loadFile(const std::string& file, std::string& error) {
@@ -269,12 +377,15 @@ void SdlAudioPlayer::shutdown() {
     releaseStream();
     Mix_HookMusicFinished(nullptr);
     Mix_ChannelFinished(nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     {
         std::lock_guard<std::mutex> lock(channels().mutex);
         channels().ids.clear();
+        channels().limiter.reset();
+        channels().outChannels = 0;
     }
     channelOf_.clear();
     open_ = false;
@@ -284,7 +395,7 @@ void SdlAudioPlayer::limitChanged(int count) {
     if (!open_ || count <= channels_) return;  // shrinking would cut sounds that play now
     channels_ = Mix_AllocateChannels(count);
     std::lock_guard<std::mutex> lock(channels().mutex);
-    channels().ids.resize(size_t(channels_), 0);
+    sizeChannelTables(channels(), size_t(channels_));
 }
 
 double SdlAudioPlayer::duration(const std::string& path) {

@@ -9,15 +9,19 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/ExitPaths.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
+#include "engine/core/AlertOverlay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/PictureDecoder.h"
 #include "engine/core/View.h"
 #include "engine/platform/AlertBox.h"
+#include "engine/sdl/DisplayLoss.h"
 #include "engine/platform/WebView.h"
 #include "engine/sdl/CpuRasteriser.h"
+#include "engine/sdl/FirstPresentMark.h"
 #include "engine/sdl/PixelMapping.h"
 #include "engine/sdl/SdlAudioPlayer.h"
 #include "engine/sdl/WindowManagerProbe.h"
@@ -80,6 +84,7 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
         SDL_Quit();
         return nullptr;
     }
+    DisplayLoss::watch();
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->placement_ = WindowPlacement::restore(o);
     b->keepPlacement_ = o.keepWindow;
@@ -147,12 +152,11 @@ int SdlBackend::decoderThreads() {
 
 void SdlBackend::installPlatformHooks() {
     SDL_Window* window = window_;
-    // An alert may be raised on a host thread (a copied screenshot); the message box belongs to
-    // the main thread, so it is shown from there.
-    AlertBox::setPresenter([window](const std::string& title, const std::string& message) {
-        MainQueue::post([window, title, message] {
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window);
-        });
+    // The game draws its alerts itself: a system message box would stop the frame loop (and with
+    // it the signal handling) until dismissed, take no controller and cut a long title. An alert
+    // may be raised on a host thread (a copied screenshot), so it is shown from the main thread.
+    AlertBox::setPresenter([](const std::string& title, const std::string& message) {
+        MainQueue::post([title, message] { AlertOverlay::show(title, message); });
     });
     // Native web views are separate top-level windows: place them over the game window, in
     // screen coordinates, where the design rectangle is drawn.
@@ -317,7 +321,7 @@ void SdlBackend::handle(const SDL_Event& e) {
 bool SdlBackend::step(double dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
-    if (quit_) Director::end();
+    if (quit_ || ExitPaths::caughtSignal()) Director::end();
     if (Director::hasEnded()) return false;
     if (background_) return true;
     if (title_ != View::title()) {
@@ -384,6 +388,10 @@ void SdlBackend::present(const DrawList& list) {
         }
     }
     SDL_RenderPresent(sdl_);
+    if (!firstPresentNoted_) {
+        firstPresentNoted_ = true;
+        FirstPresentMark::write();
+    }
 }
 
 Color4B SdlBackend::capturedPixel(int x, int y) const {

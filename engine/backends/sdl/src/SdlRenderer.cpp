@@ -14,6 +14,17 @@ namespace {
 // A tenth of a pixel: below it two corners are on the same row or column.
 constexpr float kEps = 0.1f;
 
+// An upright rectangle of pixel corners (no turn, no skew), as the software path places it: on
+// whole pixels. False for any other shape.
+bool wholePixelRect(const Vec2 (&p)[4], SDL_Rect& dst) {
+    const Vec2 u = p[1] - p[0], v = p[3] - p[0];
+    if (std::fabs(u.y) >= kEps || std::fabs(v.x) >= kEps || (p[2] - p[1] - v).length() >= kEps) return false;
+    const float x0 = std::min(p[0].x, p[1].x), y0 = std::min(p[0].y, p[3].y);
+    const int l = int(std::lround(x0)), t = int(std::lround(y0));
+    dst = {l, t, int(std::lround(x0 + std::fabs(u.x))) - l, int(std::lround(y0 + std::fabs(v.y))) - t};
+    return true;
+}
+
 std::set<SdlRenderer*>& live() {
     static std::set<SdlRenderer*> s;
     return s;
@@ -144,9 +155,8 @@ void SdlRenderer::drawTextured(SDL_Texture* tex, const Vec2 (&p)[4], const Vec2 
             if (scaled_) {
                 // Whole pixels, and a copy of the picture at that size: the same pixels come out
                 // whether the whole frame is drawn or only a part of it.
-                const int l = int(std::lround(x0)), t = int(std::lround(y0));
-                const SDL_Rect dst{l, t, int(std::lround(x0 + std::fabs(u.x))) - l,
-                                   int(std::lround(y0 + std::fabs(v.y))) - t};
+                SDL_Rect dst;
+                wholePixelRect(p, dst);
                 if (dst.w <= 0 || dst.h <= 0) {
                     ++stats_.skipped;
                     return;
@@ -296,6 +306,26 @@ bool SdlRenderer::reach(const DrawCommand& cmd, SDL_Rect& out) {
     return true;
 }
 
+bool SdlRenderer::samePixels(const DrawCommand& a, const DrawCommand& b) const {
+    // A picture that moved or grew by less than what its whole-pixel placement shows draws the
+    // same pixels (the drifting title, a breathing button between two sizes): nothing to redraw.
+    if (!scaled_) return false;
+    const auto* qa = std::get_if<TexturedQuad>(&a);
+    const auto* qb = std::get_if<TexturedQuad>(&b);
+    if (!qa || !qb || qa->texture != qb->texture || !(qa->color == qb->color) || qa->blend != qb->blend)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!(qa->uv[i] == qb->uv[i])) return false;
+    Vec2 pa[4], pb[4];
+    for (int i = 0; i < 4; ++i) pa[i] = m_.toPixel(qa->corners[i]), pb[i] = m_.toPixel(qb->corners[i]);
+    SDL_Rect ra, rb;
+    if (!wholePixelRect(pa, ra) || !wholePixelRect(pb, rb)) return false;
+    // The same rectangle, the same way round (a mirrored picture flips its copy).
+    const bool flipA = pa[1].x < pa[0].x, flipB = pb[1].x < pb[0].x;
+    const bool upA = pa[3].y < pa[0].y, upB = pb[3].y < pb[0].y;
+    return SDL_RectEquals(&ra, &rb) && flipA == flipB && upA == upB;
+}
+
 bool SdlRenderer::damage(const DrawList& before, const DrawList& after, const PixelMapping& mapping,
                          std::vector<SDL_Rect>& out) {
     out.clear();
@@ -308,7 +338,7 @@ bool SdlRenderer::damage(const DrawList& before, const DrawList& after, const Pi
     for (size_t i = 0; i < a.size(); ++i) {
         // What goes into an off-screen target shows wherever the target is drawn.
         if (std::holds_alternative<BeginTarget>(b[i])) return false;
-        if (a[i] == b[i]) continue;
+        if (a[i] == b[i] || samePixels(a[i], b[i])) continue;
         SDL_Rect ra, rb;
         if (a[i].index() != b[i].index() || !reach(a[i], ra) || !reach(b[i], rb)) return false;
         for (const SDL_Rect& r : {ra, rb}) {

@@ -1,5 +1,8 @@
 #include "engine/sdl/SoftwareFrame.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <SDL_image.h>
 
 #include <cmath>
@@ -54,11 +57,21 @@ bool SoftwareFrame::savePng(const std::string& file, std::string& error) const {
         error = "no frame";
         return false;
     }
-    if (IMG_SavePNG(surface_, file.c_str()) != 0) {
-        error = IMG_GetError();
+    SDL_RWops* out = SDL_RWFromFile(file.c_str(), "wb");
+    if (!out) {
+        error = std::string("cannot write ") + file + ": " + std::strerror(errno);
         return false;
     }
-    return true;
+    // The file's end is checked too: a full disk may take every write into the stream's buffer
+    // and refuse only the flush when the file closes.
+    errno = 0;
+    const bool saved = IMG_SavePNG_RW(surface_, out, 0) == 0;
+    const int savedErrno = errno;
+    const bool closed = SDL_RWclose(out) == 0;
+    if (saved && closed) return true;
+    const int why = savedErrno ? savedErrno : errno;
+    error = std::string("cannot write ") + file + ": " + (why ? std::strerror(why) : IMG_GetError());
+    return false;
 }
 
 bool SoftwareFrame::screenshot(const DrawList& list, Size window, const std::string& file,

@@ -1,11 +1,15 @@
 #include "engine/jni/Jni.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/jni/JniCallQueue.h"
 
 namespace eng {
 namespace {
@@ -16,6 +20,51 @@ std::atomic<JavaVM*> g_vm{nullptr};
 std::mutex g_loaderMutex;
 jobject g_loader = nullptr;  // global reference
 jmethodID g_loadClass = nullptr;
+
+// Classes and method ids found so far, so that only a class's first call pays for its loading
+// (a call through the loader, the class's reading, linking and initialising). A class that is
+// not there is kept as nullptr (looking again would throw and catch a Java exception per call),
+// as is a missing method. Classes are global references, valid on every thread.
+std::mutex g_keptMutex;
+std::unordered_map<std::string, jclass> g_classes;
+std::unordered_map<std::string, jmethodID> g_methods;
+
+// The void calls' thread (setVoidCallsQueued).
+std::atomic<bool> g_queued{false};
+JniCallQueue& callQueue() {
+    static JniCallQueue queue;
+    return queue;
+}
+
+// A start given to startLater: held until released (or a value call needs the VM), cancelled by
+// an exit before then.
+std::mutex g_startMutex;
+std::condition_variable g_startChanged;
+std::atomic<bool> g_startPending{false};
+bool g_startReleased = false;
+bool g_startCancelled = false;
+
+void cancelStart() {
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        if (!g_startPending.load()) return;
+        g_startCancelled = true;
+    }
+    g_startChanged.notify_all();
+}
+
+// Drops the kept classes (their global references) and methods.
+void forgetKept(JNIEnv* env) {
+    std::unordered_map<std::string, jclass> classes;
+    {
+        std::lock_guard<std::mutex> lock(g_keptMutex);
+        classes.swap(g_classes);
+        g_methods.clear();
+    }
+    if (!env) return;
+    for (auto& [name, c] : classes)
+        if (c) env->DeleteGlobalRef(c);
+}
 
 // Detaches a thread that Jni attached, when that thread ends: a native thread left attached
 // keeps the VM from unloading and keeps every local reference it ever made.
@@ -68,6 +117,23 @@ jclass loadClass(JNIEnv* env, const char* className) {
         return nullptr;
     }
     return static_cast<jclass>(c);
+}
+
+// The kept class of that path, loading it the first time: a global reference or nullptr.
+jclass keptClass(JNIEnv* env, const char* className) {
+    {
+        std::lock_guard<std::mutex> lock(g_keptMutex);
+        auto it = g_classes.find(className);
+        if (it != g_classes.end()) return it->second;
+    }
+    jclass local = loadClass(env, className);
+    jclass global = local ? static_cast<jclass>(env->NewGlobalRef(local)) : nullptr;
+    if (local) env->DeleteLocalRef(local);
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    // Two threads may load the same class at once: the first one kept stays.
+    auto [it, inserted] = g_classes.emplace(className, global);
+    if (!inserted && global) env->DeleteGlobalRef(global);
+    return it->second;
 }
 
 // Text of a throwable (its toString), for the one log line; never leaves an exception behind.
@@ -143,6 +209,8 @@ void Jni::setClassLoader(JNIEnv* env, jobject loader) {
         g_loadClass = loadClassId;
     }
     if (old) env->DeleteGlobalRef(old);
+    // Classes found through the old loader are not this loader's.
+    forgetKept(env);
 }
 
 bool Jni::findStaticMethod(JniStaticMethod& out, const char* className, const char* methodName,
@@ -155,22 +223,150 @@ bool Jni::findStaticMethod(JniStaticMethod& out, const char* className, const ch
     }
     // Whatever an earlier careless caller left pending would make every call below fail.
     clearException(env, "before lookup");
-    jclass c = loadClass(env, className);
+    jclass c = keptClass(env, className);
     if (!c) {
         if (!quiet) logLookupFailure(className, methodName, signature, "class not found");
         return false;
     }
-    jmethodID m = env->GetStaticMethodID(c, methodName, signature);
-    if (env->ExceptionCheck()) env->ExceptionClear();
+    std::string key = className;
+    key.append(1, '.').append(methodName).append(1, ' ').append(signature);
+    jmethodID m = nullptr;
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(g_keptMutex);
+        auto it = g_methods.find(key);
+        if (it != g_methods.end()) {
+            known = true;
+            m = it->second;
+        }
+    }
+    if (!known) {
+        m = env->GetStaticMethodID(c, methodName, signature);
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        std::lock_guard<std::mutex> lock(g_keptMutex);
+        g_methods.emplace(std::move(key), m);
+    }
     if (!m) {
-        env->DeleteLocalRef(c);
         if (!quiet) logLookupFailure(className, methodName, signature, "method not found");
         return false;
     }
     out.env = env;
-    out.classID = c;
+    out.classID = static_cast<jclass>(env->NewLocalRef(c));
     out.methodID = m;
     return true;
+}
+
+void Jni::prepareClasses(const char* const* classNames, size_t count) {
+    JNIEnv* env = Jni::env();
+    if (!env) return;
+    jclass classClass = env->FindClass("java/lang/Class");
+    jmethodID forName = classClass ? env->GetStaticMethodID(classClass, "forName",
+                                                            "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;")
+                                   : nullptr;
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    jobject loader = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_loaderMutex);
+        if (g_loader) loader = env->NewLocalRef(g_loader);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!keptClass(env, classNames[i]) || !forName) continue;
+        // Initialising runs the class's static set-up now rather than in its first call.
+        jstring name = JniString::toJava(env, dotted(classNames[i]));
+        if (!name) {
+            env->ExceptionClear();
+            continue;
+        }
+        jobject c = env->CallStaticObjectMethod(classClass, forName, name, JNI_TRUE, loader);
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        if (c) env->DeleteLocalRef(c);
+        env->DeleteLocalRef(name);
+    }
+    if (loader) env->DeleteLocalRef(loader);
+    if (classClass) env->DeleteLocalRef(classClass);
+}
+
+void Jni::setVoidCallsQueued(bool on) {
+    if (on) {
+        callQueue().start();
+        g_queued.store(true);
+    } else {
+        // A start still held would keep the queue from ending.
+        cancelStart();
+        g_queued.store(false);
+        callQueue().stop();
+    }
+}
+
+bool Jni::voidCallsQueued() {
+    return g_queued.load();
+}
+
+void Jni::waitForQueuedCalls(const char* className) {
+    if (g_queued.load()) callQueue().drain(className ? className : "");
+}
+
+bool Jni::runOnQueue(std::function<void()> work) {
+    return g_queued.load() && callQueue().push("", std::move(work));
+}
+
+bool Jni::onQueue() {
+    return callQueue().onQueueThread();
+}
+
+void Jni::startLater(std::function<void()> start) {
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        if (g_startPending.load()) return;
+        g_startReleased = false;
+        g_startCancelled = false;
+        g_startPending.store(true);
+    }
+    setVoidCallsQueued(true);
+    // After the queue itself exists, so that this runs before its destruction at exit: a start
+    // still held then is not made.
+    static const bool registered = (std::atexit(cancelStart), true);
+    (void)registered;
+    runOnQueue([start = std::move(start)] {
+        bool go = false;
+        {
+            std::unique_lock<std::mutex> lock(g_startMutex);
+            g_startChanged.wait(lock, [] { return g_startReleased || g_startCancelled; });
+            go = !g_startCancelled;
+        }
+        if (go) start();
+        // The VM made on this thread leaves with it, like a thread Jni attached.
+        if (JavaVM* vm = g_vm.load()) t_detacher.vm = vm;
+        {
+            std::lock_guard<std::mutex> lock(g_startMutex);
+            g_startPending.store(false);
+        }
+        g_startChanged.notify_all();
+    });
+}
+
+void Jni::releaseStart() {
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        g_startReleased = true;
+    }
+    g_startChanged.notify_all();
+}
+
+bool Jni::startPending() {
+    return g_startPending.load();
+}
+
+void Jni::waitForStart() {
+    if (onQueue()) return;
+    std::unique_lock<std::mutex> lock(g_startMutex);
+    g_startReleased = true;
+    g_startChanged.notify_all();
+    g_startChanged.wait(lock, [] { return !g_startPending.load(); });
+}
+
+bool Jni::queueVoid(const char* className, std::function<void()> job) {
+    return g_queued.load() && callQueue().push(className, std::move(job));
 }
 
 bool Jni::clearException(JNIEnv* env, const char* where) {
@@ -202,7 +398,10 @@ bool Jni::registerNatives(const char* className, const JNINativeMethod* methods,
 }
 
 void Jni::reset() {
+    cancelStart();
+    setVoidCallsQueued(false);
     JNIEnv* env = Jni::env();
+    forgetKept(env);
     jobject old = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_loaderMutex);

@@ -17,6 +17,7 @@ using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
 
 std::mutex g_mutex;
 bool g_started = false;
+JavaVM* g_vm = nullptr;  // the one this process created
 std::string g_output;
 
 // The VM prints its warnings (those of -Xcheck:jni among them) through this hook, so tests can
@@ -40,6 +41,22 @@ jint JNICALL vmPrintf(FILE* stream, const char* format, va_list args) {
     }
     std::fputs(text.c_str(), stream ? stream : stderr);
     return n;
+}
+
+// Gives Jni the system class loader, which finds the host's classes (they are on the class path).
+void useSystemLoader(JNIEnv* env) {
+    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+    jmethodID getSystem =
+        loaderClass ? env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;")
+                    : nullptr;
+    jobject loader = getSystem ? env->CallStaticObjectMethod(loaderClass, getSystem) : nullptr;
+    if (Jni::clearException(env, "getSystemClassLoader") || !loader) {
+        Log::line("JVM host: no system class loader; host classes are found with FindClass");
+    } else {
+        Jni::setClassLoader(env, loader);
+    }
+    if (loader) env->DeleteLocalRef(loader);
+    if (loaderClass) env->DeleteLocalRef(loaderClass);
 }
 
 }  // namespace
@@ -70,6 +87,12 @@ bool JvmHost::start(const std::string& classpath, const std::vector<std::string>
 
     std::vector<std::string> texts;
     texts.push_back("-Djava.class.path=" + classpath);
+    // The VM is a guest in the game's process: it keeps out of the user's folders and /tmp (no
+    // performance-counter file in /tmp/hsperfdata_<user>, no attach files, no hs_err_pid*.log
+    // report in the working folder or /tmp when the process crashes) and leaves SIGTERM, SIGINT
+    // and SIGHUP to the game, which ends its run and closes the store on them.
+    for (const char* o : {"-XX:-UsePerfData", "-XX:+DisableAttachMechanism", "-XX:+SuppressFatalErrorMessage", "-Xrs"})
+        texts.push_back(o);
     for (const std::string& o : options) texts.push_back(o);
     std::vector<JavaVMOption> vmOptions;
     for (std::string& t : texts) vmOptions.push_back(JavaVMOption{t.data(), nullptr});
@@ -87,21 +110,26 @@ bool JvmHost::start(const std::string& classpath, const std::vector<std::string>
         Log::line("JVM host: the Java VM could not be created");
         return false;
     }
-    Jni::setJavaVM(vm);
-
-    // The host's classes are on the class path, so the system loader is the app's loader.
-    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
-    jmethodID getSystem =
-        loaderClass ? env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;")
-                    : nullptr;
-    jobject loader = getSystem ? env->CallStaticObjectMethod(loaderClass, getSystem) : nullptr;
-    if (Jni::clearException(env, "getSystemClassLoader") || !loader) {
-        Log::line("JVM host: no system class loader; host classes are found with FindClass");
-    } else {
-        Jni::setClassLoader(env, loader);
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_vm = vm;
     }
-    if (loader) env->DeleteLocalRef(loader);
-    if (loaderClass) env->DeleteLocalRef(loaderClass);
+    Jni::setJavaVM(vm);
+    useSystemLoader(env);
+    return true;
+}
+
+bool JvmHost::reconnect() {
+    JavaVM* vm = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        vm = g_vm;
+    }
+    if (!vm) return false;
+    Jni::setJavaVM(vm);
+    JNIEnv* env = Jni::env();
+    if (!env) return false;
+    useSystemLoader(env);
     return true;
 }
 

@@ -41,6 +41,10 @@ class AudioPlayer {
     virtual bool isPaused(int id) const = 0;
     // Ids playing now, oldest first.
     virtual std::vector<int> playingIds() const = 0;
+    // Marks a sound as a voice: while any voice plays, the music steps back so that it is
+    // heard (MusicDucker), and comes back once the voices are done. Unknown ids are ignored.
+    virtual void setVoice(int id, bool voice) = 0;
+    virtual bool isVoice(int id) const = 0;
     // Replaces the id's notification; ignored for an unknown id.
     virtual void setFinishCallback(int id, FinishCallback callback) = 0;
 

@@ -28,6 +28,8 @@ class AudioPlayerBase : public AudioPlayer {
     bool isPlaying(int id) const final;
     bool isPaused(int id) const final;
     std::vector<int> playingIds() const final;
+    void setVoice(int id, bool voice) final;
+    bool isVoice(int id) const final;
     void setFinishCallback(int id, FinishCallback callback) final;
     bool preload(const std::string& path) final;
     void uncache(const std::string& path) final;
@@ -47,6 +49,7 @@ class AudioPlayerBase : public AudioPlayer {
         float volume = 1.0f;
         bool music = false;
         bool paused = false;
+        bool voice = false;
         FinishCallback onFinish;
     };
 
@@ -57,6 +60,7 @@ class AudioPlayerBase : public AudioPlayer {
     virtual void pauseSound(const Sound& sound) = 0;
     virtual void resumeSound(const Sound& sound) = 0;
     virtual void volumeChanged(const Sound& sound) = 0;
+    virtual void voiceChanged(const Sound& sound) { (void)sound; }
     virtual bool loadFile(const std::string& file, std::string& error) = 0;
     virtual void unloadFile(const std::string& file) = 0;
     // Every sound is stopped already when these run.

@@ -19,6 +19,8 @@ class NullAudioPlayer : public AudioPlayer {
     bool isPlaying(int) const override { return false; }
     bool isPaused(int) const override { return false; }
     std::vector<int> playingIds() const override { return {}; }
+    void setVoice(int, bool) override {}
+    bool isVoice(int) const override { return false; }
     void setFinishCallback(int, FinishCallback) override {}
     bool preload(const std::string&) override { return false; }
     void uncache(const std::string&) override {}

@@ -14,6 +14,9 @@ class FontMetrics {
     // Distance between baselines.
     static float lineHeight(const std::string& fontFile, float size);
     static std::string systemFont();
+    // Why `file` gives no face, in a few words ("not found", "a folder, not a font file", "not
+    // a font file", "cannot be opened: Too many open files", ...); empty when it opens.
+    static std::string whyNot(const std::string& file);
     static void reset();
 };
 

@@ -5,7 +5,8 @@
 // without one, the measured text. With a box width, lines wrap at spaces to fit it.
 //
 // Shrink to fit: a label given a minimum font size (setShrinkToFit) whose text would overflow its
-// box — a line wider than the box, or more lines than its height holds — is laid out and drawn at
+// box — a line wider than the box, or more lines than its height holds (one line always fits: a
+// line a little taller than the box loses only the font's own gaps) — is laid out and drawn at
 // the largest whole font size, down to that minimum, at which the text fits. The font size asked
 // for stays what fontSize() answers, so a shorter text later comes back at full size. A label
 // without a box, or a box side of 0, sets no limit on that side.
@@ -36,8 +37,8 @@ class Label : public Node {
     float shrinkMinFontSize() const { return shrinkMin_; }
     // The size the text is laid out and drawn at: fontSize(), or less when shrunk to fit.
     float shownFontSize() const { return shownFontSize_; }
-    // The text as laid out is larger than the box (also after shrinking, when even the minimum
-    // does not fit).
+    // The text as laid out does not fit the box: a line wider than it, or more lines than its
+    // height holds (also after shrinking, when even the minimum does not fit).
     bool overflowsBox() const;
     void setDimensions(Size d);
     Size dimensions() const { return dimensions_; }

@@ -104,6 +104,10 @@ class Node : public RefCounted {
     // targets from the start.
     void setFocusTarget(bool on) { focusTarget_ = on; }
     bool isFocusTarget() const { return focusTarget_; }
+    // A target the focus never lands on by itself (a back button, an advertisement, a link out):
+    // only an arrow or Tab from another target reaches it. See FocusManager.
+    void setFocusNeverFirst(bool on) { focusNeverFirst_ = on; }
+    bool isFocusNeverFirst() const { return focusNeverFirst_; }
     // The class name as printed by dump ("Sprite", "SceneMenu"): the dynamic type, no namespace.
     std::string className() const;
 
@@ -183,6 +187,7 @@ class Node : public RefCounted {
     bool cascadeOpacity_ = false, cascadeColor_ = false;
     int tag_ = kNoTag;
     bool focusTarget_ = false;
+    bool focusNeverFirst_ = false;
     std::string name_;
     std::any userObject_;
     Node* parent_ = nullptr;

@@ -13,7 +13,7 @@ class BuildSettings {
   public:
     // Names: content.base, content.key, catalogue.base, page.more, page.exit_marker,
     // page.facebook, page.instagram, page.twitter, page.googleplus, page.sticker, store.prefix,
-    // archive.password, archive.marker, userdata.fallback_key.
+    // mail.address, archive.password, archive.marker, userdata.fallback_key.
     // An unknown name is a programmer error (assert); release builds log one line and give "".
     static std::string get(std::string_view name);
 

@@ -18,6 +18,9 @@ class Leftovers {
     // Removes the files in `dir` (not its subfolders) whose names are `prefix` + the id of a
     // process that has ended. Returns how many were removed.
     static int removeOfEndedProcesses(const std::string& dir, std::string_view prefix);
+    // The same for the temporaries of any target: names "<anything><marker><pid>..." (the
+    // downloads' ".<name>.part-<pid>-<n>" with marker ".part-"), the marker's last place.
+    static int removeMarkedOfEndedProcesses(const std::string& dir, std::string_view marker);
 
     // The process id written after `prefix` in `name`, or 0 when the name is not of that shape.
     static long processOf(std::string_view name, std::string_view prefix);

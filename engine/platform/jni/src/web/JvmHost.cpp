@@ -10,6 +10,10 @@ bool JvmHost::start(const std::string&, const std::vector<std::string>&) {
     return false;
 }
 
+bool JvmHost::reconnect() {
+    return false;
+}
+
 bool JvmHost::running() {
     return false;
 }

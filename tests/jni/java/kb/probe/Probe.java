@@ -61,6 +61,25 @@ public final class Probe {
     public static String boomS() { rec("boomS()"); throw new IllegalStateException("probe says no"); }
     public static boolean boomZ() { rec("boomZ()"); throw new IllegalStateException("probe says no"); }
 
+    // Queued void calls: which thread ran each call, in what order, and a call that holds its
+    // thread until the native side lets it go (or 10 s pass).
+    private static final StringBuilder order = new StringBuilder();
+    private static final java.util.concurrent.CountDownLatch gate = new java.util.concurrent.CountDownLatch(1);
+    private static volatile String held = "";
+    public static synchronized void note(int n) {
+        order.append(n).append(Thread.currentThread().getName().equals("main") ? "m" : "q").append(' ');
+    }
+    public static synchronized String order() { String s = order.toString().trim(); order.setLength(0); return s; }
+    public static void hold() {
+        try {
+            held = gate.await(10, java.util.concurrent.TimeUnit.SECONDS) ? "let go" : "timed out";
+        } catch (InterruptedException e) {
+            held = "interrupted";
+        }
+    }
+    public static void letGo() { gate.countDown(); }
+    public static String held() { return held; }
+
     // Registered from native code by the test.
     public static native int nativeAdd(int a, int b);
     public static int callNativeAdd(int a, int b) { return nativeAdd(a, b); }

@@ -37,8 +37,12 @@ class Driver {
     // Reads the next line (without its break) but never more than kMaxLineLength + 1 bytes of
     // it: a longer line comes back cut there, and parse() refuses it. False at the end of input.
     static bool readLine(std::istream& in, std::string& line);
-    // At most the first bytes of a line, for an error event about it.
+    // At most the first bytes of a line, for an error event about it, in printable characters.
     static std::string excerpt(const std::string& line);
+    // `text` with every byte outside printable ASCII written as \xNN (and a backslash as \\):
+    // what a script line says goes to a terminal and into the event stream, where control bytes
+    // and broken UTF-8 of a bad line would do their own things.
+    static std::string printable(const std::string& text);
 
     explicit Driver(HeadlessBackend& backend);
     // Runs one command; false when it failed (an "error" event was emitted).

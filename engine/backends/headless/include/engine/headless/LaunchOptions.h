@@ -28,6 +28,9 @@ struct LaunchOptions {
     bool javaHost = false;                                      // --java-host (the installed one)
     std::string lang;                                           // --lang CODE
     bool verbose = false;                                       // --verbose
+    // Headless runs play through the desktop's mixer instead of only keeping time (recordings
+    // of the real output with SDL's disk audio driver).
+    bool mixer = false;  // --mixer
     bool help = false;
     bool version = false;  // --version
 

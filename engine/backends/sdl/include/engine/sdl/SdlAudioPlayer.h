@@ -6,6 +6,10 @@
 // The mixer reports a channel that ran out on its audio thread; the
 // report is posted to the main queue, so finish notifications run on the main thread at the
 // start of a frame. Only one of these exists at a time (the mixer's hook has no user data).
+//
+// The mix is summed in float samples and ends in the output stage on the audio thread: the music
+// steps back while a voice plays (MusicDucker, applied as the music's mixer volume on top of the
+// game's own), and the limiter (MixLimiter) keeps the sum of every sound under full scale.
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +23,10 @@ namespace eng {
 
 class SdlAudioPlayer : public AudioPlayerBase {
   public:
+    // What the mixer runs at (every shipped sound is mono at this rate) and its buffer.
+    static constexpr int kMixRate = 22050;
+    static constexpr int kMixFrames = 512;
+
     // The mixer when an audio device opens; otherwise one log line and a player that only keeps
     // time, so the game's sound bookkeeping still works.
     static std::unique_ptr<AudioPlayer> create();
@@ -40,6 +48,7 @@ class SdlAudioPlayer : public AudioPlayerBase {
     void pauseSound(const Sound& sound) override;
     void resumeSound(const Sound& sound) override;
     void volumeChanged(const Sound& sound) override;
+    void voiceChanged(const Sound& sound) override;
     bool loadFile(const std::string& file, std::string& error) override;
     void unloadFile(const std::string& file) override;
     void unloadAll() override;

@@ -80,6 +80,7 @@ class SdlBackend : public Backend {
     PixelMapping shownMapping_;
     bool shownValid_ = false;
     long framesKept_ = 0;
+    bool firstPresentNoted_ = false;
     // The software renderer draws into the window's own pixels, which stay between frames:
     // there a frame redraws and sends only what changed.
     bool inParts_ = false;

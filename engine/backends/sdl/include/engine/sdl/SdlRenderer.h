@@ -74,6 +74,8 @@ class SdlRenderer {
     void drawCommands(const DrawList& list, SDL_Texture* outer, const SDL_Rect& clip);
     const TextCache::Entry* placeText(const TextItem& t, Vec2 (&px)[4]);
     bool reach(const DrawCommand& cmd, SDL_Rect& out);
+    // Two commands that put exactly the same pixels on the screen although they differ.
+    bool samePixels(const DrawCommand& a, const DrawCommand& b) const;
     void applyClip();
     bool visible(const Vec2 (&px)[4]) const;
     void drawTextured(SDL_Texture* tex, const Vec2 (&px)[4], const Vec2 (&uv)[4], int texW, int texH,

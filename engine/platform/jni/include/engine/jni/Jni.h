@@ -1,10 +1,13 @@
 #pragma once
 // Calls from native code into static Java methods of the host.
 //
-// Each call looks its method up afresh by class path ("com/x/Y"), name and JNI signature on
-// the calling thread: the thread is attached to the VM when it is not yet (and detached when
-// it ends), and the class is loaded through the app's class loader, because a thread attached
-// from native code only sees the system classes through FindClass. A failed lookup logs one
+// Each call finds its method by class path ("com/x/Y"), name and JNI signature on the calling
+// thread: the thread is attached to the VM when it is not yet (and detached when it ends), and
+// the class is loaded through the app's class loader, because a thread attached from native
+// code only sees the system classes through FindClass. Classes and method ids are looked up
+// once and kept (global references) until the VM or the loader is replaced, so a call after the
+// first costs no class look-up; prepareClasses loads and initialises classes ahead of their
+// first call, off the frame. A failed lookup logs one
 // line, "JNI lookup failed: <class>.<method> <signature> (<reason>)", and the call answers the
 // soft default (false, 0, 0.0f, empty text). A Java exception thrown by the method is cleared
 // and logged in one line and the default is answered. Every local reference made for a call
@@ -15,10 +18,17 @@
 //
 // Arguments: const char* and std::string(_view) become new Java strings (a null const char*
 // becomes a null string), bool a boolean, int an int, float a float.
+//
+// With queued void calls on (the window game), a call that answers nothing is looked up and its
+// event emitted on the calling thread, then run on the queue's thread (JniCallQueue) with copies
+// of its arguments; a call that answers a value first waits until those to its class have run.
 #include <jni.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <string_view>
+#include <functional>
 #include <type_traits>
 
 #include "engine/base/EventStream.h"
@@ -70,11 +80,37 @@ class Jni {
         return call<std::string>(cls, method, sig, args...);
     }
 
+    // Loads and initialises these classes (slashed paths) and keeps them, so that their first
+    // call does no class loading; quietly skips those that are missing.
+    static void prepareClasses(const char* const* classNames, size_t count);
+
+    // Void calls run in order on a thread of their own (true) or on the caller's (false, the
+    // default). Turning it off runs what was queued first.
+    static void setVoidCallsQueued(bool on);
+    static bool voidCallsQueued();
+    // Returns once every queued void call to that class (every one, for nullptr) has run (a
+    // no-op on the queue's own thread).
+    static void waitForQueuedCalls(const char* className = nullptr);
+    // Runs work on the queue's thread after what was queued before it (false, and nothing run,
+    // when the queue is off): a question for the host whose answer the caller need not wait for.
+    static bool runOnQueue(std::function<void()> work);
+
+    // Starts the VM later, on the queue's thread (turning queued void calls on): `start` runs
+    // once releaseStart() is called (the window calls it once its first frame is on screen) or
+    // as soon as a call that answers a value is made, which then waits for it. Until `start` has
+    // run, void calls wait in the queue behind it, their look-up and event done there. An exit
+    // before then cancels it.
+    static void startLater(std::function<void()> start);
+    static void releaseStart();
+    // True from startLater() until `start` has returned.
+    static bool startPending();
+
     // Registers native methods on a host class (the desktop host, where the game is not a
     // library the VM loaded). False (one log line) when the class is missing.
     static bool registerNatives(const char* className, const JNINativeMethod* methods, int count);
 
-    // Drops the VM pointer and the class loader (tests that run without a host).
+    // Runs the queued calls, drops the kept classes, the VM pointer and the class loader (tests
+    // that run without a host).
     static void reset();
 
   private:
@@ -99,6 +135,41 @@ class Jni {
         v.f = static_cast<jfloat>(f);
         return v;
     }
+    // A queued call's own copy of an argument: text is copied, a null const char* stays null.
+    static std::optional<std::string> owned(const char* s) {
+        return s ? std::optional<std::string>(s) : std::nullopt;
+    }
+    static std::optional<std::string> owned(const std::optional<std::string>& s) { return s; }
+    static std::string owned(std::string_view s) { return std::string(s); }
+    static std::string owned(const std::string& s) { return s; }
+    static bool owned(bool b) { return b; }
+    static int owned(int i) { return i; }
+    static float owned(float f) { return f; }
+    static Json toJson(const std::optional<std::string>& s) { return s ? toJson(*s) : Json(nullptr); }
+    // A void call queued before the VM was there: looked up, reported and run on the queue's
+    // thread.
+    template <typename... O>
+    static void callQueued(const std::string& cls, const std::string& method, const std::string& sig,
+                           const std::tuple<O...>& args) {
+        std::apply([&](const O&... a) { call<void>(cls.c_str(), method.c_str(), sig.c_str(), a...); }, args);
+    }
+    // Waits until a start given to startLater has run, letting it begin now.
+    static void waitForStart();
+    static bool onQueue();
+    static jvalue toJava(JNIEnv* env, const std::optional<std::string>& s, JniLocalRefs& refs) {
+        return s ? toJava(env, std::string_view(*s), refs) : toJava(env, static_cast<const char*>(nullptr), refs);
+    }
+    // Hands a void call to a class to the queue's thread; false when the queue is off.
+    static bool queueVoid(const char* className, std::function<void()> job);
+    // Finds the method again on the queue's thread (kept, so no look-up) and runs it.
+    template <typename... O>
+    static void runQueued(const std::string& cls, const std::string& method, const std::string& sig,
+                          const std::tuple<O...>& args) {
+        JniStaticMethod info;
+        if (!findStaticMethod(info, cls.c_str(), method.c_str(), sig.c_str(), true)) return;
+        std::apply([&](const O&... a) { invokeWith<void>(info, cls.c_str(), method.c_str(), a...); }, args);
+    }
+
     static Json toJson(const char* s) { return s ? Json(JniString::sanitizeUtf8(s)) : Json(nullptr); }
     static Json toJson(std::string_view s) { return Json(JniString::sanitizeUtf8(s)); }
     static Json toJson(const std::string& s) { return Json(JniString::sanitizeUtf8(s)); }
@@ -120,6 +191,16 @@ class Jni {
 
     template <typename R, typename... A>
     static R call(const char* cls, const char* method, const char* sig, const A&... args) {
+        // A value answered now must come after every void call made to its class before it.
+        if constexpr (!std::is_void_v<R>) {
+            if (startPending()) waitForStart();
+            waitForQueuedCalls(cls);
+        } else if (startPending() && !onQueue()) {
+            auto copies = std::make_tuple(owned(args)...);
+            if (queueVoid(cls, [c = std::string(cls), m = std::string(method), s = std::string(sig),
+                                copies = std::move(copies)] { callQueued(c, m, s, copies); }))
+                return;
+        }
         JniStaticMethod info;
         const bool found = findStaticMethod(info, cls, method, sig);
         Json jargs = Json::array();
@@ -131,6 +212,23 @@ class Jni {
             else
                 return R{};
         }
+        if constexpr (std::is_void_v<R>) {
+            if (voidCallsQueued() && !onQueue()) {
+                info.env->DeleteLocalRef(info.classID);
+                info.classID = nullptr;
+                auto copies = std::make_tuple(owned(args)...);
+                if (queueVoid(cls, [c = std::string(cls), m = std::string(method), s = std::string(sig),
+                               copies = std::move(copies)] { runQueued(c, m, s, copies); }))
+                    return;
+                if (!findStaticMethod(info, cls, method, sig, true)) return;
+            }
+        }
+        return invokeWith<R>(info, cls, method, args...);
+    }
+
+    // Converts the arguments and runs a found method; deletes info.classID.
+    template <typename R, typename... A>
+    static R invokeWith(JniStaticMethod& info, const char* cls, const char* method, const A&... args) {
         JniLocalRefs refs(info.env);
         jvalue values[sizeof...(A) + 1] = {};
         size_t i = 0;

@@ -16,6 +16,9 @@ class JvmHost {
     // or when a VM was already created.
     static bool start(const std::string& classpath, const std::vector<std::string>& options = {});
     static bool running();
+    // Hands the VM this process created and its system class loader to Jni again, after a
+    // Jni::reset (a benchmark that resets every static between its runs). False without a VM.
+    static bool reconnect();
 
     // Everything the VM printed through its output hook since the last clear (its -Xcheck:jni
     // warnings among it). The text also goes to stderr.
