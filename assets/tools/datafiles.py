@@ -153,9 +153,16 @@ def build(out_dir, work_dir, password_piece_file, marker_file):
     # -X: no extra attributes (owner ids, extended times), -D would drop folder entries, which
     # the unpacker creates as folders, so they stay; the password never reaches the log.
     # zip writes the files' times as local time: in UTC the fixed times above are the same
-    # bytes in every time zone.
-    subprocess.run(["zip", "-q", "-X", "-r", "-9", "-P", (piece + second).decode("ascii"),
-                    plain_zip, TOP], cwd=stage, check=True, env=dict(os.environ, TZ="UTC"))
+    # bytes in every time zone. The entries are named in sorted order on its standard input
+    # rather than found by -r, which takes them in the order the file system lists them.
+    names = []
+    for dirpath, dirnames, filenames in os.walk(os.path.join(stage, TOP)):
+        rel = os.path.relpath(dirpath, stage)
+        names.append(rel + "/")
+        names += [os.path.join(rel, f) for f in filenames]
+    subprocess.run(["zip", "-q", "-X", "-9", "-P", (piece + second).decode("ascii"), plain_zip, "-@"],
+                   cwd=stage, check=True, env=dict(os.environ, TZ="UTC"),
+                   input="\n".join(sorted(names)) + "\n", text=True)
     with open(plain_zip, "rb") as f:
         zip_bytes = fixed_encryption_headers(f.read(), piece + second)
     disguised, _ = disguise(zip_bytes, marker)

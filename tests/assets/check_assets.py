@@ -686,13 +686,25 @@ class Reproducible(unittest.TestCase):
                         os.environ.pop("TZ", None)
                     else:
                         os.environ["TZ"] = saved
-                made.append({k: open(v, "rb").read() for k, v in files.items()})
+                made.append({})
+                for k, v in files.items():
+                    with open(v, "rb") as f:
+                        made[-1][k] = f.read()
         self.assertEqual(sorted(made[0]), sorted(made[1]))
         for name in made[0]:
             self.assertEqual(made[0][name], made[1][name], name + " differs between two builds")
         with open(tree("internal/data/nuvik.app"), "rb") as f:
             self.assertEqual(len(f.read()), len(made[0]["internal/data/nuvik.app"]),
                              "the archive keeps the size of the built tree's")
+
+    def test_the_archive_lists_its_entries_in_name_order(self):
+        """Not in the order one file system happens to list a folder: another builder's would
+        give another archive."""
+        with open(tree("internal/data/nuvik.app"), "rb") as f:
+            disguised = f.read()
+        p = disguised.find(ARGS.marker.encode())
+        names = zipfile.ZipFile(io.BytesIO(disguised[:p] + disguised[p + 6:])).namelist()
+        self.assertEqual(names, sorted(names))
 
     def test_two_drawings_of_the_scalable_icon_are_identical(self):
         """The SVG icon, drawn twice by processes whose memory lies elsewhere (another

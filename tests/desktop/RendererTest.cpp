@@ -510,6 +510,11 @@ TEST_F(Renderer, ChangedPartsDrawnAloneMatchTheWholeFrame) {
                 for (size_t j = i + 1; j < parts.size(); ++j)
                     EXPECT_FALSE(SDL_HasIntersection(&parts[i], &parts[j]));
             inParts.drawParts(c.after, m, parts);
+            // Under the opaque backdrop no black goes first; in the bars beside it, it does.
+            const auto inBars = std::count_if(parts.begin(), parts.end(), [&](const SDL_Rect& r) {
+                return r.x < m.viewport.origin.x || r.x + r.w > m.viewport.origin.x + m.viewport.size.width;
+            });
+            EXPECT_EQ(inParts.renderer().stats().cleared, int(inBars));
             whole.draw(c.after, m);
             int differ = 0;
             for (int y = 0; y < m.height; ++y)

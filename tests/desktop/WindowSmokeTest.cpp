@@ -308,6 +308,46 @@ Color4B onScreen(SDL_Window* window, int x, int y) {
     return {uint8_t((p >> 16) & 0xff), uint8_t((p >> 8) & 0xff), uint8_t(p & 0xff), 255};
 }
 
+// An idle window whose only change is a picture swapped for another of the same size that took
+// the freed one's address: the draw list compares equal to the one shown, yet the new picture
+// is drawn (once) and reaches the screen.
+TEST_F(WindowStill, APictureSwappedForAnotherAtTheSameAddressIsDrawnAgain) {
+    CountingApp app;
+    ASSERT_NO_FATAL_FAILURE(openBlueWithRedSquare());
+    auto solid = [](Color4B c) {
+        std::vector<uint8_t> px(size_t(64) * 64 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = c.r;
+            px[i + 1] = c.g;
+            px[i + 2] = c.b;
+            px[i + 3] = c.a;
+        }
+        return Texture::fromPixels(64, 64, std::move(px), "");
+    };
+    Sprite* picture = Sprite::createWithTexture(solid(kGreen));
+    picture->setPosition(600, 400);
+    scene->addChild(picture);
+    Director::runFirstScene(scene);
+    ASSERT_NO_FATAL_FAILURE(untilKeptInRow(4));
+    auto screen = [&](float x, float y) {
+        const Vec2 p = View::designToWindow({x, y});
+        return onScreen(sdl->window(), int(p.x), int(p.y));
+    };
+    ASSERT_EQ(screen(600, 400), kGreen);
+
+    const void* was = picture->texture();
+    picture->setTexture(nullptr);  // its last reference: the green picture is freed
+    Texture* black = solid(kBlack);
+    if (static_cast<const void*>(black) != was) GTEST_SKIP() << "the new picture did not take the freed address";
+    picture->setTexture(black);
+    const long before = sdl->framesKept();
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    ASSERT_TRUE(sdl->step(1.0 / 60));
+    EXPECT_EQ(sdl->framesKept(), before + 1);  // drawn once, then kept
+    EXPECT_EQ(screen(600, 400), kBlack);
+    Director::setBackend(nullptr);
+}
+
 // With the software renderer a frame that changes one square draws and sends that part only:
 // the X server shows the square's new place and the backdrop at its old one, while a pixel
 // scribbled into the window's memory far from it is not sent.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the Debian packages the way a maintainer does: the tracked files of the tree copied
 into a clean folder of their own (no build folder, no local leftovers), then
-`dpkg-buildpackage -us -uc -b` there. The packages land in OUT, with SHA256SUMS of them.
+`dpkg-buildpackage -us -uc` there: the source package (which lintian checks too) and the binary
+packages, as `-b` alone builds them. The packages land in OUT, with SHA256SUMS of the .deb files.
 
     debs.py --source TREE --out OUT [--jobs N]
 """
@@ -47,7 +48,7 @@ def build(source, out, jobs, log):
     env = dict(os.environ)
     env["DEB_BUILD_OPTIONS"] = "parallel=%d" % jobs
     with open(log, "w") as f:
-        r = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b"], cwd=src, stdout=f, stderr=subprocess.STDOUT,
+        r = subprocess.run(["dpkg-buildpackage", "-us", "-uc"], cwd=src, stdout=f, stderr=subprocess.STDOUT,
                            env=env)
     if r.returncode != 0:
         with open(log) as f:

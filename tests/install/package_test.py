@@ -98,6 +98,11 @@ def check_lintian(debs):
     changes = glob.glob(os.path.join(debs, "*.changes"))
     if not check(len(changes) == 1, "one .changes in %s" % debs):
         return
+    # The upload: the source package and every binary package.
+    with open(changes[0]) as f:
+        listed = f.read()
+    for part in (".dsc", ".tar.xz", "_all.deb", "-dbgsym_"):
+        check(part in listed, "the .changes lists no %s" % part)
     r = run(["lintian", "-i", "--pedantic", "--profile", "debian", changes[0]])
     tags = [l for l in r.stdout.splitlines() if re.match(r"^[EWIPX]: ", l)]
     # Every pedantic tag is overridden with its reason (debian/*.lintian-overrides); none is left.

@@ -175,6 +175,29 @@ TEST_F(MoreDesktopTest, NoAnswerWithinTheTimeLimitRaisesTheFailureAndTheAlert) {
     expectFailedPageAndLeave(more);
 }
 
+// A limit set while a load runs counts from that load's start, not from when it was set: a load
+// that has already run longer than the new limit fails at once. Its answer is let through a
+// moment later; a limit counted from its setting would still be running then and the page load.
+TEST_F(MoreDesktopTest, ALimitSetDuringALoadCountsFromTheLoadsStart) {
+    server.route("/more/", {"<html><body>late</body></html>"});
+    server.holdAnswers("/more/");
+    SceneMore* more = startMore(server.url("/more/"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return server.count("/more/") == 1; })) << "the request never went out";
+    // The load has been running for more than a second when the limit of half a second is set.
+    const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
+    pumpUntil([&] { return std::chrono::steady_clock::now() > later; });
+    EXPECT_EQ(countOf(webviewOps(), "fail"), 0);
+    more->pageView->setLoadTimeLimit(0.5);
+    const auto moment = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    pumpUntil([&] { return countOf(webviewOps(), "fail") > 0 || std::chrono::steady_clock::now() > moment; });
+    server.releaseAnswers();
+    ASSERT_TRUE(pumpUntil([&] { return more->pageLoaded || countOf(webviewOps(), "fail") > 0; }));
+    EXPECT_EQ(countOf(webviewOps(), "fail"), 1);
+    EXPECT_FALSE(more->pageLoaded) << "the limit ran from its setting";
+    expectFailedPageAndLeave(more);
+}
+
 // A page that has loaded is not a failure when a time limit passes afterwards.
 TEST_F(MoreDesktopTest, ALoadedPageOutlivesTheTimeLimit) {
     server.route("/more/", {"<html><body>catalogue</body></html>"});

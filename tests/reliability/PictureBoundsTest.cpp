@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AddressLimit.h"
 #include "HugePng.h"
 #include "PromoServiceTest.h"
 #include "engine/core/AutoreleasePool.h"
@@ -122,14 +123,6 @@ TEST_F(PictureBoundsTest, DecodedPicturesStayWithinTheTextureBudget) {
     EXPECT_NE(eng::Texture::loadPng(picture(256, 256)), nullptr) << "freed bytes can be used again";
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KB_NO_ADDRESS_LIMIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KB_NO_ADDRESS_LIMIT 1
-#endif
-#endif
-
 // The address space of a child is cut to a little more than it uses, so that the pixels of a
 // picture within every limit cannot be had: the load fails, the child goes on.
 TEST_F(PictureBoundsTest, AnAllocationFailureIsAFailedLoad) {
@@ -140,11 +133,7 @@ TEST_F(PictureBoundsTest, AnAllocationFailureIsAFailedLoad) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t now = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
-        const rlimit cap{now + (16 << 20), now + (16 << 20)};
-        ::setrlimit(RLIMIT_AS, &cap);
+        capAddressSpace(16 << 20);
         // Whatever happens, the child ends here and never runs the rest of the suite.
         try {
             const int64_t before = eng::TextureBudget::inUse();
@@ -195,11 +184,7 @@ TEST_F(PictureBoundsTest, PictureFilesAreSizedBeforeTheyAreRead) {
         ASSERT_GE(child, 0);
         if (child == 0) {
 #ifndef KB_NO_ADDRESS_LIMIT
-            long pages = 0;
-            std::ifstream("/proc/self/statm") >> pages;
-            const rlim_t now = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
-            const rlimit cap{now + (64 << 20), now + (64 << 20)};
-            ::setrlimit(RLIMIT_AS, &cap);
+            capAddressSpace(64 << 20);
 #endif
             try {
                 eng::Log::clear();

@@ -1,10 +1,16 @@
 // Entries read whole from an archive in memory: byte-exact against what Info-ZIP wrote, and
 // declined (left to the zip reader) whenever they would not read back exactly.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <functional>
 #include <random>
 
+#include "AddressLimit.h"
 #include "ServicesFixture.h"
 #include "ZipFixture.h"
 #include "services/EntryWriter.h"
@@ -117,6 +123,45 @@ TEST_F(WholeEntryReaderTest, DeclinesWhatWouldNotReadBackAndStaysUsable) {
         EXPECT_TRUE(reader.read(good, text, "pw-9", out));
         EXPECT_EQ(out, files[0].second);
     }
+}
+
+// An entry whose directory record declares nearly 4 GiB (0xFFFFFFFE, one short of the marker of a
+// 64-bit record) is declined before room for it is asked for: in a child whose address space is
+// cut to 64 MiB over its use, reading it must come back false, not throw, for both methods.
+TEST_F(WholeEntryReaderTest, AnEntryDeclaringNearlyFourGibibytesIsDeclinedUpFront) {
+#ifdef KB_NO_ADDRESS_LIMIT
+    GTEST_SKIP() << "the sanitizers reserve address space a limit would take away";
+#else
+    makeSources();
+    for (const bool store : {true, false}) {
+        SCOPED_TRACE(store ? "stored" : "deflated");
+        const std::string archive = zipped("", store);
+        const auto entries = ZipDirectory::read(archive);
+        ASSERT_TRUE(entries);
+        size_t textIndex = 0;
+        while (textIndex < entries->size() && entryName(archive, (*entries)[textIndex]) != "d/text.txt")
+            ++textIndex;
+        ASSERT_LT(textIndex, entries->size());
+        ZipDirectory::Entry e = (*entries)[textIndex];
+        e.size = 0xFFFFFFFEu;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            capAddressSpace(64 << 20);
+            try {
+                WholeEntryReader reader;
+                std::string out;
+                ::_exit(reader.read(archive, e, "", out) ? 3 : 0);
+            } catch (...) {
+                ::_exit(4);  // the room was asked for
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: read; 4: threw";
+    }
+#endif
 }
 
 TEST_F(WholeEntryReaderTest, BatchesAreWrittenInOrderAndAFailedFileIsNamed) {

@@ -14,6 +14,11 @@ namespace {
 // A tenth of a pixel: below it two corners are on the same row or column.
 constexpr float kEps = 0.1f;
 
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h && outer.w > 0 && outer.h > 0;
+}
+
 // An upright rectangle of pixel corners (no turn, no skew), as the software path places it: on
 // whole pixels. False for any other shape.
 bool wholePixelRect(const Vec2 (&p)[4], SDL_Rect& dst) {
@@ -306,6 +311,18 @@ bool SdlRenderer::reach(const DrawCommand& cmd, SDL_Rect& out) {
     return true;
 }
 
+SDL_Rect SdlRenderer::opaqueCover(const DrawList& list) const {
+    if (!scaled_ || list.commands().empty()) return {0, 0, 0, 0};
+    const auto* q = std::get_if<TexturedQuad>(&list.commands().front());
+    if (!q || q->color.a != 255 || q->blend != BlendMode::Normal) return {0, 0, 0, 0};
+    auto it = uploads_.find(q->texture);
+    if (it == uploads_.end() || !it->second || !opaque_.count(it->second)) return {0, 0, 0, 0};
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = m_.toPixel(q->corners[i]);
+    SDL_Rect r;
+    return wholePixelRect(p, r) && r.w > 0 && r.h > 0 ? r : SDL_Rect{0, 0, 0, 0};
+}
+
 bool SdlRenderer::samePixels(const DrawCommand& a, const DrawCommand& b) const {
     // A picture that moved or grew by less than what its whole-pixel placement shows draws the
     // same pixels (the drifting title, a breathing button between two sizes): nothing to redraw.
@@ -398,12 +415,17 @@ void SdlRenderer::drawParts(const DrawList& list, const PixelMapping& mapping,
     stats_ = Stats();
     SDL_Texture* outer = SDL_GetRenderTarget(r_);
     const SDL_Rect viewport = viewportRect();
+    const SDL_Rect cover = intersect(opaqueCover(list), viewport);
     for (const SDL_Rect& part : parts) {
-        // Black first, as a whole frame starts: the letterbox and what nothing covers.
         SDL_RenderSetClipRect(r_, &part);
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-        SDL_RenderFillRect(r_, &part);
+        // Black first, as a whole frame starts: the letterbox and what nothing covers; not under
+        // an opaque backdrop that covers the whole part anyway.
+        if (!contains(cover, part)) {
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+            SDL_RenderFillRect(r_, &part);
+            ++stats_.cleared;
+        }
         drawCommands(list, outer, intersect(viewport, part));
     }
     SDL_SetRenderTarget(r_, outer);

@@ -24,6 +24,7 @@ class SdlRenderer {
   public:
     struct Stats {
         int copies = 0, rotated = 0, geometry = 0, fills = 0, texts = 0, skipped = 0, targets = 0;
+        int cleared = 0;  // changed parts filled black before their commands
     };
 
     explicit SdlRenderer(SDL_Renderer* renderer);  // not owned
@@ -74,6 +75,9 @@ class SdlRenderer {
     void drawCommands(const DrawList& list, SDL_Texture* outer, const SDL_Rect& clip);
     const TextCache::Entry* placeText(const TextItem& t, Vec2 (&px)[4]);
     bool reach(const DrawCommand& cmd, SDL_Rect& out);
+    // The pixels the list's first command covers with an opaque picture copied whole (a
+    // backdrop), where no black needs to go first; empty when it is anything else.
+    SDL_Rect opaqueCover(const DrawList& list) const;
     // Two commands that put exactly the same pixels on the screen although they differ.
     bool samePixels(const DrawCommand& a, const DrawCommand& b) const;
     void applyClip();
