@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PromoHarness.h"
+#include "ServicePages.h"
 #include "TestPng.h"
 #include "advertising/NuvikCrossAdsSide.h"
 #include "app/GlobalVar.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         PromoHarness h("screens_menu");
         language();
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
+        servicepages::configureAll();  // the maker's deployment: the side panel's tab is there
         icons(h);
         h.start<SceneMenu>(&SceneMenu::scene);
         h.run(3.0);
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
         PromoHarness h("screens_dialog");
         language();
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
+        servicepages::configureAll();  // the maker's deployment: the side panel's tab is there
         icons(h);
         h.putPicture(exitUnit(), eng::Files::readByteString(english ? "gfx/en/TitleKipraBendera.png"
                                                                     : "gfx/TitleKipraBendera.png"));
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
         PromoHarness h("screens_full");
         language();
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
+        servicepages::configureAll();  // the maker's deployment: the side panel's tab is there
         h.putPicture(exitUnit(), eng::Files::readByteString("gfx/BackdropPilihPermainan.png"));
         h.start<SceneMenu>(&SceneMenu::scene);
         h.run(2.0);

@@ -92,9 +92,25 @@ def scene_is(d, name, tries=30):
     raise RuntimeError("expected %s, saw %s" % (name, d.dump().scene))
 
 
-def learning(k, failures):
+class NoProbe:
+    """What a round may look at on the way (tests/e2e/safe_rounds_bot.py): each scene as it opens
+    (before anything is pressed on it), each question as it opens, the moment after a right answer."""
+
+    def opened(self, scene):
+        pass
+
+    def question(self, screen, text, answered):
+        pass
+
+    def answered_right(self):
+        pass
+
+
+def learning(k, failures, probe=NoProbe()):
     d = k.d
+    probe.opened("SceneMenu")
     k.open("gfx/ButtonBelajar1.png", "the learn button", "ScenePilihBenua", 2)
+    probe.opened("ScenePilihBenua")
     k.press(has_picture("gfx/ButtonBenuaAustralia1.png"), "Australia")
     d.wait(1.5)
     region = has_picture("gfx/ButtonAustralia2.png")
@@ -102,6 +118,7 @@ def learning(k, failures):
     k.key("space")
     d.wait(3)
     scene_is(d, "SceneBelajar")
+    probe.opened("SceneBelajar")
     heard = []
     flag = quiz_bot.FLAG
     pressed = k.press(lambda n: bool(flag.match(n.get("picture", ""))) and n["opacity"] == 255, "the flag")
@@ -123,10 +140,12 @@ def learning(k, failures):
     scene_is(d, "SceneMenu")
 
 
-def quiz(k, failures, names):
+def quiz(k, failures, names, probe=NoProbe()):
     d = k.d
     k.open("gfx/ButtonBermain1.png", "the play button", "ScenePilihPermainan", 2)
-    k.open("gfx/ButtonTebakCepat1.png", "the quiz", "SceneTebakCepat", 1.5)
+    k.open("gfx/ButtonTebakCepat1.png", "the quiz", "SceneTebakCepat", 0.2)
+    probe.opened("SceneTebakCepat")
+    d.wait(1.3)
     k.reach(lambda n: n.get("picture") == "gfx/Ekspresi1.png" and abs(n["sx"] - 1) < 1e-3, "the start face")
     k.key("enter")
     d.wait(1.0)
@@ -141,6 +160,7 @@ def quiz(k, failures, names):
             d.wait(0.25)
             continue
         text, choices, mine = open_question
+        probe.question(screen, text, right)
         if len(mine) != 1:
             failures.append("question '%s': %d flags of that name" % (text, len(mine)))
             break
@@ -150,21 +170,31 @@ def quiz(k, failures, names):
         if any(e.get("ev") == "sound" and e.get("path", "").endswith("star.ogg") for e in events):
             score += 10
             right += 1
-        d.wait(1.9)
+            probe.answered_right()
+            d.wait(1.9 - 0.3)
+        else:
+            d.wait(1.9)
+        if d.dump().scene not in ("SceneTebakCepat", "SceneResult"):
+            failures.append("the quiz was left for %s after %d right answers" % (d.dump().scene, right))
+            return right, score
     scene_is(d, "SceneResult")
     shown = kbdriver.result_texts(d)
     if not shown or shown[0] != str(score):
         failures.append("quiz result shows %s, the bot counted %d" % (shown, score))
     if right < 8:
         failures.append("only %d right answers by keys in a minute" % right)
+    probe.opened("SceneResult")
     k.open("gfx/ButtonHome1.png", "the home button", "SceneMenu", 2)
     return right, score
 
 
-def memory(k, failures):
+def memory(k, failures, probe=NoProbe()):
     d = k.d
     k.open("gfx/ButtonBermain1.png", "the play button", "ScenePilihPermainan", 2)
-    k.open("gfx/ButtonTebakGambar1.png", "the memory game", "SceneGameTebakGambar", 1.5)
+    probe.opened("ScenePilihPermainan")
+    k.open("gfx/ButtonTebakGambar1.png", "the memory game", "SceneGameTebakGambar", 0.2)
+    probe.opened("SceneGameTebakGambar")
+    d.wait(1.3)
     k.press(lambda n: n.get("picture") == "gfx/Ekspresi1.png", "the start face")
     d.wait(0.6)
     sizes = []
@@ -182,6 +212,9 @@ def memory(k, failures):
             k.press(lambda n, b=b: n["tag"] == b and n.get("picture") == "gfx/KartuTertutup.png", "card %d" % b,
                     key="space")
             d.wait(1.4)
+            if d.dump().scene not in ("SceneGameTebakGambar", "SceneResult"):
+                failures.append("the memory game was left for %s on board %d" % (d.dump().scene, number))
+                return sizes
     d.wait(1.0)
     scene_is(d, "SceneResult")
     labels = kbdriver.result_texts(d)
@@ -189,6 +222,7 @@ def memory(k, failures):
         failures.append("memory result shows %s, expected 250" % labels)
     if sizes != [4, 6, 8, 12, 20]:
         failures.append("boards of %s cards" % sizes)
+    probe.opened("SceneResult")
     return sizes
 
 

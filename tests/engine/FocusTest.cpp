@@ -394,7 +394,10 @@ TEST_F(FocusTest, AFocusedNodeThatLeavesHandsTheFocusToTheNearestTarget) {
     EXPECT_EQ(focusedName(scene), "new");
 }
 
-TEST_F(FocusTest, TheRingIsDrawnAboveEverythingAroundTheTargetAndFollowsIt) {
+// The ring is drawn right after its target: above the target, under whatever the scene draws
+// over it (the grid's name pop-up over a flag), around the target, following it, and never cut
+// off by the screen's edge.
+TEST_F(FocusTest, TheRingIsDrawnOverItsTargetUnderWhatCoversItAndInsideTheScreen) {
     Layer* layer = Layer::create();
     scene->addChild(layer);
     Node* t = target(layer, {"t", 400, 300, 160, 100});
@@ -405,25 +408,28 @@ TEST_F(FocusTest, TheRingIsDrawnAboveEverythingAroundTheTargetAndFollowsIt) {
     EXPECT_EQ(Director::drawList().count<SolidQuad>(), 0u);
     press(kKeyTab);
 
-    auto ringBounds = [] {
+    auto ringBounds = [cover] {
         const auto& cmds = Director::drawList().commands();
         Rect r;
-        bool any = false, afterLast = true;
+        bool any = false;
         float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-        bool seenRing = false;
-        for (const auto& c : cmds) {
-            if (const auto* q = std::get_if<SolidQuad>(&c)) {
-                seenRing = any = true;
+        size_t last = 0;
+        for (size_t i = 0; i < cmds.size(); ++i) {
+            if (const auto* q = std::get_if<SolidQuad>(&cmds[i])) {
+                any = true;
+                last = i;
                 for (const Vec2& p : q->corners) {
                     minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
                     minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
                 }
-            } else if (seenRing) {
-                afterLast = false;  // something of the scene drawn over the ring
             }
         }
         EXPECT_TRUE(any);
-        EXPECT_TRUE(afterLast);
+        // The cover, drawn over the target, comes after the ring: it covers the ring too.
+        bool coverAfter = false;
+        for (size_t i = last + 1; i < cmds.size(); ++i)
+            if (const auto* q = std::get_if<TexturedQuad>(&cmds[i])) coverAfter |= q->node == cover;
+        EXPECT_TRUE(coverAfter);
         r = Rect(minX, minY, maxX - minX, maxY - minY);
         return r;
     };
@@ -437,6 +443,18 @@ TEST_F(FocusTest, TheRingIsDrawnAboveEverythingAroundTheTargetAndFollowsIt) {
     t->setPosition(700, 500);
     frames(1);
     EXPECT_TRUE(encloses(ringBounds(), t->worldBoundingBox()));
+
+    // At the screen's edges (Back at the top left, Next at the right) the ring comes in over the
+    // target's margin rather than leaving the screen.
+    for (const Vec2 at : {Vec2(70, 700), Vec2(962, 430), Vec2(512, 20)}) {
+        t->setPosition(at);
+        frames(1);
+        const Rect ring = ringBounds();
+        EXPECT_GE(ring.minX(), -0.01f) << at.x;
+        EXPECT_GE(ring.minY(), -0.01f) << at.y;
+        EXPECT_LE(ring.maxX(), 1024.01f) << at.x;
+        EXPECT_LE(ring.maxY(), 768.01f) << at.y;
+    }
 
     // It breathes: the gap goes from its least to its most and back within one period.
     EXPECT_FLOAT_EQ(FocusRing::gapAt(0), FocusRing::kGapMin);
@@ -496,9 +514,24 @@ TEST_F(FocusTest, TheFirstFocusIsTheScenesOwnAndNeverANeverFirstNode) {
         press(kKeyRight);
         EXPECT_EQ(focusedName(scene), c.expected) << c.what;
         press(kKeyEnter);  // a second key never reaches a never-first node either
-        if (std::string(c.expected) == "(none)") EXPECT_EQ(focusedName(scene), "(none)") << c.what;
+        if (std::string(c.expected) == "(none)") {
+            EXPECT_EQ(focusedName(scene), "(none)") << c.what;
+        }
         TearDown();
     }
+
+    // The scene's first still growing in (scale 0): the key waits for it instead of showing the
+    // focus on another target.
+    SetUp();
+    std::vector<Node*> g = layout({{"learn", 500, 150, 100, 100}, {"play", 800, 150, 100, 100}});
+    g[0]->setScale(0);
+    scene->focus().setFirst([&g] { return g[0]; });
+    press(kKeyRight);
+    EXPECT_EQ(focusedName(scene), "(none)");
+    g[0]->setScale(1);
+    press(kKeyRight);
+    EXPECT_EQ(focusedName(scene), "learn");
+    TearDown();
 
     // A focused node that leaves: the nearest is Back, but Back never takes the focus so.
     SetUp();

@@ -310,7 +310,8 @@ test("a catalogue service on 127.0.0.1 fills the menu's side panel", async (t) =
 
 test("the more-apps page shows in an iframe over the canvas and its exit link removes it", async (t) => {
   const more = createServer((req, res) => {
-    res.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+    // The game asks for the page before it frames it; the answer must be readable (CORS).
+    res.writeHead(200, { "Content-Type": "text/html; charset=utf-8", "Access-Control-Allow-Origin": "*" });
     res.end('<!doctype html><body style="margin:0;background:#00ff00">more</body>');
   });
   await new Promise((ok) => more.listen(0, "127.0.0.1", ok));
@@ -389,6 +390,98 @@ test("a full storage quota keeps the values in memory with one log line", async 
   const lines = (await events(page)).filter((e) => e.ev === "log" && /refused to store/.test(e.text));
   expect(lines.length === 1, `${lines.length} log lines about the refused storage, not one`);
   expect((await page.evaluate(() => window.kbFrames)) > frames, "the game stopped");
+});
+
+// --- ways out: none without an address, the browser's back, the farewell, a page that fails ---
+
+test("with no service configured the menu offers no way out: no sticker, no side panel", async (t) => {
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server());
+  await startToMenu(page);
+  if (process.env.KB_WEB_SCREENS) {
+    await page.screenshot({ path: join(process.env.KB_WEB_SCREENS, "web-menu-no-services.png") });
+  }
+  // Where the sticker button and the side panel's tab stand in a configured build.
+  await clickDesign(page, 960, 705);
+  await clickDesign(page, 60, 700);
+  await waitFrames(page, 60);
+  const seen = await events(page);
+  expect(!seen.some((e) => e.ev === "url"), "an address was opened");
+  expect(!seen.some((e) => e.ev === "scene" && e.name === "SceneMore"), "the more-apps page opened");
+});
+
+test("the browser's back is the game's back key, and after the farewell the page offers the game again", async (t) => {
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server());
+  await startToMenu(page);
+  const address = page.url();
+  // The exit panel dims the menu around it: the ground at the bottom-left corner darkens.
+  const [ground] = await screenshotPixels(page, [[20, 740]]);
+  await page.goBack({ waitUntil: "commit", timeout: 5000 }).catch(() => null);
+  await waitFrames(page, 150);
+  expect(page.url() === address, `back left the game for ${page.url()}`);
+  const [dimmed] = await screenshotPixels(page, [[20, 740]]);
+  expect(dimmed[1] < ground[1] - 60, `back did not open the exit panel (ground ${ground}, now ${dimmed})`);
+  // The panel's "later" button leaves through the farewell; the page then offers the game again.
+  await clickDesign(page, 399, 250);
+  await waitForEvent(page, (e) => e.ev === "scene" && e.name === "SceneBye", "the farewell");
+  await page.waitForSelector("#retry", { visible: true, timeout: kLimitMs });
+  const label = await page.$eval("#retry", (b) => b.textContent);
+  expect(/Main lagi/.test(label), `the farewell's button reads "${label}"`);
+  await page.click("#retry");
+  await page.waitForSelector("#play", { visible: true, timeout: kLimitMs });
+  await page.click("#play");
+  await waitForEvent(page, (e) => e.ev === "scene" && e.name === "SceneMenu", "the menu again");
+});
+
+test("a more-apps page that cannot be shown is a failed load: loader and alert, never the browser's error page", async (t) => {
+  const cors = { "Access-Control-Allow-Origin": "*", "Access-Control-Expose-Headers": "X-Frame-Options" };
+  const pages = createServer((req, res) => {
+    if (req.url.startsWith("/framed-never/")) {
+      res.writeHead(200, { "Content-Type": "text/html", "X-Frame-Options": "DENY", ...cors });
+      res.end("<!doctype html><body>not in a frame</body>");
+    } else if (req.url.startsWith("/missing/")) {
+      res.writeHead(404, { "Content-Type": "text/html", ...cors });
+      res.end("<!doctype html><body>missing</body>");
+    } else {
+      res.writeHead(200, { "Content-Type": "text/html", ...cors });
+      res.end('<!doctype html><body style="margin:0;background:#00ff00">more</body>');
+    }
+  });
+  await new Promise((ok) => pages.listen(0, "127.0.0.1", ok));
+  t.onEnd(() => pages.close());
+  const base = `http://127.0.0.1:${pages.address().port}`;
+  const cases = [
+    { what: "a refused connection", address: "http://127.0.0.1:9/more/", fails: true },
+    { what: "a page that refuses frames", address: `${base}/framed-never/`, fails: true },
+    { what: "an error status", address: `${base}/missing/`, fails: true },
+    { what: "a page that loads", address: `${base}/more/`, fails: false },
+  ];
+  const browser = await t.launch();
+  for (const c of cases) {
+    const page = await openGame(browser, await t.server(), `?arg=--set&arg=page.more=${encodeURIComponent(c.address)}`);
+    await startToMenu(page);
+    await page.mouse.click(60, 70);
+    await waitForEvent(page, (e) => e.ev === "scene" && e.name === "SceneMore", "the more-apps scene");
+    const outcome = await waitForEvent(page, (e) => e.ev === "webview" && (e.op === "finish" || e.op === "fail"), `${c.what}: an outcome`);
+    expect((outcome.op === "fail") === c.fails, `${c.what}: ${outcome.op}`);
+    await waitFrames(page, 30);
+    const alerts = (await events(page)).filter((e) => e.ev === "alert");
+    expect(alerts.length === (c.fails ? 1 : 0), `${c.what}: ${alerts.length} alerts`);
+    const shown = await page.$eval("iframe.kb-webview", (f) => f.style.display).catch(() => "none");
+    expect((shown === "block") === !c.fails, `${c.what}: the frame is ${shown}`);
+    if (c.fails && process.env.KB_WEB_SCREENS && c.what === "a refused connection") {
+      await page.screenshot({ path: join(process.env.KB_WEB_SCREENS, "web-more-failed-alert.png") });
+    }
+    if (c.fails) {
+      // The alert goes with Escape; the back key then leaves for the menu.
+      await page.keyboard.press("Escape");
+      await waitFrames(page, 10);
+      await page.keyboard.press("Escape");
+      await waitForEvent(page, (e) => e.ev === "scene" && e.name === "SceneMenu" && e.t > outcome.t, `${c.what}: back to the menu`);
+    }
+    await page.close();
+  }
 });
 
 async function main() {

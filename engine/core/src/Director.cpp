@@ -383,8 +383,11 @@ void Director::buildDrawList(DrawList& out) {
         drawTransition(*s.transition, out);
     } else if (Scene* scene = runningScene()) {
         scene->focus().update();
+        // The ring right after the focused node: above it, under whatever the scene draws above it.
+        if (const Node* focused = scene->focus().focused())
+            Node::setDrawnAfter(focused, [scene](DrawList& l) { scene->focus().drawRing(l, Clock::now()); });
         visitScene(scene, out);
-        scene->focus().drawRing(out, Clock::now());  // above everything the scene draws
+        Node::setDrawnAfter(nullptr, nullptr);
     }
     AlertOverlay::draw(out, Clock::now());  // above the scene, its ring and any transition
 }

@@ -163,6 +163,9 @@ Node* FocusManager::startingPoint(const std::vector<Node*>& order) const {
     if (first_) {
         Node* f = first_();
         if (isTarget(f) && !f->isFocusNeverFirst()) return f;
+        // Still on its way in (growing from scale 0, fading in): the key waits for it rather
+        // than showing the focus on something the child did not come for.
+        if (f && inScene(f) && f->isVisibleInTree() && !f->isFocusNeverFirst()) return nullptr;
     }
     return allowed.front();
 }
@@ -215,7 +218,19 @@ void FocusManager::drawRing(DrawList& list, double time) const {
     Node* n = focused();
     if (!n) return;
     lastCentre_ = centreOf(n);  // a target that moves takes the memory of the focus along
-    FocusRing::append(list, n->worldBoundingBox(), time);
+    // The whole ring stays on screen: around a button at an edge (Back, Next, the side tab) it
+    // comes in over the button's own margin rather than being cut off.
+    const float reach = FocusRing::kGapMax + FocusRing::kBand + 2 * FocusRing::kEdge;
+    const Vec2 o = View::visibleOrigin();
+    const Size v = View::visibleSize();
+    const Rect box = n->worldBoundingBox();
+    const float minX = std::max(box.minX(), o.x + reach), maxX = std::min(box.maxX(), o.x + v.width - reach);
+    const float minY = std::max(box.minY(), o.y + reach), maxY = std::min(box.maxY(), o.y + v.height - reach);
+    if (minX >= maxX || minY >= maxY) {
+        FocusRing::append(list, box, time);  // a box squeezed to nothing: as it is
+        return;
+    }
+    FocusRing::append(list, Rect(minX, minY, maxX - minX, maxY - minY), time);
 }
 
 }  // namespace eng

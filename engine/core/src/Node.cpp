@@ -350,6 +350,17 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::drawSelf(DrawList&, const Affine&, uint8_t, Color3B) {}
 
+namespace {
+struct DrawnAfter {
+    const Node* node = nullptr;
+    std::function<void(DrawList&)> then;
+};
+DrawnAfter& drawnAfter() {
+    static DrawnAfter d;
+    return d;
+}
+}  // namespace
+
 void Node::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity, Color3B parentColor) {
     if (!visible_) return;
     const Affine world = parentWorld * localTransform();
@@ -365,6 +376,13 @@ void Node::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacit
         kids[i]->visit(list, world, childOpacity, childColor);
     drawSelf(list, world, shownOpacity, shownColor);
     for (; i < kids.size(); ++i) kids[i]->visit(list, world, childOpacity, childColor);
+    DrawnAfter& after = drawnAfter();
+    if (this == after.node && after.then) after.then(list);
+}
+
+void Node::setDrawnAfter(const Node* n, std::function<void(DrawList&)> then) {
+    drawnAfter().node = n;
+    drawnAfter().then = n ? std::move(then) : nullptr;
 }
 
 }  // namespace eng

@@ -9,6 +9,8 @@
 
 #include "engine/base/EventStream.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/KeyCode.h"
 
 extern "C" void kb_keep_sdl_helpers();
 
@@ -46,7 +48,30 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* s
 }  // namespace
 
 EM_JS(void, kbPageEnded, (), {
+    Module.kbGameOver = true;  // from now on the browser's back leaves the page
     if (Module.kbEnded) Module.kbEnded();
+});
+
+// The browser's back (Android's back button, a tablet's back gesture; an iPad has no Escape) is
+// the game's back key while the game runs: an entry of the game's own stays on top of the page's
+// history, and going back to below it presses back and puts it there again. A browser may pass
+// over entries made without the player's gesture, so each touch or key re-arms it as well.
+EM_JS(void, kbHistoryBack, (), {
+    if (Module.kbHistory) return;
+    Module.kbHistory = true;
+    function arm() {
+        if (Module.kbGameOver || (history.state && history.state.kipraBendera)) return;
+        history.pushState({kipraBendera : true}, "");
+    }
+    arm();
+    window.addEventListener(
+        "popstate", function() {
+            if (Module.kbGameOver) return;
+            _kb_history_back();
+            arm();
+        });
+    window.addEventListener("pointerdown", arm, true);
+    window.addEventListener("keydown", arm, true);
 });
 
 EM_JS(void, kbFirstFrame, (), {
@@ -68,6 +93,7 @@ std::unique_ptr<Backend> WebBackend::create(const LaunchOptions& o) {
 
 int WebBackend::run() {
     emscripten_set_visibilitychange_callback(this, false, &visibilityChanged);
+    kbHistoryBack();
     // 0: one call per display frame (the browser's animation frames); tick keeps the frame
     // interval on faster screens. Simulating the endless loop leaves main() here for good.
     emscripten_set_main_loop_arg(&WebBackend::tick, this, 0, 1);
@@ -102,3 +128,9 @@ void WebBackend::setHidden(bool hidden) {
 }
 
 }  // namespace eng
+
+// The browser's back, from the page (kbHistoryBack): the back key pressed and let go.
+extern "C" EMSCRIPTEN_KEEPALIVE void kb_history_back() {
+    eng::EventDispatcher::queueKey(eng::kKeyBack, true);
+    eng::EventDispatcher::queueKey(eng::kKeyBack, false);
+}

@@ -2,6 +2,15 @@
 // (mapped to page pixels by the window backend), removed with the view. The page inside cannot
 // be watched while it navigates (it is another site), so a page that wants the game to act (the
 // exit link) posts its address to the game's page; only messages of the iframe's own window count.
+//
+// A frame reports "loaded" for the browser's own error page too (no network, a refused
+// connection, a site that refuses to be framed), and the child is then left in a page of the
+// browser that takes every tap and key. So the address is asked for first, with a CORS request
+// (the page is cross-origin isolated: nothing else can be read of another site's answer): a
+// network error, a refused connection, an error status, an answer that forbids framing
+// (X-Frame-Options, CSP frame-ancestors, where exposed) or no finished load within the load's
+// time limit is a failed load. A page served without CORS headers therefore counts as failed
+// too: the maker's page answers CORS, as the catalogue service must for the web build.
 #include <emscripten/emscripten.h>
 
 #include <cstring>
@@ -28,9 +37,16 @@ EM_JS(void, kbFrameCreate, (int id), {
     f.style.border = "0";
     f.style.display = "none";
     f.addEventListener(
-        "load", function() { _kb_webview_event(id, 1, 0); });
+        "load", function() {
+            if (!f.kbArmed) return;  // the empty frame before the asked-for address
+            clearTimeout(f.kbTimer);
+            _kb_webview_event(id, 1, 0);
+        });
     f.addEventListener(
-        "error", function() { _kb_webview_event(id, 2, 0); });
+        "error", function() {
+            clearTimeout(f.kbTimer);
+            _kb_webview_event(id, 2, 0);
+        });
     if (!Module.kbFrameMessages) {
         Module.kbFrameMessages = true;
         window.addEventListener(
@@ -50,9 +66,39 @@ EM_JS(void, kbFrameCreate, (int id), {
     document.body.appendChild(f);
 });
 
-EM_JS(void, kbFrameLoad, (int id, const char* url), {
+EM_JS(void, kbFrameLoad, (int id, const char* url, double limitMs), {
     var f = document.getElementById("kb-webview-" + id);
-    if (f) f.src = UTF8ToString(url);
+    if (!f) return;
+    var address = UTF8ToString(url);
+    var load = (f.kbLoad || 0) + 1;  // a newer load makes an older one's outcome moot
+    f.kbLoad = load;
+    f.kbArmed = false;
+    clearTimeout(f.kbTimer);
+    function failed() {
+        if (f.kbLoad != load || !document.getElementById(f.id)) return;
+        f.kbLoad = load + 1;
+        clearTimeout(f.kbTimer);
+        _kb_webview_event(id, 2, 0);
+    }
+    // The limit runs from the start of the load, the question included.
+    f.kbTimer = setTimeout(failed, limitMs);
+    function refusesFraming(h) {
+        var x = (h.get("X-Frame-Options") || "").toLowerCase();
+        if (x.indexOf("deny") >= 0 || x.indexOf("sameorigin") >= 0) return true;
+        var csp = (h.get("Content-Security-Policy") || "").toLowerCase();
+        var at = csp.indexOf("frame-ancestors");
+        if (at < 0) return false;
+        var sources = csp.substring(at + 15);
+        if (sources.indexOf(";") >= 0) sources = sources.substring(0, sources.indexOf(";"));
+        return sources.indexOf("*") < 0 && sources.indexOf(location.origin.toLowerCase()) < 0;
+    }
+    fetch(address, {mode : "cors", credentials : "omit", cache : "no-store"})
+        .then(function(r) {
+            if (f.kbLoad != load) return;
+            if (!r.ok || refusesFraming(r.headers)) return failed();
+            f.kbArmed = true;
+            f.src = address;
+        }, failed);
 });
 
 EM_JS(void, kbFramePlace, (int id, float x, float y, float w, float h, int visible), {
@@ -92,7 +138,7 @@ class IframeWebView : public WebView {
     void loadUrl(std::string_view url) override {
         const std::string address(url);
         if (!beginLoad(address)) return;
-        kbFrameLoad(id_, address.c_str());
+        kbFrameLoad(id_, address.c_str(), loadTimeLimit() * 1000.0);
     }
     void setVisible(bool visible) override {
         visible_ = visible;

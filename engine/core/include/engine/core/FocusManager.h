@@ -54,7 +54,9 @@ class FocusManager {
     void focus(Node* n);
     void hide() { shown_ = false; }
     // The scene's own first target: what a child came to the scene for. Asked each time the
-    // focus is first shown on the scene; a node that is no target then is passed over.
+    // focus is first shown on the scene; while that node is still on its way in (visible in the
+    // scene but not a target yet) the key shows nothing; nullptr or a node not in the scene
+    // leaves the choice to the reading order.
     void setFirst(std::function<Node*()> first) { first_ = std::move(first); }
     // The focus goes to `n` (a node of this scene) as soon as it is a target, shown if the focus
     // is shown then. Until then focus keys do nothing. Dropped if `n` leaves the scene first.

@@ -169,6 +169,10 @@ class Node : public RefCounted {
     virtual void drawSelf(DrawList& list, const Affine& world, uint8_t opacity, Color3B color);
     // Appends this node and its visible subtree in drawing order.
     virtual void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity, Color3B parentColor);
+    // While set, `then` runs once `n` and its children are drawn, in the same visit: the focus
+    // ring goes there, so what the scene draws above the node (a pop-up) covers the ring too.
+    // nullptr clears it. The director sets it for one frame's visit.
+    static void setDrawnAfter(const Node* n, std::function<void(DrawList&)> then);
 
   protected:
     void markTransformDirty();
