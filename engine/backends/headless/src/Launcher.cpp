@@ -230,8 +230,8 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
     backend.reset();
     ExitPaths::runEnded();
     if (const int sig = ExitPaths::caughtSignal()) {
-        const char* name = sigabbrev_np(sig);
-        std::fprintf(stderr, "kipra-bendera: ended by SIG%s; the settings are closed\n", name ? name : "?");
+        const char* name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "a signal";
+        std::fprintf(stderr, "kipra-bendera: ended by %s; the settings are closed\n", name);
         code = 128 + sig;
     }
     if (sink >= 0) EventStream::removeSink(sink);
