@@ -132,6 +132,7 @@ def main():
     ap.add_argument("--language-path", action="append", default=[],
                     help='a path of one language, "{L}" for its code; a trailing / for a folder')
     ap.add_argument("--default-language", default="id")
+    ap.add_argument("--keep", action="append", default=[], help="a file of the folder another step makes")
     ap.add_argument("--brotli", default="brotli")
     ap.add_argument("--rsvg", default="rsvg-convert")
     a = ap.parse_args()
@@ -145,9 +146,12 @@ def main():
         fail(f"{a.assets} holds no manifest.tsv: not an asset tree")
     languages = sorted(find_languages(files, a.language_path) | {a.default_language},
                        key=lambda l: (l != a.default_language, l))
-    for lang in languages:
-        if lang not in words:
-            fail(f"{os.path.join(a.page, 'words.json')} has no words for the language \"{lang}\" of the asset tree")
+    if a.default_language not in words:
+        fail(f"{os.path.join(a.page, 'words.json')} has no words for the language \"{a.default_language}\"")
+    # A language without its own loading words and manifest names borrows English's (else the
+    # first language's), as the page does.
+    fallback = words.get("en", words[a.default_language])
+    words = {lang: words.get(lang, fallback) for lang in languages}
 
     made = {}  # key -> (versioned name, bytes)
 
@@ -219,7 +223,7 @@ def main():
             write_if_changed(os.path.join(a.out, name), f.read())
 
     # What this build did not make goes: old versions, and files of earlier layouts.
-    keep = {v["url"] for v in made.values()} | {"index.html"} | set(PAGE_FILES)
+    keep = {v["url"] for v in made.values()} | {"index.html"} | set(PAGE_FILES) | set(a.keep)
     keep |= {f"manifest-{lang}.webmanifest" for lang in languages}
     for n in os.listdir(a.out):
         base = n[:-3] if n.endswith((".br", ".gz")) else n
