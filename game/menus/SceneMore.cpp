@@ -9,6 +9,7 @@
 #include "engine/core/Create.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/TouchListener.h"
 #include "engine/core/KeyListener.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -48,9 +49,17 @@ bool SceneMore::init() {
     keys->onPressed = [this](int code) { keyPressed(code); };
     keys->onReleased = [this](int code) { keyReleased(code); };
     eng::EventDispatcher::addKeyListener(keys, this);
+    eng::TouchListener* touch = eng::TouchListener::create();
+    touch->setSwallowTouches(true);
+    touch->onBegan = [this](eng::Touch&) { return pageFailed; };
+    touch->onEnded = [this](eng::Touch&) {
+        if (pageFailed) exit();
+    };
+    eng::EventDispatcher::addTouchListener(touch, this);
 
     leaving = false;
     pageLoaded = false;
+    pageFailed = false;
 
     const eng::Size v = eng::Director::visibleSize();
     eng::ColorLayer* white = eng::ColorLayer::create({255, 255, 255, 255}, v.width, v.height);
@@ -117,6 +126,7 @@ void SceneMore::onPageLoaded(eng::WebView&, const std::string& address) {
     loader->setVisible(false);
     pageView->setVisible(true);
     pageLoaded = true;
+    pageFailed = false;
 }
 
 SceneMore::FailedTexts SceneMore::failedTexts(int language) {
@@ -129,6 +139,7 @@ SceneMore::FailedTexts SceneMore::failedTexts(int language) {
 void SceneMore::onPageFailed(eng::WebView&, const std::string&) {
     loader->setVisible(true);
     pageView->setVisible(false);
+    pageFailed = true;
     const FailedTexts t = failedTexts(GlobalVar::language);
     eng::AlertBox::show(t.message, t.title);
 }

@@ -267,6 +267,27 @@ TEST_F(MoreTest, FailedLoadShowsTheAlertAndKeepsTheLoader) {
     EXPECT_EQ(sceneChanges()[0].name, "SceneMenu");
 }
 
+// After a failed load a touch leaves for the menu: a child on a tablet has no back key, and once
+// the alert was gone nothing a finger could do left the turning loader. While the page loads or
+// shows, a touch on the scene does nothing.
+TEST_F(MoreTest, AfterAFailedLoadATapLeavesForTheMenu) {
+    server.holdAnswers("/more/");
+    startMore();
+    SceneHarness::clearEvents();
+    h->tap(512, 384);
+    h->advance(0.5);
+    EXPECT_TRUE(sceneChanges().empty()) << "a tap while the page loads";
+    scripted(more)->raiseFail(more->pageAddress);
+    ASSERT_TRUE(more->loader->isVisible());
+    h->tap(512, 384);
+    ASSERT_EQ(sceneChanges().size(), 1u);
+    EXPECT_EQ(sceneChanges()[0].name, "SceneMenu");
+    h->tap(512, 384);
+    h->advance(1.0);
+    EXPECT_EQ(sceneChanges().size(), 1u) << "once";
+    server.releaseAnswers();
+}
+
 }  // namespace
 
 namespace {
