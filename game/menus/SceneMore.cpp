@@ -4,6 +4,7 @@
 #include "app/GlobalVar.h"
 #include "app/NuvikAnalytics.h"
 #include "app/SceneFramework.h"
+#include "app/Words.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ColorLayer.h"
 #include "engine/core/Create.h"
@@ -132,8 +133,11 @@ void SceneMore::onPageLoaded(eng::WebView&, const std::string& address) {
 SceneMore::FailedTexts SceneMore::failedTexts(int language) {
     // The Indonesian game has always shown these two texts, the long one as the title; the
     // English one reads the natural way round: the short line heads the box.
-    if (language == 1) return {"Connection Failed", "Could not connect to server.\nCheck your internet connection"};
-    return {"Could not connect to server.\nCheck your internet connection", "Connection Failed"};
+    // Both lines are words of the language's catalogue (Indonesian: "Tidak Tersambung" ...).
+    std::string shortLine = Words::tr("Connection Failed", language);
+    std::string longLine = Words::tr("Could not connect to server.\nCheck your internet connection", language);
+    if (language == 0) return {std::move(longLine), std::move(shortLine)};
+    return {std::move(shortLine), std::move(longLine)};
 }
 
 void SceneMore::onPageFailed(eng::WebView&, const std::string&) {

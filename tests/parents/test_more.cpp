@@ -250,8 +250,9 @@ TEST_F(MoreTest, FailedLoadShowsTheAlertAndKeepsTheLoader) {
     ASSERT_TRUE(waitFor([] { return !SceneHarness::events("alert").empty(); }));
     const auto alerts = SceneHarness::events("alert");
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]["message"], "Connection Failed");
-    EXPECT_EQ(alerts[0]["title"], "Could not connect to server.\nCheck your internet connection");
+    // In the run's language (Indonesian here; the words come from the built catalogue).
+    EXPECT_EQ(alerts[0]["message"], "Tidak Tersambung");
+    EXPECT_EQ(alerts[0]["title"], "Tidak bisa tersambung ke server.\nPeriksa sambungan internetmu");
     EXPECT_TRUE(more->loader->isVisible());
     EXPECT_FALSE(more->pageView->isVisible());
     EXPECT_FALSE(more->pageLoaded);
