@@ -181,6 +181,11 @@ HttpWorker& HttpWorker::instance() {
     return *worker;
 }
 
+HttpWorker* HttpWorker::started() {
+    // The page's fetches hold no thread; the state exists once the first transfer was asked for.
+    return g_state ? &instance() : nullptr;
+}
+
 HttpWorker::HttpWorker() : state_(new State()) {
     state_->active = &active_;
     g_state = state_;
