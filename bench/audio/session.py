@@ -151,7 +151,7 @@ def analyse(run, assets_src):
     for index, t, ev in run.sounds:
         if ev.get("op") in ("finish", "stop"):
             ended.setdefault((index, ev.get("id")), t)
-    voices = []  # (seconds in the whole recording, until, label, is a country's name)
+    voices = []  # (seconds in the whole recording, until, label, is a country's or region's name)
     for index, t, ev in run.sounds:
         path = ev.get("path", "")
         if ev.get("op") != "play" or ev.get("id", -1) == -1 or "/voices_" not in path:
@@ -162,6 +162,8 @@ def analyse(run, assets_src):
             continue
         rel = path.split("/voices_", 1)[1].split("/", 1)[1][:-4]  # bendera/1/2/3, quest, ...
         key = rel[len("bendera/"):] if rel.startswith("bendera/") else ""
+        if key.endswith("/nama-bagian"):  # a region's name: the table keys it b/g/0
+            key = key[:-len("nama-bagian")] + "0"
         country = key in names
         voices.append((when, until, names.get(key, rel.split("/")[-1]), country))
     return {
@@ -249,7 +251,7 @@ def draw(result, png, minutes_shown=1.0):
             t += step
 
     summary = ("%.1f min recorded, %d clipped samples, highest sample %.2f dBFS, %d names and %d prompts "
-               "spoken (green: a country's name, grey: a prompt or title; dark: RMS, light: peak per 0.1 s; "
+               "spoken (green: a country's or region's name, grey: a prompt or title; dark: RMS, light: peak per 0.1 s; "
                "orange: the limiter's ceiling, red: full scale)"
                % (result["seconds"] / 60, result["clipped"], result["peak_dbfs"],
                   sum(1 for v in voices if v[3]), sum(1 for v in voices if not v[3])))
@@ -262,7 +264,7 @@ def draw(result, png, minutes_shown=1.0):
         if n > best:
             best, start = n, max(0.0, t - 3)
     panel(480, 330, start, min(total, start + 60 * minutes_shown),
-          "One minute of it, each country's name written where it is spoken: the music steps back under it", True)
+          "One minute of it, each name written where it is spoken: the music steps back under it", True)
     cr.set_source_rgb(0.2, 0.2, 0.2)
     cr.set_font_size(13)
     cr.move_to(left, h - 20)
@@ -286,7 +288,7 @@ def report(run, result, out, png):
     scenes = ", ".join("%s %d" % (s, run.visits.get(s, 0)) for s in soak.SCENES)
     print("session: %.1f min recorded in %d processes; scenes: %s" % (result["seconds"] / 60, result["processes"], scenes))
     print("session: clipped samples %d, highest sample %.2f dBFS" % (result["clipped"], result["peak_dbfs"]))
-    print("session: %d country names and %d prompts spoken" %
+    print("session: %d names (countries, regions) and %d prompts spoken" %
           (sum(1 for v in result["voices"] if v[3]), sum(1 for v in result["voices"] if not v[3])))
     with open(os.path.join(out, "session.json"), "w") as f:
         json.dump({k: v for k, v in result.items() if k != "levels"}, f)

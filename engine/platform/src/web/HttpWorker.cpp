@@ -6,6 +6,7 @@
 #include <emscripten/fetch.h>
 #include <emscripten/threading.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -176,14 +177,22 @@ void postDrain() {
 
 }  // namespace
 
+namespace {
+std::atomic<HttpWorker*> g_started{nullptr};
+}
+
 HttpWorker& HttpWorker::instance() {
-    static HttpWorker* worker = new HttpWorker();
+    static HttpWorker* worker = [] {
+        auto* made = new HttpWorker();
+        g_started.store(made);
+        return made;
+    }();
     return *worker;
 }
 
+// The worker if something made it, else null: a caller at exit does not make one to cancel nothing.
 HttpWorker* HttpWorker::started() {
-    // The page's fetches hold no thread; the state exists once the first transfer was asked for.
-    return g_state ? &instance() : nullptr;
+    return g_started.load();
 }
 
 HttpWorker::HttpWorker() : state_(new State()) {
