@@ -52,8 +52,21 @@ set(KB_EXEC_NAME kipra-bendera)
 set(KB_FULL_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
 set(KB_FULL_DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/kipra-bendera)
 set(KB_FULL_LIBDIR ${CMAKE_INSTALL_PREFIX}/lib/kipra-bendera)
-configure_file(${_kb_dist}/kipra-bendera.desktop.in ${_kb_gen}/${KB_APP_ID}.desktop @ONLY)
-configure_file(${_kb_dist}/metainfo.xml.in ${_kb_gen}/${KB_APP_ID}.metainfo.xml @ONLY)
+configure_file(${_kb_dist}/kipra-bendera.desktop.in ${_kb_gen}/source/${KB_APP_ID}.desktop @ONLY)
+configure_file(${_kb_dist}/metainfo.xml.in ${_kb_gen}/source/${KB_APP_ID}.metainfo.xml @ONLY)
+# The menu entry's and the description's words in every language of po/ (msgfmt merges them).
+find_program(KB_MSGFMT msgfmt REQUIRED)
+file(GLOB _kb_po ${CMAKE_SOURCE_DIR}/po/*.po)
+add_custom_command(
+  OUTPUT ${_kb_gen}/${KB_APP_ID}.desktop ${_kb_gen}/${KB_APP_ID}.metainfo.xml
+  COMMAND ${KB_MSGFMT} --desktop --template=${_kb_gen}/source/${KB_APP_ID}.desktop
+          -d ${CMAKE_SOURCE_DIR}/po -o ${_kb_gen}/${KB_APP_ID}.desktop
+  COMMAND ${KB_MSGFMT} --xml --template=${_kb_gen}/source/${KB_APP_ID}.metainfo.xml
+          -d ${CMAKE_SOURCE_DIR}/po -o ${_kb_gen}/${KB_APP_ID}.metainfo.xml
+  DEPENDS ${_kb_gen}/source/${KB_APP_ID}.desktop ${_kb_gen}/source/${KB_APP_ID}.metainfo.xml ${_kb_po}
+          ${CMAKE_SOURCE_DIR}/po/LINGUAS
+  COMMENT "Menu entry and description in every language"
+  VERBATIM)
 configure_file(${_kb_dist}/kipra-bendera.6.in ${_kb_gen}/kipra-bendera.6 @ONLY)
 
 # The icons are drawn by the picture build from the game's own art (Kipra with the flag).
@@ -79,7 +92,8 @@ add_custom_command(
   COMMAND ${KB_GZIP} -9nf -k ${_kb_gen}/kipra-bendera.6
   DEPENDS ${_kb_gen}/kipra-bendera.6
   VERBATIM)
-add_custom_target(kb_desktop_files ALL DEPENDS ${_kb_icon_files} ${_kb_gen}/kipra-bendera.6.gz)
+add_custom_target(kb_desktop_files ALL DEPENDS ${_kb_icon_files} ${_kb_gen}/kipra-bendera.6.gz
+                  ${_kb_gen}/${KB_APP_ID}.desktop ${_kb_gen}/${KB_APP_ID}.metainfo.xml)
 
 install(TARGETS kipra-bendera RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The desktop web view's module, in the program's own library folder where its loader looks

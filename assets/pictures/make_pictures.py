@@ -27,6 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 import catalogue  # noqa: E402
 import layout  # noqa: E402
 import names  # noqa: E402
+import words as words_catalogues  # noqa: E402
 
 FONT_FILE = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"
 FONT_FAMILY = "Comic Neue"
@@ -198,48 +199,63 @@ def text_width(ctx, s, size):
 
 
 # ---------------------------------------------------------------------------------------------
-# Words on pictures. Every picture is drawn in Indonesian; a picture whose words read otherwise in
-# English is drawn a second time, by the same code, with its English words, into the language
-# folder (english_path). Every caption goes through words(): a caption with no English form stops
-# the build, so the English set can never ship with an Indonesian word left on it.
+# Words on pictures. Every picture is drawn in Indonesian (the pictures at the top of the tree);
+# a picture whose words read otherwise in English is drawn a second time, by the same code, with
+# its English words, into the language folder (english_path). Every caption goes through
+# words(): it is one of CAPTIONS, translated in the word catalogues (po/<code>.po, context
+# "picture"), or the name of a continent or region (CLDR's, assets/tools/names.py). A caption
+# the English catalogue does not translate stops the build, so the English set can never ship
+# with an Indonesian word left on it.
 
 LANG = "id"
 # What the picture being drawn has shown: words() appends (Indonesian, English) and text()
 # appends (caption as drawn, size, width, the plate width it had to fit, small_ok).
 _drawn = {"words": [], "captions": []}
 
-# Words the same in both languages are written out too: a caption missing here is a caption
-# nobody has looked at in English.
-ENGLISH_WORDS = {
-    "Kipra": "Kipra", "Bendera": "Flags",
-    "Pilih Benua": "Choose a Continent", "Pilih Permainan": "Choose a Game",
-    "Khusus Orang Tua": "For Parents Only", "Pengaturan": "Settings", "Buka": "Open",
-    "Belajar": "Learn", "Bermain": "Play", "Nanti Saja": "Later", "Review": "Review",
-    "Tebak Cepat": "Quick Quiz", "Tebak Gambar": "Memory Game",
-    "Suka Kipra Bendera?": "Like Kipra Flags?", "Kirim review, ya!": "Send us a review!",
-    "Halo,": "Hello,", "Ayah & Bunda!": "Mum & Dad!",
-    "Iklan": "Ad", "Game": "Game", "AD": "AD",
+# Every caption drawn, as it is first written; assets/tools/words.py puts them into the template
+# po/kipra.pot. Words the same in both languages are translated too: a caption the English
+# catalogue leaves empty is a caption nobody has looked at in English.
+CAPTIONS = [
+    "Kipra", "Bendera",
+    "Pilih Benua", "Pilih Permainan",
+    "Khusus Orang Tua", "Pengaturan", "Buka",
+    "Belajar", "Bermain", "Nanti Saja", "Review",
+    "Tebak Cepat", "Tebak Gambar",
+    "Suka Kipra Bendera?", "Kirim review, ya!",
+    "Halo,", "Ayah & Bunda!",
+    "Iklan", "Game", "AD",
     # the exit dialog's pictures carry their language in their names (both sets are drawn)
-    "Keluar": "Exit", "Pasang": "Install", "Exit": "Exit", "Install": "Install",
-    # the maker's splash is in English already
-    "NUVIK": "NUVIK", "WORKS": "WORKS", "games for little explorers": "games for little explorers",
-    "Play \u00b7 Learn \u00b7 Grow": "Play \u00b7 Learn \u00b7 Grow",
-}
+    "Keluar", "Pasang", "Exit", "Install",
+    # the maker's splash
+    "NUVIK", "WORKS", "games for little explorers",
+    "Play · Learn · Grow",
+]
 
 
-def _catalogue_words():
-    """Continent and region names: Indonesian word -> English, both as the game shows them
-    (CLDR's names, assets/tools/names.py)."""
+def _name_words():
+    """Continent and region names: {Indonesian name: {lang: name}}, as the game shows them."""
     out = {}
     shown = names.shown_names()
-    for b in catalogue.CONTINENTS:
-        out[shown["id"][(b, 0, 0)]] = shown["en"][(b, 0, 0)]
-    for r in catalogue.regions():
-        out[shown["id"][r.key]] = shown["en"][r.key]
+    keys = [(b, 0, 0) for b in catalogue.CONTINENTS] + [r.key for r in catalogue.regions()]
+    for k in keys:
+        out[shown["id"][k]] = {lang: shown[lang][k] for lang in shown}
     return out
 
 
-ENGLISH_WORDS.update(_catalogue_words())
+NAME_WORDS = _name_words()
+
+
+def words_in(lang, s):
+    """The caption s (as first written) in one language."""
+    if s in NAME_WORDS:
+        return NAME_WORDS[s][lang]
+    if s not in CAPTIONS:
+        raise ValueError("caption %r is not in make_pictures.CAPTIONS, so no catalogue translates it" % s)
+    cat = words_catalogues.catalogue_of(lang)
+    if lang != "id" and not cat.has(s, words_catalogues.PICTURE):
+        raise ValueError("caption %r has no translation in po/%s.po" % (s, lang))
+    return cat.get(s, words_catalogues.PICTURE)
+
 
 # Pictures whose English form has a name of its own beside them (the exit dialog and the
 # full-screen promotion choose it by language themselves), not a copy in the language folder.
@@ -267,10 +283,9 @@ def words(s):
     """The caption s in the language being drawn."""
     if not has_letters(s):
         return s
-    if s not in ENGLISH_WORDS:
-        raise ValueError("caption %r has no English form (make_pictures.ENGLISH_WORDS)" % s)
-    _drawn["words"].append((s, ENGLISH_WORDS[s]))
-    return ENGLISH_WORDS[s] if LANG == "en" else s
+    pair = (words_in("id", s), words_in("en", s))
+    _drawn["words"].append(pair)
+    return pair[1] if LANG == "en" else pair[0]
 
 
 def text(ctx, s, cx, cy, size, colour=INK, outline=None, line=6.0, max_w=None, small_ok=False,
@@ -2348,7 +2363,7 @@ def write_doc(dest, done):
         "## English forms",
         "",
         "Every picture whose words read otherwise in English is drawn a second time by the same",
-        "code with its English words (`ENGLISH_WORDS`; continent and region names from the English",
+        "code with its English words (`CAPTIONS` translated in `po/en.po`; continent and region names from the English",
         "voices of `assets/catalogue/`), at the same size, into the language folder under its top",
         "folder: `gfx/en/`, `internal/en/`. `%s` lists them for the game, which" % ENGLISH_LIST,
         "looks there first under English. Pictures without words, or whose words are the same in",

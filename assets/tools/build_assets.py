@@ -30,6 +30,7 @@ import flags  # noqa: E402
 import languages  # noqa: E402
 import loudness  # noqa: E402
 import names  # noqa: E402
+import words  # noqa: E402
 import sounds  # noqa: E402
 import voices  # noqa: E402
 
@@ -41,11 +42,12 @@ TOOLS = [
     ("sox", "the Debian packages sox and libsox-fmt-all"),
     ("npm", "the Debian package npm"),
     ("zip", "the Debian package zip"),
+    ("msgfmt", "the Debian package gettext"),
     ("ffmpeg", "the Debian package ffmpeg"),
 ]
 
 # The top folders of the tree; everything the game reads lies under one of them.
-ASSET_TOP = ["gfx", "sfx", "fonts", "splash", "internal"]
+ASSET_TOP = ["gfx", "sfx", "fonts", "splash", "internal", "locale"]
 
 FONTS = [
     # (shipped name, Debian file, package)
@@ -131,8 +133,9 @@ def build_voices(out, work, pool, jobs, shown):
         for b, word in catalogue.CONTINENTS.items():
             jobs_.append((say(shown[lang][(b, 0, 0)]),
                           os.path.join(out, catalogue.voice_file("sfx/benua_" + word.lower(), lang))))
+        cat = words.catalogue_of(lang)
         for p in catalogue.prompts():
-            jobs_.append((p.spoken[lang], os.path.join(out, catalogue.voice_file(p.name, lang))))
+            jobs_.append((cat.get(p.spoken["id"], words.VOICE), os.path.join(out, catalogue.voice_file(p.name, lang))))
     voices.build(per_lang, os.path.join(work, "voices"), pool, batches=max(1, jobs))
 
 
@@ -225,6 +228,7 @@ def main():
             sounds.make_jingle(os.path.join(work, "sounds"), out)
             sounds.make_music(os.path.join(work, "sounds"), out)
             build_fonts(out)
+            words.compile_all(out)
             datafiles.build(out, work, args.password_file, args.marker_file)
             voice_job.result()
         # Every sound made above, by whichever part, goes through the loudness stage.

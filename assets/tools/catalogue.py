@@ -51,10 +51,13 @@ class Region:
 
 
 class Prompt:
-    def __init__(self, name, max_s, spoken_id, spoken_en):
+    def __init__(self, name, max_s, spoken_id, spoken_en=None):
         self.name = name
         self.max_s = None if max_s == "-" else float(max_s)
-        self.spoken = {"id": spoken_id, "en": spoken_en}
+        # the text as written; its other languages are in the word catalogues (context "voice")
+        self.spoken = {"id": spoken_id}
+        if spoken_en is not None:
+            self.spoken["en"] = spoken_en
 
 
 def _table(name, width, make):
@@ -75,7 +78,7 @@ def regions():
 
 
 def prompts():
-    return _table("prompts.tsv", 4, lambda c: Prompt(*c))
+    return _table("prompts.tsv", 3, lambda c: Prompt(*c))
 
 
 def voice_file(sound_name, lang):

@@ -38,6 +38,8 @@ TOLERANCE_LU = 1.0
 # the limiter (the Vorbis encoder moves peaks by a few tenths of a dB).
 SETTLE_LU = 0.4
 PEAK_MARGIN_DB = 0.8
+# The lowest limit ffmpeg's limiter takes (0.0625 of full scale).
+LIMIT_FLOOR_DB = -24.0
 MAX_PASSES = 4
 RATE = 22050
 OGG_QUALITY = "3"
@@ -81,10 +83,12 @@ def _render(src, dst, gain_db, limit_db):
     # which would break the tunes' exact loop length.
     wav = dst + ".part.wav"
     tmp = dst + ".part.ogg"
-    subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-v", "error", "-y", "-i", src,
-                    "-af", ",".join(chain), "-ac", "1", "-ar", str(RATE), "-c:a", "pcm_f32le",
-                    "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact", wav],
-                   check=True)
+    r = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-v", "error", "-y", "-i", src,
+                        "-af", ",".join(chain), "-ac", "1", "-ar", str(RATE), "-c:a", "pcm_f32le",
+                        "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact", wav],
+                       capture_output=True, text=True)
+    if r.returncode != 0:
+        raise RuntimeError("ffmpeg could not process %s: %s" % (src, r.stderr.strip()[-300:]))
     subprocess.run(["sox", "-R", "-V1", wav, "-C", OGG_QUALITY, tmp], check=True)
     os.remove(wav)
     os.replace(tmp, dst)
@@ -99,7 +103,7 @@ def normalise(src, dst, target, ceiling):
         shutil.copyfile(src, dst)
         return before, before
     gain = target - i0
-    limit = ceiling - PEAK_MARGIN_DB
+    limit = max(LIMIT_FLOOR_DB, ceiling - PEAK_MARGIN_DB)
     after = before
     for _ in range(MAX_PASSES):
         needs_limit = tp0 + gain > limit
@@ -110,7 +114,7 @@ def normalise(src, dst, target, ceiling):
             break
         gain += target - i
         if tp > ceiling:
-            limit -= tp - ceiling + 0.3
+            limit = max(LIMIT_FLOOR_DB, limit - (tp - ceiling + 0.3))
             tp0 = max(tp0, limit + 1.0)  # the next pass limits for sure
     return before, after
 
@@ -166,8 +170,14 @@ def run(out, cache_dir, jobs, report_path=None, log=print):
         shutil.copyfile(cached_ogg, path)
         return (rel, kind, target, ceiling) + tuple(m["before"]) + tuple(m["after"])
 
+    def guarded(rel):
+        try:
+            return one(rel)
+        except (RuntimeError, OSError, subprocess.CalledProcessError) as e:
+            raise SystemExit("asset build: the loudness stage failed on %s: %s" % (rel, e))
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        rows = [r for r in pool.map(one, sound_files(out)) if r is not None]
+        rows = [r for r in pool.map(guarded, sound_files(out)) if r is not None]
 
     off = [r for r in rows if abs(r[6] - r[2]) > TOLERANCE_LU or r[7] > r[3]]
     for line in table(rows):

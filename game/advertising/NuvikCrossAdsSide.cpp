@@ -18,6 +18,7 @@
 #include "engine/core/View.h"
 #include "services/NuvikAudio.h"
 #include "services/NuvikRes.h"
+#include "services/PictureLanguage.h"
 
 namespace {
 
@@ -118,7 +119,8 @@ void NuvikCrossAdsSide::add(eng::Node* layer, int position, int z) {
     GlobalVar::addChildNodeToButton(picture, tab, false, -2, 23);
     if (picture) picture->runAction(cycleTabPicture());
 
-    eng::Sprite* marker = eng::Sprite::create(kMarker);
+    // The marker's word is the run's language's (its picture has a form per language).
+    eng::Sprite* marker = eng::Sprite::create(PictureLanguage::resolve("", kMarker));
     if (marker) {
         marker->setScale(0.65f);
         GlobalVar::addChildNodeToButton(marker, tab, false, 22 - ts.width * 0.5f, ts.height * 0.5f - 20);

@@ -4,6 +4,7 @@
 
 #include "app/HostBridge.h"
 #include "app/HostLifecycle.h"
+#include "app/Words.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
 #include "engine/jni/Jni.h"
@@ -25,7 +26,7 @@ void CreativeWrapperListener::onAppResumed() {
 void CreativeWrapperListener::onCopyFileToSDSuccess(const std::string& path) {
     // The path is the message as data: it never becomes a format, so a "%n" in a file name is
     // shown, not interpreted.
-    eng::AlertBox::show(path, "Screenshot Captured");
+    eng::AlertBox::show(path, Words::tr("Screenshot Captured"));
 }
 
 namespace {

@@ -4,12 +4,15 @@
 
 #include "advertising/NuvikCrossAds.h"
 #include "app/GlobalVar.h"
+#include "app/Languages.h"
 #include "app/SceneSplash.h"
+#include "app/Words.h"
 #include "engine/base/Log.h"
 #include "engine/core/AlertOverlay.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/headless/Launcher.h"
+#include "engine/platform/UserLanguages.h"
 #include "services/NuvikAudio.h"
 #include "services/NuvikUserData.h"
 
@@ -37,7 +40,7 @@ eng::SurfaceAttributes KipraApp::surfaceAttributes() const {
 }
 
 void KipraApp::setUpView() {
-    eng::View::setTitle(kTitle);
+    eng::View::setTitle(Words::tr(kTitle).c_str());
     eng::Director::setFrameInterval(1.0f / 60.0f);
 
     // Fixed height first: the visible width follows the screen. A screen wider than 4:3 would
@@ -55,15 +58,18 @@ void KipraApp::setUpView() {
 }
 
 bool KipraApp::onStart() {
+    // The run's language: the command line's, else the user's (the system's language
+    // settings). Either holds for this run only and nothing is stored: a player's stored choice
+    // is not overwritten by a try-out. It comes first: the window's title is already a word of it.
+    const std::string& given = eng::Launcher::options().lang;
+    const int language = given.empty() ? Languages::choose(eng::UserLanguages::fromEnvironment())
+                                       : Languages::fromCode(given);
+    if (language < 0) eng::Log::print("--lang %s: no such language here, English is used", given.c_str());
+    GlobalVar::setRunLanguage(language >= 0 ? language : 1);
+
     setUpView();
     NuvikAudio::setMaxStream(15);
     NuvikUserData::init();
-
-    // The voice language chosen on the command line, for this run only: a player's stored
-    // choice is not overwritten by a try-out (desktop and headless runs).
-    const std::string& lang = eng::Launcher::options().lang;
-    if (lang == "id") GlobalVar::setRunLanguage(0);
-    if (lang == "en") GlobalVar::setRunLanguage(1);
 
     // The promotion catalogue starts its download and its retry thread now, so that its
     // pictures have the splash and the loading scene to arrive before the menu asks for them.

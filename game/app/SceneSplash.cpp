@@ -22,6 +22,7 @@
 #include "engine/platform/SharedRandom.h"
 #include "services/NuvikAudio.h"
 #include "services/NuvikRes.h"
+#include "services/PictureLanguage.h"
 #include "services/NuvikUserData.h"
 #include "services/PlayEffect.h"
 
@@ -133,7 +134,8 @@ void SceneSplash::checkPreparedData() {
 }
 
 eng::Sprite* SceneSplash::picture(const std::string& name) const {
-    const std::string path = folder_ + name;
+    // The splash's lines of words have a form per language, as the game's pictures do.
+    const std::string path = PictureLanguage::resolve("", folder_ + name);
     eng::Sprite* s = eng::Sprite::create(path);
     if (!s) {
         // Same line as the resource helpers' for a missing picture; an empty sprite keeps the

@@ -4,6 +4,7 @@
 
 #include "app/GlobalVar.h"
 #include "app/SceneFramework.h"
+#include "app/Words.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -53,7 +54,8 @@ void SceneTebakCepat::inisialTxt(int benua, int bagian) {
 }
 
 std::string SceneTebakCepat::pertanyaan(const std::string& nama, int language) {
-    std::string question = CountryNames::formatPertanyaan(language);
+    // The name goes where the translation puts "%s" (word order differs between languages).
+    std::string question = Words::tr("Manakah bendera negara %s?", language);
     const size_t at = question.find("%s");
     if (at != std::string::npos) question.replace(at, 2, nama);
     return question;

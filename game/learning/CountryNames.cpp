@@ -11,7 +11,7 @@ struct Nama {
     const char* nama;
 };
 
-// kNama (sorted by language, benua, bagian, n), kJumlahBahasa and kPertanyaan.
+// kNama (sorted by language, benua, bagian, n) and kJumlahBahasa.
 #include "CountryNames.inc"
 
 bool before(const Nama& a, const Nama& b) {
@@ -30,9 +30,4 @@ const char* CountryNames::nama(int language, int benua, int bagian, int n) {
     const Nama* it = std::lower_bound(std::begin(kNama), std::end(kNama), key, before);
     if (it == std::end(kNama) || before(key, *it)) return nullptr;
     return it->nama;
-}
-
-const char* CountryNames::formatPertanyaan(int language) {
-    if (language < 0 || language >= kJumlahBahasa) language = 0;
-    return kPertanyaan[language];
 }

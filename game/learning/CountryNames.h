@@ -11,6 +11,4 @@ class CountryNames {
     // A name: bagian 0 a continent, n 0 a region, else a country. A language the table does not
     // hold reads as language 0; a triple outside the catalogue gives nullptr.
     static const char* nama(int language, int benua, int bagian, int n);
-    // The quiz question with one "%s" where the country's name goes ("Which is the flag of %s?").
-    static const char* formatPertanyaan(int language);
 };

@@ -4,11 +4,13 @@
 #include "app/GlobalVar.h"
 #include "app/NuvikAnalytics.h"
 #include "app/SceneFramework.h"
+#include "app/Words.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ColorLayer.h"
 #include "engine/core/Create.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/TouchListener.h"
 #include "engine/core/KeyListener.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -48,9 +50,17 @@ bool SceneMore::init() {
     keys->onPressed = [this](int code) { keyPressed(code); };
     keys->onReleased = [this](int code) { keyReleased(code); };
     eng::EventDispatcher::addKeyListener(keys, this);
+    eng::TouchListener* touch = eng::TouchListener::create();
+    touch->setSwallowTouches(true);
+    touch->onBegan = [this](eng::Touch&) { return pageFailed; };
+    touch->onEnded = [this](eng::Touch&) {
+        if (pageFailed) exit();
+    };
+    eng::EventDispatcher::addTouchListener(touch, this);
 
     leaving = false;
     pageLoaded = false;
+    pageFailed = false;
 
     const eng::Size v = eng::Director::visibleSize();
     eng::ColorLayer* white = eng::ColorLayer::create({255, 255, 255, 255}, v.width, v.height);
@@ -117,18 +127,23 @@ void SceneMore::onPageLoaded(eng::WebView&, const std::string& address) {
     loader->setVisible(false);
     pageView->setVisible(true);
     pageLoaded = true;
+    pageFailed = false;
 }
 
 SceneMore::FailedTexts SceneMore::failedTexts(int language) {
     // The Indonesian game has always shown these two texts, the long one as the title; the
     // English one reads the natural way round: the short line heads the box.
-    if (language == 1) return {"Connection Failed", "Could not connect to server.\nCheck your internet connection"};
-    return {"Could not connect to server.\nCheck your internet connection", "Connection Failed"};
+    // Both lines are words of the language's catalogue (Indonesian: "Tidak Tersambung" ...).
+    std::string shortLine = Words::tr("Connection Failed", language);
+    std::string longLine = Words::tr("Could not connect to server.\nCheck your internet connection", language);
+    if (language == 0) return {std::move(longLine), std::move(shortLine)};
+    return {std::move(shortLine), std::move(longLine)};
 }
 
 void SceneMore::onPageFailed(eng::WebView&, const std::string&) {
     loader->setVisible(true);
     pageView->setVisible(false);
+    pageFailed = true;
     const FailedTexts t = failedTexts(GlobalVar::language);
     eng::AlertBox::show(t.message, t.title);
 }

@@ -45,6 +45,9 @@ class SceneMore : public eng::Layer {
     bool leaving = false;
     std::string pageAddress;
     bool pageLoaded = false;
+    // The last load failed: the loader turns with no page, and a tap leaves for the menu (a
+    // child on a tablet has no back key; once the alert has gone there was no way out by touch).
+    bool pageFailed = false;
 
   private:
     bool hasExitMarker(const std::string& address) const;

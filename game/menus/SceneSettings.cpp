@@ -4,6 +4,7 @@
 #include "app/NuvikAnalytics.h"
 #include "app/SceneFramework.h"
 #include "app/ServiceLinks.h"
+#include "app/Words.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/Director.h"
@@ -33,7 +34,7 @@ eng::ImageButton* button(const char* name, NuvikRes::ButtonCallback cb) {
 }
 
 // The link's name under its icon, on every look of the button (normal, pressed, disabled).
-void caption(eng::ImageButton* b, const char* text) {
+void caption(eng::ImageButton* b, const std::string& text) {
     eng::Label* label =
         NuvikRes::createLabelTTF(text, "fonts/Dimbo.ttf", 20, {}, eng::HAlign::Center, eng::VAlign::Center);
     if (!label) return;
@@ -72,11 +73,11 @@ bool SceneSettings::init() {
     buttonFacebook = button("ButtonFacebook1.png", [this](eng::Node* s) { ButtonFacebookCallback(s); });
     buttonTwitter = button("ButtonTwitter1.png", [this](eng::Node* s) { ButtonTwitterCallback(s); });
 
-    caption(buttonRate, "Rate Us");
-    caption(buttonMore, "More Apps");
-    caption(buttonMail, "Contact Us");
-    caption(buttonFacebook, "Our Facebook");
-    caption(buttonTwitter, "Our Twitter");
+    caption(buttonRate, Words::tr("Rate Us"));
+    caption(buttonMore, Words::tr("More Apps"));
+    caption(buttonMail, Words::tr("Contact Us"));
+    caption(buttonFacebook, Words::tr("Our Facebook"));
+    caption(buttonTwitter, Words::tr("Our Twitter"));
 
     backdrop->setPosition(512, 384);
     title->setPosition(720, 550);

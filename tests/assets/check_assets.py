@@ -421,7 +421,7 @@ class BuiltTree(unittest.TestCase):
                     path, size = line.rstrip("\n").split("\t")
                     listed[path] = int(size)
         actual = {}
-        for top in ("gfx", "sfx", "fonts", "splash", "internal"):
+        for top in ("gfx", "sfx", "fonts", "splash", "internal", "locale"):
             for dirpath, _, files in os.walk(tree(top)):
                 for f in files:
                     rel = os.path.relpath(os.path.join(dirpath, f), ARGS.assets)
@@ -510,13 +510,22 @@ ENGLISH_PICTURES = {
     "gfx/TextKirimReview.png": ["Like Kipra Flags?", "Send us a review!"],
     "gfx/PanelSettings.png": ["Hello,", "Mum & Dad!"],
     "internal/PanelGameAd.png": ["Ad"],
+    # the words the Indonesian pictures say in Indonesian now (the side panel's tab, the "AD"
+    # marker, the splash's two lines)
+    "internal/AdColor.png": ["AD"],
+    "internal/MoreButton/PanelMoreGamesA.png": ["Game"],
+    "internal/MoreButton/PanelMoreGamesB.png": ["Game"],
+    "splash/sd_gfx/TextWeb.png": ["games for little explorers"],
+    "splash/hd_gfx/TextWeb.png": ["games for little explorers"],
+    "splash/sd_gfx/TextSlogan.png": ["Play · Learn · Grow"],
+    "splash/hd_gfx/TextSlogan.png": ["Play · Learn · Grow"],
 }
 # Pictures with words whose English form lies beside them under a name of its own.
 ENGLISH_BESIDE = {"internal/ExitDialog/ButtonExit.png": ("internal/ExitDialog/EN_ButtonExit.png", "Exit"),
                   "internal/ExitDialog/ButtonInstall.png": ("internal/ExitDialog/EN_ButtonInstall.png",
                                                              "Install")}
 # Indonesian words that must not be left on an English picture.
-INDONESIAN_WORDS = ["Belajar", "Bermain", "Pilih", "Benua", "Permainan", "Khusus", "Orang", "Tua",
+INDONESIAN_WORDS = ["Gim", "IKLAN", "penjelajah", "Tumbuh", "Belajar", "Bermain", "Pilih", "Benua", "Permainan", "Khusus", "Orang", "Tua",
                     "Pengaturan", "Buka", "Nanti", "Saja", "Tebak", "Cepat", "Gambar", "Suka",
                     "Bendera", "Kirim", "Halo", "Ayah", "Bunda", "Iklan", "Keluar", "Pasang",
                     "Amerika", "Afrika", "Eropa", "Utara", "Selatan", "Barat", "Timur", "Tengah",

@@ -132,7 +132,9 @@ TEST(LaunchOptionsParse, CommonOptions) {
                                                                               {"--window", "1280"},
                                                                               {"--window", "0x10"},
                                                                               {"--set", "novalue"},
-                                                                              {"--lang", "fr"},
+                                                                              {"--lang", "French"},
+                                                                              {"--lang", "e"},
+                                                                              {"--lang", "en_US"},
                                                                               {"--bogus"},
                                                                               {"-e"}}) {
         EXPECT_FALSE(LaunchOptions::parse(bad, o, error)) << bad[0];

@@ -7,11 +7,13 @@
 
 #include "GamesTest.h"
 #include "app/GlobalVar.h"
+#include "app/Words.h"
 #include "engine/core/Director.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/KeyCode.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/SettingsStore.h"
 #include "games/SceneTebakCepat.h"
 #include "learning/CountryCatalogue.h"
@@ -151,6 +153,10 @@ TEST_F(QuizTest, EveryQuestionOffersThreeDifferentCountriesWithTheRightOneWhereI
 }
 
 TEST(QuizQuestion, WordingFollowsTheLanguage) {
+    // The question is a word of the catalogues in the built tree; the name goes where each
+    // language puts it.
+    eng::Files::setAssetRoot(KB_ASSET_DIR);
+    Words::reset();
     struct Case {
         int language;
         const char* nama;
@@ -164,6 +170,8 @@ TEST(QuizQuestion, WordingFollowsTheLanguage) {
         {1, "", "Which is the flag of ?"},
     };
     for (const Case& c : cases) EXPECT_EQ(SceneTebakCepat::pertanyaan(c.nama, c.language), c.question);
+    Words::reset();
+    eng::Files::reset();
 }
 
 TEST_F(QuizTest, InEnglishTheQuestionNamesTheCountryInEnglishAsTheVoiceAsksIt) {

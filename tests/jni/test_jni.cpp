@@ -15,6 +15,7 @@
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
 #include "engine/jni/Jni.h"
+#include "engine/jni/JniCallQueue.h"
 #include "engine/jni/JvmHost.h"
 
 using namespace eng;
@@ -509,6 +510,30 @@ TEST_F(JniTest, QueuedVoidCallsRunInOrderOffTheCallerAndValueCallsWaitForThem) {
     Jni::setVoidCallsQueued(false);
     Jni::callVoid(kProbe, "note", "(I)V", 7);
     EXPECT_EQ(Jni::callString(kProbe, "order", "()Ljava/lang/String;"), "7m");
+}
+
+// A job that starts its queue again while a stop waits for it (the VM's start finishing as the
+// process exits) must not leave the stop waiting for ever; the queue starts again afterwards.
+TEST(JniCallQueueTest, AStartFromAJobDuringTheStopDoesNotKeepTheStopWaiting) {
+    JniCallQueue q;
+    q.start();
+    std::atomic<bool> started{false}, restarted{false};
+    ASSERT_TRUE(q.push("", [&] {
+        started = true;
+        while (q.running()) std::this_thread::yield();  // until the stop below has begun
+        q.start();
+        restarted = true;
+    }));
+    while (!started) std::this_thread::yield();
+    q.stop();  // with the fault this never returns (the test times out)
+    EXPECT_TRUE(restarted.load());
+    EXPECT_FALSE(q.running());
+    q.start();
+    EXPECT_TRUE(q.running());
+    std::atomic<int> ran{0};
+    ASSERT_TRUE(q.push("", [&] { ++ran; }));
+    q.drain();
+    EXPECT_EQ(ran.load(), 1);
 }
 
 // A start handed to startLater (here: giving the VM back after a reset) runs on the queue's

@@ -250,8 +250,9 @@ TEST_F(MoreTest, FailedLoadShowsTheAlertAndKeepsTheLoader) {
     ASSERT_TRUE(waitFor([] { return !SceneHarness::events("alert").empty(); }));
     const auto alerts = SceneHarness::events("alert");
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]["message"], "Connection Failed");
-    EXPECT_EQ(alerts[0]["title"], "Could not connect to server.\nCheck your internet connection");
+    // In the run's language (Indonesian here; the words come from the built catalogue).
+    EXPECT_EQ(alerts[0]["message"], "Tidak Tersambung");
+    EXPECT_EQ(alerts[0]["title"], "Tidak bisa tersambung ke server.\nPeriksa sambungan internetmu");
     EXPECT_TRUE(more->loader->isVisible());
     EXPECT_FALSE(more->pageView->isVisible());
     EXPECT_FALSE(more->pageLoaded);
@@ -265,6 +266,27 @@ TEST_F(MoreTest, FailedLoadShowsTheAlertAndKeepsTheLoader) {
     h->backKey();
     ASSERT_EQ(sceneChanges().size(), 1u);
     EXPECT_EQ(sceneChanges()[0].name, "SceneMenu");
+}
+
+// After a failed load a touch leaves for the menu: a child on a tablet has no back key, and once
+// the alert was gone nothing a finger could do left the turning loader. While the page loads or
+// shows, a touch on the scene does nothing.
+TEST_F(MoreTest, AfterAFailedLoadATapLeavesForTheMenu) {
+    server.holdAnswers("/more/");
+    startMore();
+    SceneHarness::clearEvents();
+    h->tap(512, 384);
+    h->advance(0.5);
+    EXPECT_TRUE(sceneChanges().empty()) << "a tap while the page loads";
+    scripted(more)->raiseFail(more->pageAddress);
+    ASSERT_TRUE(more->loader->isVisible());
+    h->tap(512, 384);
+    ASSERT_EQ(sceneChanges().size(), 1u);
+    EXPECT_EQ(sceneChanges()[0].name, "SceneMenu");
+    h->tap(512, 384);
+    h->advance(1.0);
+    EXPECT_EQ(sceneChanges().size(), 1u) << "once";
+    server.releaseAnswers();
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ class MoreDesktopTest : public testing::Test {
         EXPECT_EQ(countOf(webviewOps(), "finish"), 0);
         const auto alerts = SceneHarness::events("alert");
         ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts[0]["message"], "Connection Failed");
+        EXPECT_EQ(alerts[0]["message"], "Tidak Tersambung");  // the Indonesian game's words
         EXPECT_TRUE(more->loader->isVisible());
         EXPECT_FALSE(more->pageView->isVisible());
         h->backKey();

@@ -10,6 +10,7 @@
 #include "ParentsSupport.h"
 #include "SceneHarness.h"
 #include "ServicePages.h"
+#include "app/GlobalVar.h"
 #include "engine/core/ButtonGroup.h"
 #include "engine/core/Director.h"
 #include "engine/core/ImageButton.h"
@@ -72,11 +73,11 @@ TEST_F(SettingsTest, BuildsThePageWithCaptionedLinks) {
         const char* caption;
     };
     const std::vector<Link> links = {
-        {page->buttonRate, "ButtonRate1.png", {100, 577}, "Rate Us"},
-        {page->buttonMore, "ButtonMore1.png", {100, 487}, "More Apps"},
-        {page->buttonMail, "ButtonMail1.png", {100, 395}, "Contact Us"},
-        {page->buttonFacebook, "ButtonFacebook1.png", {100, 302}, "Our Facebook"},
-        {page->buttonTwitter, "ButtonTwitter1.png", {100, 211}, "Our Twitter"},
+        {page->buttonRate, "ButtonRate1.png", {100, 577}, "Beri Nilai"},
+        {page->buttonMore, "ButtonMore1.png", {100, 487}, "Aplikasi Lain"},
+        {page->buttonMail, "ButtonMail1.png", {100, 395}, "Hubungi Kami"},
+        {page->buttonFacebook, "ButtonFacebook1.png", {100, 302}, "Facebook Kami"},
+        {page->buttonTwitter, "ButtonTwitter1.png", {100, 211}, "Twitter Kami"},
     };
     for (const Link& l : links) {
         SCOPED_TRACE(l.caption);
@@ -108,6 +109,34 @@ TEST_F(SettingsTest, BuildsThePageWithCaptionedLinks) {
                                            page->buttonMail, page->buttonFacebook, page->buttonTwitter};
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(page->menu->children()[i], order[i]);
     EXPECT_EQ(page->menu->localZOrder(), 1);
+}
+
+// The captions are words of the run's language: Indonesian in the Indonesian game, English in the
+// English one (the word catalogues of the built tree).
+TEST_F(SettingsTest, CaptionsFollowTheLanguage) {
+    struct Case {
+        int language;
+        std::vector<std::string> captions;  // rate, more, mail, facebook, twitter
+    };
+    const Case cases[] = {
+        {0, {"Beri Nilai", "Aplikasi Lain", "Hubungi Kami", "Facebook Kami", "Twitter Kami"}},
+        {1, {"Rate Us", "More Apps", "Contact Us", "Our Facebook", "Our Twitter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        h.reset();
+        h = std::make_unique<SceneHarness>("settings");
+        GlobalVar::language = c.language;
+        page = h->start<SceneSettings>(&SceneSettings::scene);
+        ASSERT_NE(page, nullptr);
+        const eng::ImageButton* buttons[] = {page->buttonRate, page->buttonMore, page->buttonMail,
+                                             page->buttonFacebook, page->buttonTwitter};
+        for (size_t i = 0; i < 5; ++i) {
+            const eng::Label* label = captionOn(buttons[i]->normalImage());
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), c.captions[i]);
+        }
+    }
 }
 
 TEST_F(SettingsTest, OpeningGrowsThePartsAndStartsTheMainTheme) {

@@ -6,7 +6,9 @@
 #include "ShellHarness.h"
 #include "app/CreativeWrapperListener.h"
 #include "app/SceneSplash.h"
+#include "app/Words.h"
 #include "engine/core/View.h"
+#include "engine/platform/Files.h"
 
 using eng::Json;
 
@@ -41,6 +43,24 @@ TEST(App, StartUpSizesForThreeWindowShapes) {
         EXPECT_FLOAT_EQ(static_cast<float>(eng::Director::frameInterval()), 1.0f / 60.0f);
     }
     eng::View::reset();
+}
+
+// The window's title is a word of the run's language (the built word catalogues).
+TEST(App, TheWindowTitleIsInTheRunsLanguage) {
+    eng::Files::setAssetRoot(KB_ASSET_DIR);
+    const std::pair<int, const char*> cases[] = {{0, "Kipra Bendera"}, {1, "Kipra Flags"}};
+    for (const auto& [language, title] : cases) {
+        eng::View::reset();
+        GlobalVar::reset();
+        Words::reset();
+        GlobalVar::language = language;
+        KipraApp::setUpView();
+        EXPECT_STREQ(eng::View::title(), title) << language;
+    }
+    eng::View::reset();
+    GlobalVar::reset();
+    Words::reset();
+    eng::Files::reset();
 }
 
 TEST(App, StartUpRunsTheSplashFirstWithoutTransition) {

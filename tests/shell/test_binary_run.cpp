@@ -126,3 +126,49 @@ TEST(GameBinary, LangOptionHoldsForTheRunAndStoresNothing) {
     }
     std::filesystem::remove_all(dir);
 }
+
+// Without --lang the game speaks the user's language (the environment as gettext reads it), for
+// the run only: a language it does not have is English, C is Indonesian, and --lang still wins.
+TEST(GameBinary, WithoutLangTheUsersLanguageHoldsForTheRun) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kb_binary_userlang_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    struct Run {
+        std::vector<std::string> env;   // given to env(1), after clearing the four variables
+        std::vector<std::string> lang;  // --lang, if any
+        const char* heard;
+        const char* notHeard;
+    };
+    const Run runs[] = {
+        {{"LANG=de_DE.UTF-8"}, {}, "sfx/voices_en/", "sfx/voices_id/"},
+        {{"LANG=C"}, {}, "sfx/voices_id/", "sfx/voices_en/"},
+        {{"LANGUAGE=xx:fr", "LANG=C.UTF-8"}, {}, "sfx/voices_en/", "sfx/voices_id/"},
+        {{"LANG=id_ID.UTF-8"}, {}, "sfx/voices_id/", "sfx/voices_en/"},
+        {{"LC_ALL=en_GB.UTF-8", "LANG=id_ID.UTF-8"}, {}, "sfx/voices_en/", "sfx/voices_id/"},
+        {{"LANG=en_US.UTF-8"}, {"--lang", "id"}, "sfx/voices_id/", "sfx/voices_en/"},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.env.back());
+        std::vector<std::string> args = {"-u", "LANGUAGE", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANG"};
+        args.insert(args.end(), run.env.begin(), run.env.end());
+        args.insert(args.end(), {KB_BINARY, "--headless", "--seed", "11", "--data-dir", dir.string(), "--set",
+                                 "content.base=" + ClosedPort::base(), "--set",
+                                 "catalogue.base=" + ClosedPort::base(), "-e", "wait 9", "-e", "quit"});
+        args.insert(args.end(), run.lang.begin(), run.lang.end());
+        const BinaryRun r = BinaryRun::of("/usr/bin/env", args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        int heard = 0, notHeard = 0;
+        for (const eng::Json& e : r.events()) {
+            if (e["ev"] == "setting") {
+                EXPECT_NE(e["key"], "USER_LANG") << "the language was stored";
+            }
+            if (e["ev"] != "sound" || e["op"] != "play") continue;
+            const std::string path = e["path"];
+            heard += path.rfind(run.heard, 0) == 0;
+            notHeard += path.rfind(run.notHeard, 0) == 0;
+        }
+        EXPECT_GT(heard, 0) << "the menu's title voice";
+        EXPECT_EQ(notHeard, 0);
+    }
+    std::filesystem::remove_all(dir);
+}

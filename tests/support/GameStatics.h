@@ -10,6 +10,7 @@
 #include "advertising/NuvikCrossAdsTargets.h"
 #include "app/GlobalVar.h"
 #include "app/HostLifecycle.h"
+#include "app/Words.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/base/EventStream.h"
@@ -73,6 +74,7 @@ class GameStatics {
         NuvikAds::reset();
         SceneMenuTargets::reset();
         GlobalVar::reset();
+        Words::reset();
         CustomVar::reset();
         GameRandom::reset();
         HostLifecycle::reset();

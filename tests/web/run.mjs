@@ -61,9 +61,13 @@ async function launch(profile, width = kWidth, height = kHeight, extra = []) {
   });
 }
 
-async function openGame(browser, base, query = "", before = null, touch = false) {
+// The browser's language list is an Indonesian child's (["id-ID"]) unless a test gives another:
+// without ?lang= the page follows it.
+async function openGame(browser, base, query = "", before = null, touch = false, languages = ["id-ID"]) {
   const page = await browser.newPage();
   if (touch) await page.setViewport({ width: kWidth, height: kHeight, hasTouch: true });
+  await page.evaluateOnNewDocument(
+    `Object.defineProperty(navigator, "languages", { get: () => ${JSON.stringify(languages)} });`);
   if (before) await page.evaluateOnNewDocument(before);
   const logs = [];
   page.on("console", (m) => logs.push(m.text()));
@@ -213,11 +217,24 @@ for (const how of ["click", "tap"]) {
   });
 }
 
-// The page's address chooses the language for the run, as --lang does on the desktop.
+// The page's address chooses the language for the run, as --lang does on the desktop; the page
+// itself (its language, title and play button) says it in that language too.
+const kPageWords = {
+  voices_id: { lang: "id", title: "Kipra Bendera", play: "Main" },
+  voices_en: { lang: "en", title: "Kipra Flags", play: "Play" },
+};
 for (const [query, voices] of [["", "voices_id"], ["?lang=en", "voices_en"], ["?lang=id", "voices_id"]]) {
   test(`the menu speaks from ${voices} with "${query}" in the address`, async (t) => {
     const browser = await t.launch();
     const page = await openGame(browser, await t.server(), query);
+    const shown = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      title: document.title,
+      play: document.getElementById("play").getAttribute("aria-label"),
+    }));
+    const want = kPageWords[voices];
+    expect(shown.lang === want.lang && shown.title === want.title && shown.play === want.play,
+           `the page says ${JSON.stringify(shown)}, not ${JSON.stringify(want)}`);
     await startToMenu(page);
     await waitForEvent(page, (e) => e.ev === "sound" && e.op === "play" && /^sfx\/voices_/.test(e.path), "a voice");
     const spoken = (await events(page))
@@ -228,6 +245,19 @@ for (const [query, voices] of [["", "voices_id"], ["?lang=en", "voices_en"], ["?
     expect(other.length === 0, `spoken from elsewhere than ${voices}: ${other.join(", ")}`);
   });
 }
+
+// Without ?lang= the page follows the browser's languages, as the desktop game the system's.
+test("the browser's language list chooses the run's language", async (t) => {
+  const browser = await t.launch();
+  const cases = [[["de-DE", "en-US"], "en"], [["xx", "id-ID", "en"], "id"], [["en-GB"], "en"],
+                 [["fr-FR"], "en"], [[], "id"], [["zh-TW"], "en"]];
+  for (const [list, want] of cases) {
+    const page = await openGame(browser, await t.server(), "", null, false, list);
+    const got = await page.evaluate(() => [window.kbLanguage, document.documentElement.lang]);
+    expect(got[0] === want && got[1] === want, `${JSON.stringify(list)} chose ${got}, not ${want}`);
+    await page.close();
+  }
+});
 
 const musicBox = [kMusic.x - 20, kHeight - kMusic.y - 20, 40, 40];
 async function musicLook(page) {
@@ -351,19 +381,24 @@ test("a failed data fetch shows a sentence and its retry button loads the game",
   const page = await openGame(browser, base);
   await page.waitForSelector("#retry", { visible: true, timeout: kLimitMs });
   const sentence = await page.$eval("#message-text", (e) => e.textContent);
-  expect(/could not be loaded/.test(sentence), `the sentence is "${sentence}"`);
+  // in the page's language, Indonesian without ?lang=
+  expect(/tidak bisa dimuat/.test(sentence), `the sentence is "${sentence}"`);
   await page.click("#retry");
   await startToMenu(page);
   expect(refused === 2, `the data file was asked for ${refused} times, not twice`);
 });
 
+// The sentence is the page's language's: Indonesian without ?lang=, English with ?lang=en.
 test("a browser without WebGL gets a sentence, not a blank canvas", async (t) => {
   const browser = await t.launch(kWidth, kHeight, ["--disable-webgl"]);
-  const page = await openGame(browser, await t.server());
-  await page.waitForSelector("#message", { visible: true, timeout: kLimitMs });
-  const sentence = await page.$eval("#message-text", (e) => e.textContent);
-  expect(/WebAssembly and WebGL/.test(sentence), `the sentence is "${sentence}"`);
-  expect(!(await page.$eval("#play", (e) => e.offsetParent !== null)), "the play picture is still shown");
+  for (const [query, said] of [["", /WebAssembly dan WebGL/], ["?lang=en", /WebAssembly and WebGL/]]) {
+    const page = await openGame(browser, await t.server(), query);
+    await page.waitForSelector("#message", { visible: true, timeout: kLimitMs });
+    const sentence = await page.$eval("#message-text", (e) => e.textContent);
+    expect(said.test(sentence), `with "${query}" the sentence is "${sentence}"`);
+    expect(!(await page.$eval("#play", (e) => e.offsetParent !== null)), "the play picture is still shown");
+    await page.close();
+  }
 });
 
 test("a full storage quota keeps the values in memory with one log line", async (t) => {

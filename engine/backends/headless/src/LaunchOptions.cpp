@@ -34,7 +34,8 @@ const char* LaunchOptions::usage() {
            "\n"
            "  --window WxH          open the window at W by H pixels (for example 1280x720)\n"
            "  --fullscreen          start in full-screen mode\n"
-           "  --lang id|en          the language of the spoken names, for this run only\n"
+           "  --lang CODE           the run's language (id, en, ...), for this run only; without\n"
+           "                        it the user's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
            "  --data-dir DIR        keep settings, scores and the log in DIR\n"
            "  --assets DIR          read pictures, sounds and fonts from DIR\n"
            "  --seed N              seed the game's random draws with N (0 to 4294967295)\n"
@@ -123,8 +124,12 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             out.javaHost = true;
         } else if (a == "--lang") {
             if (!value(v)) return false;
-            if (v != "id" && v != "en") {
-                error = "--lang is id or en, not \"" + v + "\"";
+            // A language code (two or three small letters); which ones the program speaks is
+            // the program's business.
+            const bool code = (v.size() == 2 || v.size() == 3) &&
+                              v.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+            if (!code) {
+                error = "--lang takes a language code such as id or en, not \"" + v + "\"";
                 return false;
             }
             out.lang = v;

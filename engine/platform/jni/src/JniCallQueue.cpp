@@ -8,8 +8,9 @@ thread_local const JniCallQueue* t_queue = nullptr;
 
 void JniCallQueue::start() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (thread_.joinable()) return;
-    stopping_ = false;
+    // While a stop waits for the thread (a job starting the queue again as the process exits),
+    // a new thread would never be told to stop, and the old one would wait on for work.
+    if (thread_.joinable() || stopping_ || closed_) return;
     thread_ = std::thread([this] { loop(); });
 }
 
@@ -27,6 +28,16 @@ void JniCallQueue::stop() {
         return;
     }
     t.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = false;
+}
+
+JniCallQueue::~JniCallQueue() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+    }
+    stop();
 }
 
 bool JniCallQueue::running() const {

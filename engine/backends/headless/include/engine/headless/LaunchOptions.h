@@ -26,7 +26,7 @@ struct LaunchOptions {
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
     std::string jvmHostClasspath;                               // --jvm-host CLASSPATH
     bool javaHost = false;                                      // --java-host (the installed one)
-    std::string lang;                                           // --lang id|en
+    std::string lang;                                           // --lang CODE
     bool verbose = false;                                       // --verbose
     // Headless runs play through the desktop's mixer instead of only keeping time (recordings
     // of the real output with SDL's disk audio driver).

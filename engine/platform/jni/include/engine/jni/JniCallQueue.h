@@ -20,11 +20,11 @@ class JniCallQueue {
     using Job = std::function<void()>;
 
     JniCallQueue() = default;
-    ~JniCallQueue() { stop(); }
+    ~JniCallQueue();  // stops, and no start after it
     JniCallQueue(const JniCallQueue&) = delete;
     JniCallQueue& operator=(const JniCallQueue&) = delete;
 
-    // Starts the thread when it is not running.
+    // Starts the thread when it is not running (not while a stop waits for it, nor once closed).
     void start();
     // Runs every queued job, then ends the thread. Later jobs run on the caller's thread.
     void stop();
@@ -47,7 +47,8 @@ class JniCallQueue {
     std::deque<std::pair<std::string, Job>> jobs_;
     std::unordered_map<std::string, int> waiting_;  // jobs queued or running, by key
     bool busy_ = false;
-    bool stopping_ = false;
+    bool stopping_ = false;  // from stop() until its thread has ended
+    bool closed_ = false;
     std::thread thread_;
 };
 
