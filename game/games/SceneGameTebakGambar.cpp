@@ -54,7 +54,7 @@ eng::Scene* SceneGameTebakGambar::scene() {
 
 eng::Node* SceneGameTebakGambar::firstFocus() {
     // The face that starts the game, then the board's first card still in play (top row, left).
-    if (startPrompt->isVisible() && childByTag(kCardTag) == nullptr) return startPrompt;
+    if (startPrompt && startPrompt->isVisible() && childByTag(kCardTag) == nullptr) return startPrompt;
     eng::Node* best = nullptr;
     for (int i = 0; i < cardCount; ++i) {
         eng::Node* c = card(i);
@@ -198,7 +198,8 @@ bool SceneGameTebakGambar::touchBegan(eng::Touch& touch) {
             eng::Delay::create(0.1f),
             eng::Spawn::create({eng::ScaleTo::create(0.25f, 1.0f), eng::FadeOut::create(0.25f)}),
             eng::Delay::create(0.1f),
-            eng::Call::create([this](eng::Node*) { start(); }),
+            // The prompt removes itself: forget it first, so nothing reaches for it afterwards.
+            eng::Call::create([this](eng::Node*) { startPrompt = nullptr; start(); }),
             eng::RemoveSelf::create(),
         }));
     }
