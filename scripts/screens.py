@@ -2,7 +2,7 @@
 """Walks the game through every scene on the headless driver and takes a screenshot of each,
 then lays them out on one contact sheet.
 
-    scripts/screens.py BINARY ASSETS OUT_DIR [--lang id|en] [--sheet FILE] [--extra PNG...]
+    scripts/screens.py BINARY ASSETS OUT_DIR [--lang CODE] [--sheet FILE] [--extra PNG...]
 
 The walk finds buttons by their picture's file name in `dump`, whatever language folder the
 picture came from, and solves the parental gate from the pictures it shows. --extra adds screens shot elsewhere (crosspromo_screens DIR en) to the sheet.
@@ -176,7 +176,7 @@ def main():
     ap.add_argument("binary")
     ap.add_argument("assets")
     ap.add_argument("out")
-    ap.add_argument("--lang", default="en", choices=("id", "en"))
+    ap.add_argument("--lang", default="en", help="a language code of assets/catalogue/languages.tsv")
     ap.add_argument("--sheet")
     ap.add_argument("--extra", nargs="*", default=[], help="more screens for the sheet")
     a = ap.parse_args()

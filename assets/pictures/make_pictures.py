@@ -28,6 +28,7 @@ import catalogue  # noqa: E402
 import layout  # noqa: E402
 import names  # noqa: E402
 import words as words_catalogues  # noqa: E402
+import languages  # noqa: E402
 
 FONT_FILE = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"
 FONT_FAMILY = "Comic Neue"
@@ -268,11 +269,25 @@ ENGLISH_BESIDE = {
 ENGLISH_LIST = "internal/data/pictures_en.txt"
 
 
-def english_path(path):
-    """gfx/ButtonBelajar1.png -> gfx/en/ButtonBelajar1.png: the language folder sits right
-    under the picture's top folder, as the voices' sfx/voices_en sits under sfx."""
+def lang_path(path, lang):
+    """gfx/ButtonBelajar1.png -> gfx/de/ButtonBelajar1.png: the language folder sits right
+    under the picture's top folder, as the voices' sfx/voices_de sits under sfx."""
     top, rest = path.split("/", 1)
-    return top + "/en/" + rest
+    return top + "/" + lang + "/" + rest
+
+
+def english_path(path):
+    return lang_path(path, "en")
+
+
+def list_of(lang):
+    """internal/data/pictures_de.txt: the list of a language's own pictures, read by the game."""
+    return "internal/data/pictures_%s.txt" % lang
+
+
+# Every language but Indonesian (whose pictures are the tree's own) gets the pictures whose
+# words read otherwise in it.
+OTHER_LANGUAGES = [c for c in languages.codes() if c != "id"]
 
 
 def has_letters(s):
@@ -283,9 +298,9 @@ def words(s):
     """The caption s in the language being drawn."""
     if not has_letters(s):
         return s
-    pair = (words_in("id", s), words_in("en", s))
-    _drawn["words"].append(pair)
-    return pair[1] if LANG == "en" else pair[0]
+    said = {lang: words_in(lang, s) for lang in ["id"] + OTHER_LANGUAGES}
+    _drawn["words"].append(said)
+    return said[LANG]
 
 
 def text(ctx, s, cx, cy, size, colour=INK, outline=None, line=6.0, max_w=None, small_ok=False,
@@ -297,8 +312,8 @@ def text(ctx, s, cx, cy, size, colour=INK, outline=None, line=6.0, max_w=None, s
     if not translated:
         s = words(s)
     elif has_letters(s):
-        shown = " ".join(e if LANG == "en" else i for i, e in _drawn["words"]).split()
-        if any(t not in shown for t in s.split()):
+        shown = " ".join(d[LANG] for d in _drawn["words"])
+        if any(t.rstrip("-") not in shown for t in s.split()):
             raise ValueError("caption %r did not come through words()" % s)
     if has_letters(s) and max_w is None:
         raise ValueError("caption %r has no plate width to fit" % s)
@@ -1331,8 +1346,13 @@ def _region_button(n, name):
     def draw(ctx, w, h):
         # the continent's colour and globe on top, the region's name on a cream plate below
         x, y, bw, bh = body(ctx, w, h, CONTINENT_COLOUR[n], r=R_BUTTON)
-        parts = words(name).split(" ")
+        said = words(name)
+        parts = said.split(" ")
         lines = [parts[0]] if len(parts) == 1 else [parts[0], " ".join(parts[1:])]
+        if len(lines) == 1 and text_width(ctx, said, MIN_CAPTION) > bw - 24 - 16:
+            # One word too long for the plate (German and Spanish join the continent's name to
+            # the word before it: "Mittelamerika"): two lines, hyphenated before the continent.
+            lines = _hyphenated(said) or lines
         ph = 58 if len(lines) == 1 else 100
         px, py, pw = x + 12, y + bh - ph - 12, bw - 24
         emoji(ctx, CONTINENT_GLOBE[n], x + bw / 2.0, y + (bh - ph - 12) / 2.0 + 4, bh - ph - 22)
@@ -1343,6 +1363,18 @@ def _region_button(n, name):
             text(ctx, lines[0], px + pw / 2.0, py + 28, 36, max_w=pw - 16, translated=True)
             text(ctx, lines[1], px + pw / 2.0, py + 71, 40, max_w=pw - 16, translated=True)
     return draw
+
+
+def _hyphenated(word):
+    """"Mittelamerika" -> ["Mittel-", "amerika"]: split before the name of a continent in the
+    language being drawn, where a hyphen may break the word; None where none is in it."""
+    low = word.lower()
+    for b in catalogue.CONTINENTS:
+        cont = NAME_WORDS[names.shown_names()["id"][(b, 0, 0)]][LANG].lower()
+        at = low.rfind(cont)
+        if at > 0 and at + len(cont) == len(low):
+            return [word[:at] + "-", word[at:]]
+    return None
 
 
 for _n in range(1, 6):
@@ -2033,9 +2065,9 @@ def draw_picture(path, lang="id"):
     return surf, {"words": list(_drawn["words"]), "captions": list(_drawn["captions"])}
 
 
-def needs_english(path, shown):
-    """A picture is drawn again in English when a word on it reads otherwise in English."""
-    return path not in ENGLISH_BESIDE and any(i != e for i, e in shown["words"])
+def needs_form(path, shown, lang):
+    """A picture is drawn again in a language when a word on it reads otherwise in it."""
+    return path not in ENGLISH_BESIDE and any(d["id"] != d[lang] for d in shown["words"])
 
 
 def _write(surf, dest):
@@ -2047,44 +2079,49 @@ def _write(surf, dest):
 
 
 def render_one(args):
-    """Draws one picture (and its English form when it has one); returns the path, the bytes
-    written, whether an English form was drawn, and the captions of each language."""
+    """Draws one picture (and its form in each language whose words differ); returns the path,
+    the bytes written, the languages it has a form in, and the captions of each language."""
     path, out_dir = args
     surf, shown = draw_picture(path)
     size = _write(surf, os.path.join(out_dir, path))
     captions = {"id": shown["captions"]}
-    english = needs_english(path, shown)
-    if english:
-        surf, shown_en = draw_picture(path, "en")
-        size += _write(surf, os.path.join(out_dir, english_path(path)))
-        captions["en"] = shown_en["captions"]
-    return path, size, english, captions
+    forms = [lang for lang in OTHER_LANGUAGES if needs_form(path, shown, lang)]
+    for lang in forms:
+        surf, shown_lang = draw_picture(path, lang)
+        size += _write(surf, os.path.join(out_dir, lang_path(path, lang)))
+        captions[lang] = shown_lang["captions"]
+    return path, size, forms, captions
 
 
 def write_captions(dest, done):
     """Every caption drawn: picture, language, text, size, its width and its plate's width."""
     with open(dest, "w", encoding="utf-8") as f:
         f.write("# picture\tlang\tcaption\tsize\twidth\tplate\tsmall_ok\n")
-        for path, _size, english, captions in done:
+        for path, _size, _forms, captions in done:
             for lang, rows in sorted(captions.items()):
-                shown_as = english_path(path) if lang == "en" else path
+                shown_as = lang_path(path, lang) if lang != "id" else path
                 for s, size, tw, max_w, small_ok in rows:
                     f.write("%s\t%s\t%s\t%d\t%.1f\t%s\t%d\n" % (
                         shown_as, lang, s, size, tw, "-" if max_w is None else "%.1f" % max_w, small_ok))
 
 
+def names_in(done, lang):
+    return sorted(path for path, _size, forms, _c in done if lang in forms)
+
+
 def english_names(done):
-    return sorted(path for path, _size, english, _c in done if english)
+    return names_in(done, "en")
 
 
-def write_english_list(out_dir, done):
-    dest = os.path.join(out_dir, ENGLISH_LIST)
-    os.makedirs(os.path.dirname(dest), exist_ok=True)
-    with open(dest + ".tmp", "w") as f:
-        f.write("# Pictures with an English form: each lies at the same path with \"en/\" after its\n"
-                "# top folder (gfx/en/ButtonBelajar1.png).\n")
-        f.write("".join(p + "\n" for p in english_names(done)))
-    os.replace(dest + ".tmp", dest)
+def write_lists(out_dir, done):
+    for lang in OTHER_LANGUAGES:
+        dest = os.path.join(out_dir, list_of(lang))
+        os.makedirs(os.path.dirname(dest), exist_ok=True)
+        with open(dest + ".tmp", "w") as f:
+            f.write("# Pictures with a form in this language (%s): each lies at the same path with\n"
+                    "# \"%s/\" after its top folder (gfx/%s/ButtonBelajar1.png).\n" % (lang, lang, lang))
+            f.write("".join(p + "\n" for p in names_in(done, lang)))
+        os.replace(dest + ".tmp", dest)
 
 
 # --- the program's icon -----------------------------------------------------------------------
@@ -2373,8 +2410,8 @@ def write_doc(dest, done):
         "| picture | English words |",
         "|---|---|",
     ]
-    for path, _size, english, captions in sorted(done):
-        if english:
+    for path, _size, forms, captions in sorted(done):
+        if "en" in forms:
             said = [c[0] for c in captions["en"] if has_letters(c[0])]
             lines.append("| `%s` | %s |" % (english_path(path), " / ".join(said)))
     with open(dest, "w") as f:
@@ -2431,15 +2468,17 @@ def main():
             done = [render_one(w) for w in work]
         total = sum(d[1] for d in done)
         english = english_names(done)
-        print("make_pictures: %d pictures and %d in English, %.1f KiB"
-              % (len(done), len(english), total / 1024.0))
+        print("make_pictures: %d pictures, %s, %.1f KiB"
+              % (len(done), ", ".join("%d in %s" % (len(names_in(done, l)), l) for l in OTHER_LANGUAGES),
+                 total / 1024.0))
         if not a.only:
-            write_english_list(out, done)
+            write_lists(out, done)
         if a.captions:
             write_captions(a.captions, done)
         if a.names:
             with open(a.names, "w") as f:
-                f.write("".join(p + "\n" for p in sorted(list(PICTURES) + [english_path(e) for e in english])))
+                f.write("".join(p + "\n" for p in sorted(list(PICTURES) + [
+                    lang_path(e, lang) for lang in OTHER_LANGUAGES for e in names_in(done, lang)])))
         if a.doc:
             write_doc(a.doc, done)
         if a.contact_sheet:

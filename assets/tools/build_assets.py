@@ -136,7 +136,8 @@ def build_voices(out, work, pool, jobs, shown):
         cat = words.catalogue_of(lang)
         for p in catalogue.prompts():
             jobs_.append((cat.get(p.spoken["id"], words.VOICE), os.path.join(out, catalogue.voice_file(p.name, lang))))
-    voices.build(per_lang, os.path.join(work, "voices"), pool, batches=max(1, jobs))
+    engines = {l.code: (l.engine, l.voice) for l in languages.all()}
+    voices.build(per_lang, engines, os.path.join(work, "voices"), pool, batches=max(1, jobs))
 
 
 def build_fonts(out):

@@ -1,5 +1,7 @@
-"""Spoken names and prompts: Indonesian with espeak-ng, English with Festival's
-cmu_us_slt_arctic_hts voice; then trimmed, normalised, mono 22.05 kHz OGG Vorbis q3.
+"""Spoken names and prompts: each language with the speech engine and voice that
+assets/catalogue/languages.tsv names for it (espeak-ng for most; English with Festival's
+cmu_us_slt_arctic_hts voice, which sounds better than espeak-ng's English); then trimmed,
+normalised, mono 22.05 kHz OGG Vorbis q3.
 
 Festival takes a while to load its voice, so each English worker is one Festival process that
 speaks a whole batch of texts; espeak-ng starts fast enough to run once per text.
@@ -11,7 +13,11 @@ import shutil
 import subprocess
 
 # Slower than espeak-ng's default 175 words a minute and a little higher: for children.
-ESPEAK_ARGS = ["-v", "id", "-s", "135", "-p", "62"]
+def espeak_args(voice):
+    return ["-v", voice, "-s", "135", "-p", "62"]
+
+
+ESPEAK_ARGS = espeak_args("id")
 FESTIVAL_VOICE = "cmu_us_slt_arctic_hts"
 # The HTS voice's speaking rate (its engine option -r; Festival's Duration_Stretch does not
 # reach HTS voices): a touch slower than its default, for small listeners.
@@ -24,10 +30,13 @@ _FINISH = ["silence", "1", "0.005", "0.2%", "reverse", "silence", "1", "0.005", 
            "rate", "22050", "norm", "-3", "pad", "0.03", "0.03"]
 
 
-def recipe_key(lang, text):
+def recipe_key(lang, text, voice=None):
     """Names the cached result of one text, so that an unchanged text is not spoken again."""
     h = hashlib.sha1()
-    h.update(repr((lang, text, ESPEAK_ARGS, FESTIVAL_VOICE, FESTIVAL_RATE, _FINISH)).encode())
+    recipe = (lang, text, ESPEAK_ARGS, FESTIVAL_VOICE, FESTIVAL_RATE, _FINISH)
+    if lang not in ("id", "en"):
+        recipe += (voice,)
+    h.update(repr(recipe).encode())
     return h.hexdigest()[:20]
 
 
@@ -38,8 +47,8 @@ def _finish(raw_wav, ogg):
     os.replace(tmp, ogg)
 
 
-def speak_id(text, raw_wav):
-    subprocess.run(["espeak-ng"] + ESPEAK_ARGS + ["-w", raw_wav, text], check=True,
+def speak_espeak(voice, text, raw_wav):
+    subprocess.run(["espeak-ng"] + espeak_args(voice) + ["-w", raw_wav, text], check=True,
                    stdout=subprocess.DEVNULL)
 
 
@@ -61,44 +70,53 @@ def speak_en_batch(items, work_dir):
     subprocess.run(["festival", "-b", script], check=True, stdout=subprocess.DEVNULL)
 
 
-def build(jobs_by_lang, cache_dir, pool, batches):
-    """jobs_by_lang: {"id": [(text, out_ogg)], "en": [...]}. Speaks what is not cached yet,
-    finishes it into the cache, then copies every voice to its place."""
+def build(jobs_by_lang, voices_by_lang, cache_dir, pool, batches):
+    """jobs_by_lang: {"id": [(text, out_ogg)], "en": [...], ...}; voices_by_lang: {code:
+    (engine, voice)}. Speaks what is not cached yet, finishes it into the cache, then copies
+    every voice to its place. Festival speaks in batches (it loads its voice slowly); espeak-ng
+    once per text."""
     os.makedirs(cache_dir, exist_ok=True)
-    todo = {"id": [], "en": []}
+    festival, espeak = [], []
     for lang, jobs in jobs_by_lang.items():
+        engine, voice = voices_by_lang[lang]
+        if engine == "festival" and voice != FESTIVAL_VOICE:
+            raise SystemExit("voices: only the Festival voice %s is set up, not %s" % (FESTIVAL_VOICE, voice))
         for text, _ in jobs:
-            key = recipe_key(lang, text)
-            if not os.path.exists(os.path.join(cache_dir, key + ".ogg")):
-                entry = (text, os.path.join(cache_dir, key + ".raw.wav"),
-                         os.path.join(cache_dir, key + ".ogg"))
-                if entry not in todo[lang]:
-                    todo[lang].append(entry)
+            key = recipe_key(lang, text, voice)
+            if os.path.exists(os.path.join(cache_dir, key + ".ogg")):
+                continue
+            entry = (text, os.path.join(cache_dir, key + ".raw.wav"), os.path.join(cache_dir, key + ".ogg"))
+            todo = festival if engine == "festival" else espeak
+            if engine not in ("festival", "espeak-ng"):
+                raise SystemExit("voices: no speech engine %r (languages.tsv)" % engine)
+            if (voice, entry) not in todo:
+                todo.append((voice, entry))
 
-    def one_id(entry):
-        text, raw, ogg = entry
-        speak_id(text, raw)
+    def one_espeak(item):
+        voice, (text, raw, ogg) = item
+        speak_espeak(voice, text, raw)
         _finish(raw, ogg)
         os.remove(raw)
 
-    def one_en_batch(entries):
+    def one_festival_batch(entries):
         speak_en_batch([(t, raw) for t, raw, _ in entries], cache_dir)
         for _, raw, ogg in entries:
             _finish(raw, ogg)
             os.remove(raw)
 
-    en = todo["en"]
-    n = max(1, min(batches, len(en)))
-    en_batches = [en[i::n] for i in range(n)] if en else []
-    futures = [pool.submit(one_en_batch, b) for b in en_batches]
-    futures += [pool.submit(one_id, e) for e in todo["id"]]
+    fest = [e for _, e in festival]
+    n = max(1, min(batches, len(fest)))
+    fest_batches = [fest[i::n] for i in range(n)] if fest else []
+    futures = [pool.submit(one_festival_batch, b) for b in fest_batches]
+    futures += [pool.submit(one_espeak, e) for e in espeak]
     for f in futures:
         f.result()
 
     made = {}
     for lang, jobs in jobs_by_lang.items():
+        voice = voices_by_lang[lang][1]
         for text, out in jobs:
             os.makedirs(os.path.dirname(out), exist_ok=True)
-            shutil.copyfile(os.path.join(cache_dir, recipe_key(lang, text) + ".ogg"), out)
+            shutil.copyfile(os.path.join(cache_dir, recipe_key(lang, text, voice) + ".ogg"), out)
             made[out] = text
     return made

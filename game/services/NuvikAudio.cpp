@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/GlobalVar.h"
+#include "app/Languages.h"
 #include "app/HostBridge.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -285,9 +286,9 @@ std::string NuvikAudio::getFullPath(std::string path) {
 }
 
 std::string NuvikAudio::getNewPath(std::string path) {
-    const char* prefix = GlobalVar::language == 0   ? "sfx/voices_id"
-                         : GlobalVar::language == 1 ? "sfx/voices_en"
-                                                    : "";
+    // The voice folder: sfx/voices_ and the language code (none for a language not here).
+    const char* code = Languages::code(GlobalVar::language);
+    const std::string prefix = code ? std::string("sfx/voices_") + code : std::string();
     std::string rest = path.size() > 3 ? path.substr(3) : std::string();
     if (_autoLanguage && rest.size() > 4 && rest[rest.size() - 4] == '.') rest.resize(rest.size() - 4);
     return NuvikRes::getResourcesPath() + prefix + rest + ".ogg";

@@ -1,12 +1,12 @@
 #include "services/PictureLanguage.h"
 
 #include "app/GlobalVar.h"
+#include "app/Languages.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
-bool PictureLanguage::loaded_ = false;
 std::string PictureLanguage::loadedRoot_;
-std::unordered_set<std::string> PictureLanguage::english_;
+std::map<int, std::unordered_set<std::string>> PictureLanguage::lists_;
 std::unordered_set<std::string> PictureLanguage::reported_;
 
 std::string PictureLanguage::languagePath(const std::string& key, const std::string& folder) {
@@ -15,14 +15,23 @@ std::string PictureLanguage::languagePath(const std::string& key, const std::str
     return key.substr(0, slash + 1) + folder + "/" + key.substr(slash + 1);
 }
 
-void PictureLanguage::load(const std::string& root) {
-    // The resource root can change once (a stored root read after start): the list is the one
-    // under the root pictures come from.
-    if (loaded_ && loadedRoot_ == root) return;
-    loaded_ = true;
-    loadedRoot_ = root;
-    english_.clear();
-    const std::string list = root + kEnglishList;
+std::string PictureLanguage::listFor(int language) {
+    const char* code = Languages::code(language);
+    if (language == 0 || !code) return {};
+    return std::string("internal/data/pictures_") + code + ".txt";
+}
+
+const std::unordered_set<std::string>& PictureLanguage::load(const std::string& root, int language) {
+    // The resource root can change once (a stored root read after start): the lists are the
+    // ones under the root pictures come from.
+    if (loadedRoot_ != root) {
+        lists_.clear();
+        loadedRoot_ = root;
+    }
+    auto found = lists_.find(language);
+    if (found != lists_.end()) return found->second;
+    std::unordered_set<std::string>& names = lists_[language];
+    const std::string list = root + listFor(language);
     const std::string text = eng::Files::exists(list) ? eng::Files::readText(list) : std::string();
     size_t start = 0;
     while (start < text.size()) {
@@ -30,28 +39,28 @@ void PictureLanguage::load(const std::string& root) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') english_.insert(line);
+        if (!line.empty() && line[0] != '#') names.insert(line);
         start = end + 1;
     }
-    if (english_.empty())
-        eng::Log::print("NuvikRes: no English pictures listed in %s, all shown in Indonesian", list.c_str());
+    if (names.empty())
+        eng::Log::print("NuvikRes: no pictures of language %s listed in %s, all shown in Indonesian",
+                        Languages::code(language), list.c_str());
+    return names;
 }
 
 std::string PictureLanguage::resolve(const std::string& root, const std::string& key) {
-    if (GlobalVar::language != 1) return key;
-    load(root);
-    if (!english_.count(key)) return key;
-    const std::string english = languagePath(key, "en");
-    if (eng::Files::exists(root + english)) return english;
-    if (reported_.insert(root + english).second)
-        eng::Log::print("NuvikRes: English picture %s missing, %s shown", (root + english).c_str(),
-                        key.c_str());
+    const int language = GlobalVar::language;
+    if (listFor(language).empty()) return key;
+    if (!load(root, language).count(key)) return key;
+    const std::string own = languagePath(key, Languages::code(language));
+    if (eng::Files::exists(root + own)) return own;
+    if (reported_.insert(root + own).second)
+        eng::Log::print("NuvikRes: picture %s missing, %s shown", (root + own).c_str(), key.c_str());
     return key;
 }
 
 void PictureLanguage::reset() {
-    loaded_ = false;
     loadedRoot_.clear();
-    english_.clear();
+    lists_.clear();
     reported_.clear();
 }

@@ -128,10 +128,11 @@ TEST(Names, NoMisspeltNameIsShown) {
         "St. Vincent  dan Grenadines", "Independen Samoa", "Marshal Island", "Faso", "Maldova", "Ukrania",
         "Brunai Darusalam", "Oceania", "Banin"};
     for (int language = 0; language < CountryNames::jumlahBahasa(); ++language) {
-        if (language == 1) continue;  // English spells Oceania so
         for (const Key& k : keys()) {
             const char* got = shown(language, k);
             ASSERT_NE(got, nullptr);
+            // English, Malay and Portuguese spell Oceania so; in Indonesian it is Oseania
+            if (language != 0 && std::string(got) == "Oceania") continue;
             EXPECT_FALSE(wrong.count(got)) << language << ": " << got;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "GamesTest.h"
 #include "app/GlobalVar.h"
+#include "app/Languages.h"
 #include "app/Words.h"
 #include "engine/core/Director.h"
 #include "engine/core/ImageButton.h"
@@ -166,7 +167,9 @@ TEST(QuizQuestion, WordingFollowsTheLanguage) {
         {0, "Angola", "Manakah bendera negara Angola?"},
         {1, "Angola", "Which is the flag of Angola?"},
         {1, "Democratic Republic of the Congo", "Which is the flag of Democratic Republic of the Congo?"},
-        {2, "Angola", "Manakah bendera negara Angola?"},
+        {99, "Angola", "Manakah bendera negara Angola?"},  // a language the game does not have
+        {Languages::fromCode("de"), "Angola", "Welche Flagge hat Angola?"},
+        {Languages::fromCode("fr"), "Angola", "Quel est le drapeau de Angola ?"},
         {1, "", "Which is the flag of ?"},
     };
     for (const Case& c : cases) EXPECT_EQ(SceneTebakCepat::pertanyaan(c.nama, c.language), c.question);

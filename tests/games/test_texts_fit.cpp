@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "GamesTest.h"
+#include "app/Languages.h"
+#include "app/Words.h"
+#include "engine/platform/Files.h"
 #include "engine/core/Label.h"
 #include "games/SceneTebakCepat.h"
 #include "learning/CountryCatalogue.h"
@@ -36,6 +39,10 @@ Texts texts(const char* code, int language) {
     return t;
 }
 
+Texts TextsOf(const char* code, int language) {
+    return texts(code, language);
+}
+
 Texts indonesian() {
     return texts("id", 0);
 }
@@ -59,10 +66,18 @@ class TextsFitTest : public GamesTest {
     }
 };
 
-TEST_F(TextsFitTest, EveryQuestionAndEveryNameFitsItsLabelInBothLanguages) {
-    for (const Texts& texts : {indonesian(), english()}) {
-        SCOPED_TRACE(texts.language);
+TEST_F(TextsFitTest, EveryQuestionAndEveryNameFitsItsLabelInEveryLanguage) {
+    for (int language = 0; language < Languages::count(); ++language) {
+        // The questions are words of the built catalogues: read them from the built tree.
         h.reset();
+        eng::Files::setAssetRoot(KB_ASSET_DIR);
+        Words::reset();
+        const Texts texts = language == 0 ? indonesian() : language == 1 ? english()
+                                                                         : TextsOf(Languages::code(language), language);
+        SCOPED_TRACE(texts.language);
+        if (language == 1) {
+            ASSERT_EQ(texts.questions[0], "Which is the flag of Australia?");
+        }
         ASSERT_EQ(texts.countries.size(), size_t(CountryCatalogue::kTotalNegara));
         ASSERT_EQ(texts.regions.size(), 20u);
 

@@ -47,9 +47,12 @@ TEST(StartLanguage, TheUsersEnvironmentInGettextsOrder) {
 }
 
 TEST(StartLanguage, TheFirstLanguageTheGameHasWins) {
-    const int id = Languages::fromCode("id"), en = Languages::fromCode("en");
+    const int id = Languages::fromCode("id"), en = Languages::fromCode("en"), de = Languages::fromCode("de"),
+              fr = Languages::fromCode("fr"), pt = Languages::fromCode("pt");
     ASSERT_EQ(id, 0);
     ASSERT_EQ(en, 1);
+    ASSERT_GT(de, 1);
+    ASSERT_GT(fr, 1);
     struct Case {
         std::vector<std::string> wanted;
         int language;
@@ -61,10 +64,13 @@ TEST(StartLanguage, TheFirstLanguageTheGameHasWins) {
         {{"C.UTF-8"}, id},
         {{"id_ID.UTF-8"}, id},
         {{"en_GB.UTF-8"}, en},
-        {{"de_DE.UTF-8"}, en},                  // a language the game does not have
-        {{"xx", "fr"}, en},                     // LANGUAGE=xx:fr, neither spoken here
+        {{"de_DE.UTF-8"}, de},                  // LANG=de_DE.UTF-8
+        {{"xx", "fr"}, fr},                     // LANGUAGE=xx:fr: xx is no language here
         {{"xx", "id", "en_US"}, id},            // the first one the game has
-        {{"de-DE", "en-US", "id"}, en},         // a browser's list
+        {{"de-DE", "en-US", "id"}, de},         // a browser's list
+        {{"pt-BR"}, pt},
+        {{"nl_NL.UTF-8"}, en},                  // a language the game does not have
+        {{"xx", "yy"}, en},
         {{"zh-TW"}, en},                        // Traditional Chinese is another language
         {{"C", "id_ID"}, id},
         {{"EN_us"}, en},                        // written in capitals

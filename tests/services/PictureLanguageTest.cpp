@@ -1,6 +1,7 @@
 #include "PngFixture.h"
 #include "ServicesFixture.h"
 #include "app/GlobalVar.h"
+#include "app/Languages.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/ParticleEmitter.h"
 #include "engine/core/Sprite.h"
@@ -48,9 +49,13 @@ TEST_F(PictureLanguageTest, LanguagePathPutsTheFolderUnderTheTopFolder) {
 TEST_F(PictureLanguageTest, ListedPicturesComeFromTheLanguageFolderOnlyInEnglish) {
     // Both files exist for every name, so only the rule decides which one is shown.
     for (const char* rel : {"gfx/Words.png", "gfx/en/Words.png", "gfx/NoWords.png", "gfx/en/NoWords.png",
-                            "internal/Plate.png", "internal/en/Plate.png"})
+                            "internal/Plate.png", "internal/en/Plate.png", "gfx/de/Words.png", "gfx/de/NoWords.png"})
         picture(rel);
     list("# pictures with an English form\ngfx/Words.png\r\ninternal/Plate.png\n");
+    // German has its own list, with its own pictures
+    const int de = Languages::fromCode("de");
+    ASSERT_GT(de, 1);
+    writeFile(R + PictureLanguage::listFor(de), "gfx/Words.png\n");
     struct Case {
         int language;
         const char* name;
@@ -63,7 +68,10 @@ TEST_F(PictureLanguageTest, ListedPicturesComeFromTheLanguageFolderOnlyInEnglish
         {1, "internal/Plate.png", true, R + "internal/en/Plate.png"},
         {0, "Words.png", false, R + "gfx/Words.png"},
         {0, "internal/Plate.png", true, R + "internal/Plate.png"},
-        {2, "Words.png", false, R + "gfx/Words.png"},  // a language without pictures of its own
+        {de, "Words.png", false, R + "gfx/de/Words.png"},
+        {de, "NoWords.png", false, R + "gfx/NoWords.png"},
+        {de, "internal/Plate.png", true, R + "internal/Plate.png"},  // not on German's list
+        {99, "Words.png", false, R + "gfx/Words.png"},  // a language the game does not have
     };
     for (const auto& c : cases) {
         GlobalVar::language = c.language;
@@ -107,7 +115,7 @@ TEST_F(PictureLanguageTest, MissingEnglishPictureFallsBackWithOneLine) {
     ASSERT_NE(normal, nullptr);
     EXPECT_EQ(normal->file(), R + "gfx/Words.png");
     EXPECT_NE(NuvikRes::createSprite("Words.png", false), nullptr);
-    EXPECT_EQ(logged("English picture " + R + "gfx/en/Words.png missing, gfx/Words.png shown"), 1);
+    EXPECT_EQ(logged("picture " + R + "gfx/en/Words.png missing, gfx/Words.png shown"), 1);
     EXPECT_EQ(eng::Log::lines().size(), 1u);
     // The Indonesian picture is there, so nothing is reported missing from the tree.
     EXPECT_TRUE(eng::SettingsStore::getBool("assetLoaded", true));
@@ -123,7 +131,7 @@ TEST_F(PictureLanguageTest, MissingListShowsEveryPictureInIndonesianWithOneLine)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->file(), R + "gfx/Words.png");
     EXPECT_EQ(b->file(), R + "gfx/Other.png");
-    EXPECT_EQ(logged("no English pictures listed in " + R + PictureLanguage::kEnglishList), 1);
+    EXPECT_EQ(logged("no pictures of language en listed in " + R + PictureLanguage::kEnglishList), 1);
     EXPECT_EQ(eng::Log::lines().size(), 1u);
 }
 
@@ -137,7 +145,7 @@ TEST_F(PictureLanguageTest, AnotherRootReadsItsOwnList) {
     EXPECT_EQ(NuvikRes::createSprite("Words.png", false)->file(), R + "gfx/en/Words.png");
     NuvikRes::respath = other;  // a stored root without a list
     EXPECT_EQ(NuvikRes::createSprite("Words.png", false)->file(), other + "gfx/Words.png");
-    EXPECT_EQ(logged("no English pictures listed in " + other), 1);
+    EXPECT_EQ(logged("no pictures of language en listed in " + other), 1);
 }
 
 }  // namespace

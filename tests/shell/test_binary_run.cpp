@@ -140,9 +140,10 @@ TEST(GameBinary, WithoutLangTheUsersLanguageHoldsForTheRun) {
         const char* notHeard;
     };
     const Run runs[] = {
-        {{"LANG=de_DE.UTF-8"}, {}, "sfx/voices_en/", "sfx/voices_id/"},
+        {{"LANG=de_DE.UTF-8"}, {}, "sfx/voices_de/", "sfx/voices_id/"},
         {{"LANG=C"}, {}, "sfx/voices_id/", "sfx/voices_en/"},
-        {{"LANGUAGE=xx:fr", "LANG=C.UTF-8"}, {}, "sfx/voices_en/", "sfx/voices_id/"},
+        {{"LANGUAGE=xx:fr", "LANG=C.UTF-8"}, {}, "sfx/voices_fr/", "sfx/voices_id/"},
+        {{"LANG=nl_NL.UTF-8"}, {}, "sfx/voices_en/", "sfx/voices_id/"},
         {{"LANG=id_ID.UTF-8"}, {}, "sfx/voices_id/", "sfx/voices_en/"},
         {{"LC_ALL=en_GB.UTF-8", "LANG=id_ID.UTF-8"}, {}, "sfx/voices_en/", "sfx/voices_id/"},
         {{"LANG=en_US.UTF-8"}, {"--lang", "id"}, "sfx/voices_id/", "sfx/voices_en/"},

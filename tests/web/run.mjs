@@ -251,8 +251,8 @@ for (const [query, voices] of [["", "voices_id"], ["?lang=en", "voices_en"], ["?
 // Without ?lang= the page follows the browser's languages, as the desktop game the system's.
 test("the browser's language list chooses the run's language", async (t) => {
   const browser = await t.launch();
-  const cases = [[["de-DE", "en-US"], "en"], [["xx", "id-ID", "en"], "id"], [["en-GB"], "en"],
-                 [["fr-FR"], "en"], [[], "id"], [["zh-TW"], "en"]];
+  const cases = [[["de-DE", "en-US"], "de"], [["xx", "id-ID", "en"], "id"], [["en-GB"], "en"],
+                 [["fr-FR"], "fr"], [[], "id"], [["zh-TW"], "en"], [["nl-NL"], "en"]];
   for (const [list, want] of cases) {
     const page = await openGame(browser, await t.server(), "", null, false, list);
     const got = await page.evaluate(() => [window.kbLanguage, document.documentElement.lang]);
