@@ -81,6 +81,23 @@ TEST(GameBinary, FirstAndSecondStartFromAFreshFolder) {
     std::filesystem::remove_all(dir);
 }
 
+// The run spoke from the voice folder `heard` (the menu's title at least), never from `notHeard`,
+// and stored no language.
+static void expectVoicesOf(const BinaryRun& r, const char* heard, const char* notHeard) {
+    int inHeard = 0, inNotHeard = 0;
+    for (const eng::Json& e : r.events()) {
+        if (e["ev"] == "setting") {
+            EXPECT_NE(e["key"], "USER_LANG") << "the language was stored";
+        }
+        if (e["ev"] != "sound" || e["op"] != "play") continue;
+        const std::string path = e["path"];
+        inHeard += path.rfind(heard, 0) == 0;
+        inNotHeard += path.rfind(notHeard, 0) == 0;
+    }
+    EXPECT_GT(inHeard, 0) << "the menu's title voice";
+    EXPECT_EQ(inNotHeard, 0);
+}
+
 // --lang picks the voice language for that run only: nothing is stored, and the next run
 // without the option speaks the language it had before.
 TEST(GameBinary, LangOptionHoldsForTheRunAndStoresNothing) {
@@ -111,18 +128,7 @@ TEST(GameBinary, LangOptionHoldsForTheRunAndStoresNothing) {
         args.insert(args.end(), run.lang.begin(), run.lang.end());
         const BinaryRun r = BinaryRun::of(KB_BINARY, args);
         ASSERT_EQ(r.code, 0) << r.err;
-        int heard = 0, notHeard = 0;
-        for (const eng::Json& e : r.events()) {
-            if (e["ev"] == "setting") {
-                EXPECT_NE(e["key"], "USER_LANG") << "the language was stored";
-            }
-            if (e["ev"] != "sound" || e["op"] != "play") continue;
-            const std::string path = e["path"];
-            heard += path.rfind(run.heard, 0) == 0;
-            notHeard += path.rfind(run.notHeard, 0) == 0;
-        }
-        EXPECT_GT(heard, 0) << "the menu's title voice";
-        EXPECT_EQ(notHeard, 0);
+        expectVoicesOf(r, run.heard, run.notHeard);
     }
     std::filesystem::remove_all(dir);
 }
@@ -158,18 +164,7 @@ TEST(GameBinary, WithoutLangTheUsersLanguageHoldsForTheRun) {
         args.insert(args.end(), run.lang.begin(), run.lang.end());
         const BinaryRun r = BinaryRun::of("/usr/bin/env", args);
         ASSERT_EQ(r.code, 0) << r.err;
-        int heard = 0, notHeard = 0;
-        for (const eng::Json& e : r.events()) {
-            if (e["ev"] == "setting") {
-                EXPECT_NE(e["key"], "USER_LANG") << "the language was stored";
-            }
-            if (e["ev"] != "sound" || e["op"] != "play") continue;
-            const std::string path = e["path"];
-            heard += path.rfind(run.heard, 0) == 0;
-            notHeard += path.rfind(run.notHeard, 0) == 0;
-        }
-        EXPECT_GT(heard, 0) << "the menu's title voice";
-        EXPECT_EQ(notHeard, 0);
+        expectVoicesOf(r, run.heard, run.notHeard);
     }
     std::filesystem::remove_all(dir);
 }
