@@ -37,6 +37,13 @@ def has_picture(picture):
     return match
 
 
+def focus_and_goal(d, want):
+    """The focused node and the first shown node `want` accepts, on the screen now (None for either)."""
+    screen = d.dump()
+    goal = next((n for n in screen.nodes() if screen.shown(n) and want(n)), None)
+    return focused(screen), goal
+
+
 class Keys:
     def __init__(self, d, log):
         self.d = d
@@ -51,9 +58,7 @@ class Keys:
     def reach(self, want, what, tries=60):
         """Walks the focus onto the first shown node `want` accepts; returns it."""
         for _ in range(tries):
-            screen = self.d.dump()
-            f = focused(screen)
-            goal = next((n for n in screen.nodes() if screen.shown(n) and want(n)), None)
+            f, goal = focus_and_goal(self.d, want)
             if f is not None and want(f):
                 return f
             if f is None or goal is None:

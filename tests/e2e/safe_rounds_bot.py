@@ -38,9 +38,7 @@ class Pad(keys_bot.Keys):
 
     def reach(self, want, what, tries=60):
         for _ in range(tries):
-            screen = self.d.dump()
-            f = focused(screen)
-            goal = next((n for n in screen.nodes() if screen.shown(n) and want(n)), None)
+            f, goal = keys_bot.focus_and_goal(self.d, want)
             if f is not None and want(f):
                 return f
             if f is None or goal is None:
