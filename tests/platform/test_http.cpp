@@ -378,6 +378,7 @@ TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
     // streaming until the child has gone.
     LoopbackServer server(dir / "good.pem", dir / "good.key");
     // Several runs: the moment of exit relative to the worker's reads varies.
+    size_t requestsBefore = 0;
     for (int run = 0; run < 5; ++run) {
         // The child leaves its downloader on purpose (so it is mid-transfer at exit): sanitizer
         // builds are told not to count it as leaked.
@@ -386,7 +387,11 @@ TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
-        EXPECT_TRUE(server.waitFor(5 * (run + 1))) << "run " << run;
+        // Exit code 0 says the download's data was flowing, so its request reached the server;
+        // the four plain transfers may still be in their handshakes on a loaded machine (an exit
+        // mid-transfer all the same), so they are not counted.
+        EXPECT_TRUE(server.waitFor(requestsBefore + 1)) << "run " << run;
+        requestsBefore = server.requests().size();
     }
     // The abandoned download left nothing behind.
     for (const std::string& f : listDir(dir.path())) EXPECT_EQ(f.find("big.bin"), std::string::npos) << f;
