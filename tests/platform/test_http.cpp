@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "LoopbackServer.h"
 #include "TestSupport.h"
 #include "engine/base/EventStream.h"
@@ -382,8 +383,8 @@ TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
     for (int run = 0; run < 5; ++run) {
         // The child leaves its downloader on purpose (so it is mid-transfer at exit): sanitizer
         // builds are told not to count it as leaked.
-        const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + KB_HTTP_EXIT_CHILD + " '" +
-                                (dir / "good.pem") + "' '" + server.base() + "' '" + dir.path() + "'";
+        const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + buildpaths::httpExitChild +
+                                " '" + (dir / "good.pem") + "' '" + server.base() + "' '" + dir.path() + "'";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
@@ -401,7 +402,7 @@ TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
 // process: going away at exit it must not start the HTTP worker (whose thread and exit handler
 // would come after the log and the main queue are torn down: a use after free under ASan).
 TEST_F(NetworkTest, ADownloaderThatNeverReachedTheNetworkStartsNothingAtExit) {
-    const std::string cmd = std::string(KB_HTTP_EXIT_CHILD) + " refused '" + dir.path() + "'";
+    const std::string cmd = std::string(buildpaths::httpExitChild) + " refused '" + dir.path() + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the address was not refused at once; 4: a thread started at exit";
