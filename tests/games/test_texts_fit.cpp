@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "GamesTest.h"
 #include "app/Languages.h"
 #include "app/Words.h"
@@ -70,7 +71,7 @@ TEST_F(TextsFitTest, EveryQuestionAndEveryNameFitsItsLabelInEveryLanguage) {
     for (int language = 0; language < Languages::count(); ++language) {
         // The questions are words of the built catalogues: read them from the built tree.
         h.reset();
-        eng::Files::setAssetRoot(KB_ASSET_DIR);
+        eng::Files::setAssetRoot(buildpaths::assetDir);
         Words::reset();
         const Texts texts = language == 0 ? indonesian() : language == 1 ? english()
                                                                          : TextsOf(Languages::code(language), language);
