@@ -16,6 +16,7 @@ DIR instead, and the per-file caches of the voices and the loudness stage live t
 
 import argparse
 import concurrent.futures
+import glob
 import os
 import shutil
 import subprocess
@@ -29,10 +30,12 @@ sys.path.insert(0, HERE)
 
 import catalogue  # noqa: E402
 import datafiles  # noqa: E402
+import fonts  # noqa: E402
 import flags  # noqa: E402
 import languages  # noqa: E402
 import loudness  # noqa: E402
 import names  # noqa: E402
+import readings  # noqa: E402
 import words  # noqa: E402
 import sounds  # noqa: E402
 import treecache  # noqa: E402
@@ -48,6 +51,7 @@ TOOLS = [
     ("zip", "the Debian package zip"),
     ("msgfmt", "the Debian package gettext"),
     ("ffmpeg", "the Debian package ffmpeg"),
+    ("kakasi", "the Debian package kakasi"),
 ]
 
 # The top folders of the tree; everything the game reads lies under one of them.
@@ -141,6 +145,10 @@ def build_voices(out, cache_dir, pool, jobs, shown):
         for p in catalogue.prompts():
             jobs_.append((cat.get(p.spoken["id"], words.VOICE), os.path.join(out, catalogue.voice_file(p.name, lang))))
     engines = {l.code: (l.engine, l.voice) for l in languages.all()}
+    # Chinese and Japanese are given to the engine in the letters it reads (readings.py).
+    for lang, items in per_lang.items():
+        said = readings.for_engine(lang, engines[lang][1], [t for t, _ in items])
+        per_lang[lang] = [(t, path) for t, (_, path) in zip(said, items)]
     voices.build(per_lang, engines, cache_dir, pool, batches=max(1, jobs))
 
 
@@ -149,6 +157,20 @@ def build_fonts(out):
         target = os.path.join(out, name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(path, target)
+
+
+def add_to_language_list(out, code, paths):
+    """Appends paths to internal/data/pictures_<code>.txt, the files with a form of their own in
+    that language (the list is started when the language has no pictures of its own)."""
+    path = os.path.join(out, "internal", "data", "pictures_%s.txt" % code)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    start = not os.path.exists(path)
+    with open(path, "a", encoding="utf-8") as f:
+        if start:
+            f.write("# Files with a form in this language (%s): each lies at the same path with\n"
+                    "# \"%s/\" after its top folder.\n" % (code, code))
+        for p in paths:
+            f.write(p.replace("/%s/" % code, "/", 1) + "\n")
 
 
 def start_pictures(out, work, node_modules, python_cairo, jobs):
@@ -187,10 +209,15 @@ def cache_tools(python_cairo, refilter):
     paths += [path for _, path, _ in FONTS]
     paths += ["/usr/share/festival/voices/us/cmu_us_slt_arctic_hts", names.DEFAULT_CLDR,
               shutil.which(python_cairo) or python_cairo, refilter]
-    r = subprocess.run([python_cairo, "-c", "import cairo; print(cairo.__file__)"],
-                       capture_output=True, text=True)
-    if r.returncode == 0:
-        paths.append(r.stdout.strip())
+    # the faces of the other scripts, the readings given to the voices, the caption shaper and
+    # the font subsetter
+    paths += [f.path for f in fonts.faces().values()] + [fonts.LATIN_FILE, readings.UNIHAN]
+    paths += glob.glob("/usr/lib/*/girepository-1.0/Pango*-1.0.typelib")
+    for module in ("cairo", "fontTools", "gi"):
+        r = subprocess.run([python_cairo, "-c", "import %s; print(%s.__file__)" % (module, module)],
+                           capture_output=True, text=True)
+        if r.returncode == 0:
+            paths.append(r.stdout.strip())
     return treecache.tools_fingerprint(paths)
 
 
@@ -286,6 +313,10 @@ def main():
         raise
     if pictures is not None and pictures.wait() != 0:
         fail("the pictures script failed (see above).")
+    # The faces of the scripts Comic Neue lacks; each is listed with the language's pictures,
+    # so the game takes it in that language (after the pictures script wrote the lists).
+    for code, paths in fonts.build(out, os.path.join(work, "fonts"), shown).items():
+        add_to_language_list(out, code, paths)
     if args.contact_sheet:
         r = subprocess.run([args.python_cairo, os.path.join(HERE, "contact_sheet.py"),
                             "--assets", out, "--out", args.contact_sheet])

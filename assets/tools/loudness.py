@@ -40,7 +40,7 @@ SETTLE_LU = 0.4
 PEAK_MARGIN_DB = 0.8
 # The lowest limit ffmpeg's limiter takes (0.0625 of full scale).
 LIMIT_FLOOR_DB = -24.0
-MAX_PASSES = 4
+MAX_PASSES = 6
 RATE = 22050
 OGG_QUALITY = "3"
 # Changing how files are processed must miss the cache.

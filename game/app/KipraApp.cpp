@@ -14,6 +14,7 @@
 #include "engine/headless/Launcher.h"
 #include "engine/platform/UserLanguages.h"
 #include "services/NuvikAudio.h"
+#include "services/PictureLanguage.h"
 #include "services/NuvikUserData.h"
 
 std::unique_ptr<eng::Application> KipraApp::create() {
@@ -77,7 +78,7 @@ bool KipraApp::onStart() {
     GlobalVar::withPackageName([](const std::string& package) { NuvikCrossAds::initWithPackageName(package); });
 
     // The alerts the game draws itself speak with the game's own letters.
-    eng::AlertOverlay::setLook({"fonts/Dimbo.ttf", "OK"});
+    eng::AlertOverlay::setLook({PictureLanguage::resolve("", "fonts/Dimbo.ttf"), "OK"});
 
     eng::Director::runFirstScene(SceneSplash::scene());
     return true;
