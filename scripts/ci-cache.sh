@@ -10,6 +10,11 @@
 #                          `scripts/web-deps.sh --key`: the script, Emscripten's version and
 #                          each library's Debian source version; build-web/deps links to it
 #     web-deps/KEY.lock    held while a run builds or reads that folder
+#     fuzz-work/TARGET/    each fuzz target's work corpus (fuzz/run, KB_FUZZ_WORK): a run goes
+#                          on from what the runs before it found
+#     assets/              the asset build's cache (KB_ASSET_CACHE, assets/tools/treecache.py):
+#                          whole trees by every source, setting and tool they were built from,
+#                          and the per-file caches of the voices and the loudness stage
 #
 # KB_CACHE=none builds everything in the clone, as a first run would.
 # shellcheck shell=bash
@@ -25,6 +30,7 @@ if [ "$kb_cache" != none ] && mkdir -p "$kb_cache" 2>/dev/null && [ -w "$kb_cach
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
     ccache --zero-stats >/dev/null
   fi
+  export KB_ASSET_CACHE=$kb_cache/assets KB_FUZZ_WORK=$kb_cache/fuzz-work
 else
   kb_cache=none
 fi

@@ -5,7 +5,7 @@ then lays them out on one contact sheet.
     scripts/screens.py BINARY ASSETS OUT_DIR [--lang CODE] [--sheet FILE] [--extra PNG...]
 
 The walk finds buttons by their picture's file name in `dump`, whatever language folder the
-picture came from, and solves the parental gate from the pictures it shows. --extra adds screens shot elsewhere (crosspromo_screens DIR en) to the sheet.
+picture came from, and solves the parental gate from the pictures it shows. --extra adds screens shot elsewhere (crosspromo_screens DIR CODE) to the sheet.
 """
 import argparse
 import os

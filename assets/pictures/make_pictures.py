@@ -15,6 +15,7 @@ Before drawing, the sizes are checked against the screens' layout (layout.py).
 import argparse
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -51,6 +52,21 @@ except ImportError:
         os.environ["KB_PICTURES_REEXEC"] = "1"
         os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
     die("python cairo bindings are missing: install the Debian package python3-cairo")
+
+try:
+    import gi
+    gi.require_version("Pango", "1.0")
+    gi.require_version("PangoCairo", "1.0")
+    from gi.repository import Pango, PangoCairo
+except (ImportError, ValueError):
+    die("Pango for python is missing: install the Debian packages python3-gi, python3-gi-cairo "
+        "and gir1.2-pango-1.0")
+import fonts as faces_table  # noqa: E402
+
+# The caption family per language: Comic Neue, or the face of a script it lacks (faces.tsv).
+FACES = faces_table.faces()
+# Scripts without capital letters are centred on their letters' own height, not a capital's.
+NO_CAPITALS = {"ar", "hi", "zh", "ja"}
 
 # ---------------------------------------------------------------------------------------------
 # Palette and shape classes (one for the whole game)
@@ -194,9 +210,41 @@ def font(ctx, size):
     ctx.set_font_size(size)
 
 
+_reference = []
+
+
+def _layout_ctx():
+    if not _reference:
+        _reference.append(cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 1, 1)))
+    return _reference[0]
+
+
+def caption_layout(ctx, s, size):
+    """s laid out by Pango (shaped: Arabic joined and right to left, Devanagari's conjuncts) in
+    the family of the language being drawn, bold, size pixels to the em."""
+    # Laid out untransformed, as the toy text calls measured: a picture drawn stretched (the 4:3
+    # buttons) stretches its letters afterwards, so their fit is the same as unstretched.
+    lay = PangoCairo.create_layout(_layout_ctx())
+    opts = cairo.FontOptions()
+    opts.set_hint_style(cairo.HINT_STYLE_NONE)
+    opts.set_hint_metrics(cairo.HINT_METRICS_OFF)
+    PangoCairo.context_set_font_options(lay.get_context(), opts)
+    family = FACES[LANG].family if LANG in FACES else FONT_FAMILY
+    desc = Pango.FontDescription.from_string("%s Bold" % family)
+    desc.set_absolute_size(size * Pango.SCALE)
+    lay.set_font_description(desc)
+    lay.set_text(s, -1)
+    return lay
+
+
+def ink_box(lay):
+    """(x, y, width, height) of the layout's letters, in pixels from its top left."""
+    ink, _logical = lay.get_extents()
+    return (ink.x / Pango.SCALE, ink.y / Pango.SCALE, ink.width / Pango.SCALE, ink.height / Pango.SCALE)
+
+
 def text_width(ctx, s, size):
-    font(ctx, size)
-    return ctx.text_extents(s)[2]
+    return ink_box(caption_layout(ctx, s, size))[2]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -322,12 +370,17 @@ def text(ctx, s, cx, cy, size, colour=INK, outline=None, line=6.0, max_w=None, s
             size -= 1
     if size < MIN_CAPTION and not small_ok:
         raise ValueError("caption %r would be %d px, under the %d px minimum" % (s, size, MIN_CAPTION))
-    font(ctx, size)
-    xb, _yb, tw, _th, _xa, _ya = ctx.text_extents(s)
+    lay = caption_layout(ctx, s, size)
+    xb, yb, tw, th = ink_box(lay)
     _drawn["captions"].append((s, size, tw, max_w, small_ok))
-    cap = ctx.text_extents("H")[3]
-    ctx.move_to(cx - xb - tw / 2.0, cy + cap / 2.0)
-    ctx.text_path(s)
+    baseline = lay.get_baseline() / Pango.SCALE
+    if LANG in NO_CAPITALS:
+        top = cy - th / 2.0 - yb
+    else:
+        cap = ink_box(caption_layout(ctx, "H", size))[3]
+        top = cy + cap / 2.0 - baseline
+    ctx.move_to(cx - xb - tw / 2.0, top)
+    PangoCairo.layout_path(ctx, lay)
     if outline is not None:
         src(ctx, outline)
         ctx.set_line_width(line)
@@ -976,7 +1029,7 @@ def title_settings(ctx, w, h):
 
 
 def button(ctx, w, h, fill, icon=None, caption=None, icon_size=None, caption_size=40, icon_dy=0,
-           plate=CREAM, r=R_BUTTON, draw_icon=None):
+           plate=CREAM, r=R_BUTTON, draw_icon=None, small_ok=False):
     """A chunky button: coloured body, an icon, and an optional caption on a cream plate."""
     x, y, bw, bh = body(ctx, w, h, fill, r=r)
     area_h = bh
@@ -984,7 +1037,7 @@ def button(ctx, w, h, fill, icon=None, caption=None, icon_size=None, caption_siz
         ph = caption_size + 18
         px, py = x + 12, y + bh - ph - 12
         shape(ctx, lambda c: rrect(c, px, py, bw - 24, ph, R_BADGE + 4), plate, shadow=False, line=4)
-        text(ctx, caption, x + bw / 2.0, py + ph / 2.0, caption_size, max_w=bw - 44)
+        text(ctx, caption, x + bw / 2.0, py + ph / 2.0, caption_size, max_w=bw - 44, small_ok=small_ok)
         area_h = bh - ph - 16
     cy = y + area_h / 2.0 + (6 if caption else 0) + icon_dy
     if icon:
@@ -1332,8 +1385,11 @@ for _n, _name, _icon, _colour, _what in GATE_ITEMS:
 # continent and region buttons
 def _continent_button(n):
     def draw(ctx, w, h):
+        # A continent's name is one word that cannot be shortened: where it is wider than the
+        # plate at the minimum size (Russian's "Австралия"), it is drawn as large as fits.
         button(ctx, w, h, CONTINENT_COLOUR[n], icon=CONTINENT_GLOBE[n], caption=layout.name_of(n),
-               caption_size=36, icon_size=72, plate=CREAM)
+               caption_size=36, icon_size=72, plate=CREAM,
+               small_ok=" " not in words_in(LANG, layout.name_of(n)))
     return draw
 
 
@@ -1349,10 +1405,24 @@ def _region_button(n, name):
         said = words(name)
         parts = said.split(" ")
         lines = [parts[0]] if len(parts) == 1 else [parts[0], " ".join(parts[1:])]
-        if len(lines) == 1 and text_width(ctx, said, MIN_CAPTION) > bw - 24 - 16:
+        plate_text = bw - 24 - 16
+        if len(lines) == 1 and text_width(ctx, said, MIN_CAPTION) > plate_text:
             # One word too long for the plate (German and Spanish join the continent's name to
             # the word before it: "Mittelamerika"): two lines, hyphenated before the continent.
             lines = _hyphenated(said) or lines
+        if any(text_width(ctx, l, MIN_CAPTION) > plate_text for l in lines):
+            # A word wider than the plate even alone (Russian's "Центральная", "Юго-Восточная"):
+            # one word a line, broken after a hyphen, on three lines over a smaller globe, each
+            # line as large as fits (the only captions allowed under the minimum, see
+            # docs/pictures.md).
+            lines = [p for w in said.split(" ") for p in re.sub(r"-(?=.)", "-\n", w).split("\n")]
+            ph = 42 * len(lines) + 6
+            px, py, pw = x + 12, y + bh - ph - 12, bw - 24
+            emoji(ctx, CONTINENT_GLOBE[n], x + bw / 2.0, y + (bh - ph - 12) / 2.0 + 4, max(24, bh - ph - 22))
+            shape(ctx, lambda c: rrect(c, px, py, pw, ph, R_BADGE + 6), CREAM, shadow=False, line=4)
+            for k, l in enumerate(lines):
+                text(ctx, l, px + pw / 2.0, py + 24 + 42 * k, 34, max_w=pw - 16, translated=True, small_ok=True)
+            return
         ph = 58 if len(lines) == 1 else 100
         px, py, pw = x + 12, y + bh - ph - 12, bw - 24
         emoji(ctx, CONTINENT_GLOBE[n], x + bw / 2.0, y + (bh - ph - 12) / 2.0 + 4, bh - ph - 22)
@@ -2029,7 +2099,9 @@ def panel_icon_ads(ctx, w, h):
          "\"Iklan\" (advertisement)")
 def panel_game_ad(ctx, w, h):
     x, y, bw, bh = body(ctx, w, h, CREAM, r=R_BADGE + 4)
-    text(ctx, "Iklan", w / 2.0, y + bh / 2.0, 34, max_w=bw - 12)
+    # The marker says "advertising" in the word its readers know (Russian's "Реклама"), not a
+    # made-up short form; a one-word marker wider than the plate is drawn as large as fits.
+    text(ctx, "Iklan", w / 2.0, y + bh / 2.0, 34, max_w=bw - 12, small_ok=" " not in words_in(LANG, "Iklan"))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -2067,7 +2139,9 @@ def draw_picture(path, lang="id"):
 
 def needs_form(path, shown, lang):
     """A picture is drawn again in a language when a word on it reads otherwise in it."""
-    return path not in ENGLISH_BESIDE and any(d["id"] != d[lang] for d in shown["words"])
+    if path in ENGLISH_BESIDE.values() or (path in ENGLISH_BESIDE and lang == "en"):
+        return False  # English has its own names beside the pictures, for English alone
+    return any(d["id"] != d[lang] for d in shown["words"])
 
 
 def _write(surf, dest):
@@ -2190,11 +2264,20 @@ def use_package_font(tmp):
     conf = os.path.join(tmp, "fonts.conf")
     # made before the workers start, so that they do not race to create it
     os.makedirs(os.path.join(tmp, "fccache"), exist_ok=True)
+    # the faces of the scripts Comic Neue lacks, each file alone (not its whole package folder)
+    extra = os.path.join(tmp, "faces")
+    os.makedirs(extra, exist_ok=True)
+    for face in FACES.values():
+        if not os.path.exists(face.path):
+            die("the caption face %s is missing: install the Debian package %s" % (face.path, face.package))
+        link = os.path.join(extra, os.path.basename(face.path))
+        if not os.path.exists(link):
+            os.symlink(face.path, link)
     with open(conf, "w") as f:
         f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
-                '  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n'
+                '  <dir>%s</dir>\n  <dir>%s</dir>\n  <cachedir>%s</cachedir>\n'
                 '  <config><rescan><int>0</int></rescan></config>\n</fontconfig>\n'
-                % (os.path.dirname(FONT_FILE), os.path.join(tmp, "fccache")))
+                % (os.path.dirname(FONT_FILE), extra, os.path.join(tmp, "fccache")))
     os.environ["FONTCONFIG_FILE"] = conf
 
 

@@ -9,10 +9,14 @@ Flags (rsvg-convert from svg-country-flags), voices (espeak-ng, Festival), effec
 (Debian font packages), the data files of internal/data/ and, when the pictures script is there,
 every drawn picture. Ends with manifest.tsv (every file and its size).
 Intermediate files and caches live in the work folder; the source tree is never written.
+With --cache DIR a tree built before from the same sources, settings and tools is copied from
+DIR instead, and the per-file caches of the voices and the loudness stage live there too
+(treecache.py).
 """
 
 import argparse
 import concurrent.futures
+import glob
 import os
 import shutil
 import subprocess
@@ -26,12 +30,15 @@ sys.path.insert(0, HERE)
 
 import catalogue  # noqa: E402
 import datafiles  # noqa: E402
+import fonts  # noqa: E402
 import flags  # noqa: E402
 import languages  # noqa: E402
 import loudness  # noqa: E402
 import names  # noqa: E402
+import readings  # noqa: E402
 import words  # noqa: E402
 import sounds  # noqa: E402
+import treecache  # noqa: E402
 import voices  # noqa: E402
 
 # (command, what to install when it is missing)
@@ -44,6 +51,7 @@ TOOLS = [
     ("zip", "the Debian package zip"),
     ("msgfmt", "the Debian package gettext"),
     ("ffmpeg", "the Debian package ffmpeg"),
+    ("kakasi", "the Debian package kakasi"),
 ]
 
 # The top folders of the tree; everything the game reads lies under one of them.
@@ -117,7 +125,7 @@ def build_flags(out, work, node_modules, pool):
         j.result()
 
 
-def build_voices(out, work, pool, jobs, shown):
+def build_voices(out, cache_dir, pool, jobs, shown):
     """Every name is spoken as it is shown (respelt for the engine only where say_as.tsv says);
     the prompts and titles as prompts.tsv writes them."""
     say_as = names.say_as()
@@ -137,7 +145,11 @@ def build_voices(out, work, pool, jobs, shown):
         for p in catalogue.prompts():
             jobs_.append((cat.get(p.spoken["id"], words.VOICE), os.path.join(out, catalogue.voice_file(p.name, lang))))
     engines = {l.code: (l.engine, l.voice) for l in languages.all()}
-    voices.build(per_lang, engines, os.path.join(work, "voices"), pool, batches=max(1, jobs))
+    # Chinese and Japanese are given to the engine in the letters it reads (readings.py).
+    for lang, items in per_lang.items():
+        said = readings.for_engine(lang, engines[lang][1], [t for t, _ in items])
+        per_lang[lang] = [(t, path) for t, (_, path) in zip(said, items)]
+    voices.build(per_lang, engines, cache_dir, pool, batches=max(1, jobs))
 
 
 def build_fonts(out):
@@ -145,6 +157,20 @@ def build_fonts(out):
         target = os.path.join(out, name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(path, target)
+
+
+def add_to_language_list(out, code, paths):
+    """Appends paths to internal/data/pictures_<code>.txt, the files with a form of their own in
+    that language (the list is started when the language has no pictures of its own)."""
+    path = os.path.join(out, "internal", "data", "pictures_%s.txt" % code)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    start = not os.path.exists(path)
+    with open(path, "a", encoding="utf-8") as f:
+        if start:
+            f.write("# Files with a form in this language (%s): each lies at the same path with\n"
+                    "# \"%s/\" after its top folder.\n" % (code, code))
+        for p in paths:
+            f.write(p.replace("/%s/" % code, "/", 1) + "\n")
 
 
 def start_pictures(out, work, node_modules, python_cairo, jobs):
@@ -177,6 +203,31 @@ def write_manifest(out):
     return len(rows), total
 
 
+def cache_tools(python_cairo, refilter):
+    """Everything from the system the tree is built with, for the cache's keys."""
+    paths = [shutil.which(tool) for tool, _ in TOOLS]
+    paths += [path for _, path, _ in FONTS]
+    paths += ["/usr/share/festival/voices/us/cmu_us_slt_arctic_hts", names.DEFAULT_CLDR,
+              shutil.which(python_cairo) or python_cairo, refilter]
+    # the faces of the other scripts, the readings given to the voices, the caption shaper and
+    # the font subsetter
+    paths += [f.path for f in fonts.faces().values()] + [fonts.LATIN_FILE, readings.UNIHAN]
+    paths += glob.glob("/usr/lib/*/girepository-1.0/Pango*-1.0.typelib")
+    for module in ("cairo", "fontTools", "gi"):
+        r = subprocess.run([python_cairo, "-c", "import %s; print(%s.__file__)" % (module, module)],
+                           capture_output=True, text=True)
+        if r.returncode == 0:
+            paths.append(r.stdout.strip())
+    return treecache.tools_fingerprint(paths)
+
+
+def read_manifest_totals(out):
+    """(files, bytes) of a tree, from its manifest."""
+    with open(os.path.join(out, "manifest.tsv")) as f:
+        sizes = [int(line.rsplit("\t", 1)[1]) for line in f if not line.startswith("#")]
+    return len(sizes), sum(sizes)
+
+
 def refilter_pictures(out, tool, jobs):
     """Every PNG of the tree rewritten without row filters (faster to decode), in batches."""
     pngs = sorted(os.path.join(d, n) for top in ASSET_TOP for d, _, names in os.walk(os.path.join(out, top))
@@ -198,6 +249,8 @@ def main():
     ap.add_argument("--python-cairo", default="/usr/bin/python3")
     ap.add_argument("--contact-sheet", default="")
     ap.add_argument("--refilter", default="", help="tool that rewrites PNG files without row filters")
+    ap.add_argument("--cache", default="", help="folder kept between builds: whole trees by what they "
+                    "were built from, and the voices' and loudness stage's per-file caches")
     args = ap.parse_args()
 
     started = time.monotonic()
@@ -213,6 +266,23 @@ def main():
     os.makedirs(out, exist_ok=True)
     os.makedirs(work, exist_ok=True)
     jobs = max(1, args.jobs)
+    voices_cache = os.path.join(work, "voices")
+    loudness_cache = os.path.join(work, "loudness")
+    if args.cache:
+        cache = os.path.abspath(args.cache)
+        tools = cache_tools(args.python_cairo, args.refilter)
+        key = treecache.tree_key(treecache.source_files(ASSETS_SRC, words.PO_DIR),
+                                 [args.password_file, args.marker_file], tools,
+                                 ["contact-sheet" if args.contact_sheet else "no-contact-sheet"])
+        if treecache.fetch(cache, key, out, work, ASSET_TOP + ["manifest.tsv"]):
+            npm_modules(work)  # the asset checks read the drawings' sources
+            files, total = read_manifest_totals(out)
+            print("asset build: %d files, %.2f MB, copied from %s in %.1f s"
+                  % (files, total / 1e6, os.path.join(cache, "tree", key), time.monotonic() - started))
+            return
+        steps = os.path.join(cache, "steps", treecache.steps_key(tools))
+        voices_cache = os.path.join(steps, "voices")
+        loudness_cache = os.path.join(steps, "loudness")
 
     shown = names.shown_names()
     names.write_tsv(shown, os.path.join(work, "names.tsv"))
@@ -223,7 +293,7 @@ def main():
                 concurrent.futures.ThreadPoolExecutor(max_workers=1) as coordinator:
             # The voices are the longest part; start them first and do the rest beside them.
             # Their coordinator waits on the pool, so it must not take one of the pool's workers.
-            voice_job = coordinator.submit(build_voices, out, work, pool, jobs, shown)
+            voice_job = coordinator.submit(build_voices, out, voices_cache, pool, jobs, shown)
             build_flags(out, work, node_modules, pool)
             sounds.make_effects(os.path.join(work, "sounds"), out)
             sounds.make_jingle(os.path.join(work, "sounds"), out)
@@ -233,7 +303,7 @@ def main():
             datafiles.build(out, work, args.password_file, args.marker_file)
             voice_job.result()
         # Every sound made above, by whichever part, goes through the loudness stage.
-        loudness.run(out, os.path.join(work, "loudness"), jobs,
+        loudness.run(out, loudness_cache, jobs,
                      report_path=os.path.join(work, "loudness.tsv"))
     except BaseException:
         # a failed build leaves no drawing process behind and no manifest, so it runs again
@@ -243,6 +313,10 @@ def main():
         raise
     if pictures is not None and pictures.wait() != 0:
         fail("the pictures script failed (see above).")
+    # The faces of the scripts Comic Neue lacks; each is listed with the language's pictures,
+    # so the game takes it in that language (after the pictures script wrote the lists).
+    for code, paths in fonts.build(out, os.path.join(work, "fonts"), shown).items():
+        add_to_language_list(out, code, paths)
     if args.contact_sheet:
         r = subprocess.run([args.python_cairo, os.path.join(HERE, "contact_sheet.py"),
                             "--assets", out, "--out", args.contact_sheet])
@@ -251,6 +325,9 @@ def main():
     if args.refilter:
         refilter_pictures(out, args.refilter, jobs)
     files, total = write_manifest(out)
+    if args.cache:
+        treecache.store(cache, key, out, work, ASSET_TOP + ["manifest.tsv"],
+                        sorted(n for n in os.listdir(work) if os.path.isfile(os.path.join(work, n))))
     print("asset build: %d files, %.2f MB, %.1f s with %d jobs"
           % (files, total / 1e6, time.monotonic() - started, jobs))
 

@@ -40,7 +40,7 @@ SETTLE_LU = 0.4
 PEAK_MARGIN_DB = 0.8
 # The lowest limit ffmpeg's limiter takes (0.0625 of full scale).
 LIMIT_FLOOR_DB = -24.0
-MAX_PASSES = 4
+MAX_PASSES = 6
 RATE = 22050
 OGG_QUALITY = "3"
 # Changing how files are processed must miss the cache.
@@ -158,12 +158,13 @@ def run(out, cache_dir, jobs, report_path=None, log=print):
             with open(cached_json) as f:
                 m = json.load(f)
         else:
-            # two equal files (the numbered game theme) may be worked on at once
-            work = os.path.join(cache_dir, "%s.%d.work.ogg" % (key, threading.get_ident()))
+            # two equal files (the numbered game theme) may be worked on at once, and two
+            # builds may share the cache
+            work = os.path.join(cache_dir, "%s.%d.%d.work.ogg" % (key, os.getpid(), threading.get_ident()))
             before, after = normalise(path, work, target, ceiling)
             m = {"before": before, "after": after}
             os.replace(work, cached_ogg)
-            part = "%s.%d.part" % (cached_json, threading.get_ident())
+            part = "%s.%d.%d.part" % (cached_json, os.getpid(), threading.get_ident())
             with open(part, "w") as f:
                 json.dump(m, f)
             os.replace(part, cached_json)

@@ -42,7 +42,7 @@ def recipe_key(lang, text, voice=None):
 
 def _finish(raw_wav, ogg):
     os.makedirs(os.path.dirname(ogg), exist_ok=True)
-    tmp = ogg + ".part.ogg"
+    tmp = "%s.%d.part.ogg" % (ogg, os.getpid())  # the cache may be shared by two builds
     subprocess.run(["sox", "-R", "-V1", raw_wav, "-c", "1", "-C", "3", tmp] + _FINISH, check=True)
     os.replace(tmp, ogg)
 
@@ -58,8 +58,8 @@ def _scheme_string(text):
 
 def speak_en_batch(items, work_dir):
     """items: list of (text, raw_wav). One Festival process speaks them all."""
-    script = os.path.join(work_dir, "batch_%s.scm" % hashlib.sha1(
-        repr(items).encode()).hexdigest()[:12])
+    script = os.path.join(work_dir, "batch_%s.%d.scm" % (hashlib.sha1(
+        repr(items).encode()).hexdigest()[:12], os.getpid()))
     with open(script, "w", encoding="utf-8") as f:
         f.write("(voice_%s)\n" % FESTIVAL_VOICE)
         f.write("(set! hts_engine_params (append hts_engine_params (list (list \"-r\" %s))))\n"
@@ -68,6 +68,7 @@ def speak_en_batch(items, work_dir):
             f.write("(utt.save.wave (utt.synth (Utterance Text %s)) %s 'riff)\n"
                     % (_scheme_string(text), _scheme_string(wav)))
     subprocess.run(["festival", "-b", script], check=True, stdout=subprocess.DEVNULL)
+    os.remove(script)
 
 
 def build(jobs_by_lang, voices_by_lang, cache_dir, pool, batches):
@@ -85,7 +86,8 @@ def build(jobs_by_lang, voices_by_lang, cache_dir, pool, batches):
             key = recipe_key(lang, text, voice)
             if os.path.exists(os.path.join(cache_dir, key + ".ogg")):
                 continue
-            entry = (text, os.path.join(cache_dir, key + ".raw.wav"), os.path.join(cache_dir, key + ".ogg"))
+            raw = os.path.join(cache_dir, "%s.%d.raw.wav" % (key, os.getpid()))
+            entry = (text, raw, os.path.join(cache_dir, key + ".ogg"))
             todo = festival if engine == "festival" else espeak
             if engine not in ("festival", "espeak-ng"):
                 raise SystemExit("voices: no speech engine %r (languages.tsv)" % engine)

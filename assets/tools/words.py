@@ -95,6 +95,10 @@ class Catalogue:
     def has(self, text, context=""):
         return bool(self.entries.get((context, text)))
 
+    def translations(self):
+        """Every text as this language shows it (the text as written where untranslated)."""
+        return [v or k[1] for k, v in self.entries.items()]
+
 
 _catalogues = {}
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "BuildPaths.h"
 #include "engine/base/Log.h"
 #include "engine/jni/Jni.h"
 #include "engine/jni/JvmHost.h"
@@ -43,7 +44,7 @@ BENCHMARK(BM_FailedLookup);
 
 int main(int argc, char** argv) {
     eng::Log::setEchoToStderr(false);
-    if (!eng::JvmHost::start(KB_BENCH_JAR)) return 1;
+    if (!eng::JvmHost::start(buildpaths::benchJar)) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "BuildPaths.h"
 #include "engine/base/Log.h"
 #include "services/NuvikRes.h"
 
@@ -40,10 +41,10 @@ Archive freshArchive() {
 const Archive& archive() {
     static Archive a = [] {
         Archive r = freshArchive();
-        const fs::path flags = fs::path(KB_ASSET_DIR) / "gfx" / "Bendera";
+        const fs::path flags = fs::path(buildpaths::assetDir) / "gfx" / "Bendera";
         fs::path top;
         if (fs::is_directory(flags)) {
-            top = fs::path(KB_ASSET_DIR) / "gfx";
+            top = fs::path(buildpaths::assetDir) / "gfx";
             r.source = "flag pictures";
         } else {
             top = r.dir + "generated";
@@ -74,7 +75,7 @@ const Archive& archive() {
 const Archive& largeArchive() {
     static Archive a = [] {
         Archive r = freshArchive();
-        const fs::path assets(KB_ASSET_DIR);
+        const fs::path assets(buildpaths::assetDir);
         if (!fs::is_directory(assets / "gfx") || !fs::is_directory(assets / "sfx")) return r;
         const fs::path top = r.dir + "tree";
         uintmax_t bytes = 0;

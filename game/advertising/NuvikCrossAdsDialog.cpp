@@ -80,7 +80,15 @@ void NuvikCrossAdsDialog::setExitAdsCloseBtnOffset(eng::Vec2 offset) {
 }
 
 std::string NuvikCrossAdsDialog::unitName() {
-    return GlobalVar::language == 1 ? "exit_ads_en" : "exit_ads_id";
+    // The catalogue has two promotions: the Indonesian one for the Indonesian game, the English
+    // one for every other language.
+    return GlobalVar::language == 0 ? "exit_ads_id" : "exit_ads_en";
+}
+
+std::string NuvikCrossAdsDialog::buttonPicture(const std::string& path) {
+    if (GlobalVar::language != 1) return path;
+    const size_t slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "EN_" + path.substr(slash + 1);
 }
 
 bool NuvikCrossAdsDialog::isExitAdsLoaded() {
@@ -97,7 +105,6 @@ void NuvikCrossAdsDialog::showExitAds(eng::Node* layer, eng::Node* panel, eng::B
         eng::Log::line("NuvikCrossAdsDialog: no layer, panel or close button to show the dialog with");
         return;
     }
-    const bool english = GlobalVar::language == 1;
     const std::string unit = unitName();
     const eng::Size window = eng::View::visibleSize();
     const float W = window.width, H = window.height;
@@ -179,11 +186,11 @@ void NuvikCrossAdsDialog::showExitAds(eng::Node* layer, eng::Node* panel, eng::B
     closeButton->setPosition(closeButton->position() + _exitAdsCloseBtnOffset);
 
     eng::ImageButton* exitButton = NuvikRes::createButton(
-        english ? "internal/ExitDialog/EN_ButtonExit.png" : "internal/ExitDialog/ButtonExit.png",
+        buttonPicture("internal/ExitDialog/ButtonExit.png"),
         [layer](eng::Node*) { leaveGame(layer); }, 0, 1);
     exitButton->setPosition(W * 0.5f - 120, 192);
     eng::ImageButton* installButton = NuvikRes::createButton(
-        english ? "internal/ExitDialog/EN_ButtonInstall.png" : "internal/ExitDialog/ButtonInstall.png",
+        buttonPicture("internal/ExitDialog/ButtonInstall.png"),
         [unit](eng::Node*) {
             playTouch();
             NuvikCrossAds::open(unit);

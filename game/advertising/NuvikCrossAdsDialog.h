@@ -54,8 +54,14 @@ class NuvikCrossAdsDialog {
                                              const std::string& closeName, Callback closedCallback, int z);
     static void hideExitAds(eng::Node* layer);
 
-    // The unit shown for the game's language: "exit_ads_en" for English, "exit_ads_id" otherwise.
+    // The unit shown for the run's language: "exit_ads_id" for Indonesian, "exit_ads_en" for
+    // every other language (the catalogue has those two).
     static std::string unitName();
+    // The exit dialog's button picture at path in the run's language: English has its own
+    // names beside the Indonesian ones ("EN_" before the file name); every other language's
+    // form is found by the resource lookup in its language folder
+    // (internal/de/ExitDialog/ButtonExit.png).
+    static std::string buttonPicture(const std::string& path);
 
     // Back to the values at process start (tests).
     static void reset();

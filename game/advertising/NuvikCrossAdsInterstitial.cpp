@@ -3,6 +3,7 @@
 #include <string>
 
 #include "advertising/NuvikCrossAds.h"
+#include "advertising/NuvikCrossAdsDialog.h"
 #include "app/GlobalVar.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ButtonGroup.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr float kSlideIn = 0.25f;
 
 std::string unitName() {
-    return GlobalVar::language == 1 ? "exit_ads_en" : "exit_ads_id";
+    return NuvikCrossAdsDialog::unitName();
 }
 
 }  // namespace
@@ -68,12 +69,11 @@ bool NuvikCrossAdsInterstitial::init() {
 
     const eng::Size window = eng::View::visibleSize();
     const float W = window.width, H = window.height;
-    // The stored language, as the player last chose it.
-    const int language = GlobalVar::getLanguage();
+    // The run's language, as the rest of the game shows it.
     const std::string unit = unitName();
 
     installButton = NuvikRes::createButton(
-        language == 1 ? "internal/ExitDialog/EN_ButtonInstall.png" : "internal/ExitDialog/ButtonInstall.png",
+        NuvikCrossAdsDialog::buttonPicture("internal/ExitDialog/ButtonInstall.png"),
         [this](eng::Node* sender) { ButtonInstallCallback(sender); }, 0, 1);
     installButton->setScale(1.225f);
     installButton->setPosition(W * 0.5f, 55);

@@ -16,6 +16,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UserLanguages.h"
 #include "services/NuvikAudio.h"
+#include "services/PictureLanguage.h"
 #include "services/NuvikUserData.h"
 
 std::unique_ptr<eng::Application> KipraApp::create() {
@@ -94,15 +95,16 @@ void KipraApp::startPart(Part part) {
             GlobalVar::withPackageName(
                 [](const std::string& package) { NuvikCrossAds::initWithPackageName(package); });
             // The alerts the game draws itself speak with the game's own letters.
-            eng::AlertOverlay::setLook({"fonts/Dimbo.ttf", "OK"});
+            eng::AlertOverlay::setLook({PictureLanguage::resolve("", "fonts/Dimbo.ttf"), "OK"});
             return;
         case kJingle:
             // The splash's jingle, decoded before the splash asks for it.
             NuvikAudio::preloadEffect(SceneSplash::kJingle, true);
             return;
         case kFont:
-            // The splash's status font, opened (and kept) before its first line is measured.
-            (void)eng::FontMetrics::pick(SceneSplash::kStatusFont);
+            // The splash's status font (the run's language's face), opened and kept before its
+            // first line is measured.
+            (void)eng::FontMetrics::pick(PictureLanguage::resolve("", SceneSplash::kStatusFont));
             return;
         case kStore:
             // The splash reads the store first thing; opening it (a first start makes a new one) is

@@ -174,13 +174,15 @@ eng::Label* fitToBox(eng::Label* label) {
 
 eng::Label* NuvikRes::createLabelTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                      eng::Size dimensions, eng::HAlign h, eng::VAlign v) {
-    return fitToBox(eng::Label::createWithFont(text, respath + fontFile, fontSize, dimensions, h, v));
+    return fitToBox(eng::Label::createWithFont(text, respath + PictureLanguage::resolve(respath, fontFile), fontSize,
+                                               dimensions, h, v));
 }
 
 eng::Label* NuvikRes::createLabelTTF(const FontConfig& config, const std::string& text, eng::HAlign h,
                                      int maxLineWidth) {
     eng::Label* label =
-        eng::Label::createWithFont(text, respath + config.fontFilePath, config.fontSize,
+        eng::Label::createWithFont(text, respath + PictureLanguage::resolve(respath, config.fontFilePath),
+                                   config.fontSize,
                                    eng::Size(float(maxLineWidth > 0 ? maxLineWidth : 0), 0), h);
     if (label && config.outlineSize > 0) label->enableOutline(config.outlineColor, float(config.outlineSize));
     return fitToBox(label);
@@ -189,7 +191,8 @@ eng::Label* NuvikRes::createLabelTTF(const FontConfig& config, const std::string
 eng::Label* NuvikRes::createLabelSystemFont(const std::string& text, const std::string& fontName,
                                             float fontSize, eng::Size dimensions, eng::HAlign h,
                                             eng::VAlign v) {
-    return fitToBox(eng::Label::createWithSystemFont(text, respath + fontName, fontSize, dimensions, h, v));
+    return fitToBox(eng::Label::createWithSystemFont(text, respath + PictureLanguage::resolve(respath, fontName),
+                                                     fontSize, dimensions, h, v));
 }
 
 // --- texture packs

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "app/GlobalVar.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
@@ -37,7 +38,7 @@ class ShippedDataTest : public ::testing::Test {
         char tmpl[] = "/tmp/kb-shipped-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         writable = std::string(tmpl) + "/";
-        eng::Files::setAssetRoot(KB_ASSET_DIR "/");
+        eng::Files::setAssetRoot(std::string(buildpaths::assetDir) + "/");
         eng::Files::setWritablePath(writable);
         eng::SettingsStore::setFilePath(writable + "settings.sqlite");
         eng::Log::setEchoToStderr(false);
@@ -114,7 +115,7 @@ class ShippedPicturesTest : public ShippedDataTest {
   protected:
     void SetUp() override {
         ShippedDataTest::SetUp();
-        eng::AssetPaths::setRoot(KB_ASSET_DIR "/");
+        eng::AssetPaths::setRoot(std::string(buildpaths::assetDir) + "/");
         NuvikRes::reset();
     }
     void TearDown() override {

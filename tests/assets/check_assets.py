@@ -51,15 +51,16 @@ DATA = ["internal/data/aadt.nuvik", "internal/data/abdt.nuvik", "internal/data/l
 # SHA-256 of the 103-byte key the joined pieces give: settings already stored on devices are
 # enciphered with it, so these bytes must never change.
 STORE_KEY_SHA256 = "9c73a442a1f65fb47cd8f47fdeaf3920fe3271a178863949da89474ebae19595"
-# The shared part (flags, effects, music, fonts, Indonesian pictures) and about 2.5 MB a language
-# (its voices and its pictures with words).
+# The shared part (flags, effects, music, fonts, Indonesian pictures) and at most 3 MB a language
+# on average (its voices, its pictures with words, its face where it has one): measured 2.1 MB
+# (Indonesian) to 4.2 MB (Chinese, whose voices speak each name in more syllables).
 def _language_count():
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "catalogue",
                            "languages.tsv"), encoding="utf-8") as f:
         return sum(1 for l in f if l.strip() and not l.startswith("#"))
 
 
-SIZE_BUDGET = 6 * 1000 * 1000 + _language_count() * 2500 * 1000
+SIZE_BUDGET = 6 * 1000 * 1000 + _language_count() * 3000 * 1000
 # Loudness of each kind of sound (EBU R128 integrated, LUFS) and the true-peak ceiling (dBTP).
 VOICE_LUFS, EFFECT_LUFS, MUSIC_LUFS = -16.0, -20.0, -26.0
 LOUDNESS_TOLERANCE = 1.0

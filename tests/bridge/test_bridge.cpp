@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "Recorder.h"
 #include "advertising/NuvikAds.h"
 #include "advertising/NuvikAdsListener.h"
@@ -1075,7 +1076,7 @@ TEST_F(BridgeTest, CopyDoneShowsThePathAsTheAlertMessage) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     Log::setEchoToStderr(false);
-    if (!startJvmHost(KB_HOST_TEST_JAR, {"-Xcheck:jni", "-Xrs"})) {
+    if (!startJvmHost(buildpaths::hostTestJar, {"-Xcheck:jni", "-Xrs"})) {
         std::fprintf(stderr, "no Java VM\n");
         return 1;
     }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "advertising/NuvikAds.h"
 #include "app/GlobalVarBridge.h"
 #include "app/HostBridge.h"
@@ -235,7 +236,7 @@ int main(int argc, char** argv) {
     Files::setWritablePath((g_root / "data").string());
     Files::setAssetRoot((g_root / "assets").string());
     const bool ok = startJvmHost(
-        KB_HOST_JAR, {"-Xcheck:jni", "-Xrs", "-Dkb.package=com.nuvikworks.test",
+        buildpaths::hostJar, {"-Xcheck:jni", "-Xrs", "-Dkb.package=com.nuvikworks.test",
                       "-Dkb.picturesDir=" + (g_root / "pictures").string(), "-Dkb.bannerDelayMillis=20"});
     if (!ok) return 1;
     const int rc = RUN_ALL_TESTS();

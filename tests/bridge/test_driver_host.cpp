@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -22,8 +24,8 @@ DriverRun runDriver(const std::string& extra) {
     const auto data =
         std::filesystem::temp_directory_path() / ("kb_driver_host_data_" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
-    const std::string cmd = std::string("'") + KB_DRIVER + "' --headless --data-dir '" + data.string() +
-                            "' " + extra + " -e 'wait 1' -e quit 2>/dev/null";
+    const std::string cmd = std::string("'") + buildpaths::jvmDriver + "' --headless --data-dir '" +
+                            data.string() + "' " + extra + " -e 'wait 1' -e quit 2>/dev/null";
     DriverRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -82,7 +84,7 @@ TEST(DriverHost, WithoutTheJavaHostEveryCallIsAFailedLookupAndTheGameRunsOn) {
 }
 
 TEST(DriverHost, WithTheJavaHostTheSameCallsAreAnswered) {
-    const DriverRun r = runDriver(std::string("--jvm-host '") + KB_HOST_JAR + "'");
+    const DriverRun r = runDriver(std::string("--jvm-host '") + buildpaths::hostJar + "'");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(sawQuit(r));
     const auto calls = hostCalls(r);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "learning/CountryCatalogue.h"
 #include "learning/CountryNames.h"
 
@@ -20,7 +21,7 @@ using C = CountryCatalogue;
 namespace {
 
 std::vector<std::vector<std::string>> table(const std::string& name) {
-    std::ifstream in(std::string(KB_CATALOGUE_DIR) + "/" + name);
+    std::ifstream in(std::string(buildpaths::catalogueDir) + "/" + name);
     EXPECT_TRUE(in) << name;
     std::vector<std::vector<std::string>> rows;
     for (std::string line; std::getline(in, line);) {

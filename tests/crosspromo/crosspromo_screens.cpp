@@ -1,6 +1,7 @@
 // Draws the promotion screens headless into PNG files: the main menu with the full side panel,
-// the exit dialog over the menu, and the full-screen promotion, in Indonesian or in English.
-// Usage: crosspromo_screens DIR [id|en]
+// the exit dialog over the menu, and the full-screen promotion, in any of the game's languages
+// (Indonesian by default).
+// Usage: crosspromo_screens DIR [CODE]
 #include <cstdio>
 #include <string>
 
@@ -9,9 +10,11 @@
 #include "TestPng.h"
 #include "advertising/NuvikCrossAdsSide.h"
 #include "app/GlobalVar.h"
+#include "app/Languages.h"
 #include "engine/core/DrawList.h"
 #include "engine/sdl/SoftwareFrame.h"
 #include "menus/SceneMenu.h"
+#include "services/PictureLanguage.h"
 
 namespace {
 
@@ -34,26 +37,22 @@ void icons(PromoHarness& h) {
     for (int i = 0; i < 4; ++i) h.putPicture(units[i], testpng::make(84, 84, from[i], to[i]));
 }
 
-bool english = false;
+int runLanguage = 0;
 
-// The harness starts from language 0; the full-screen promotion reads the stored language.
+// The harness starts from language 0: each screen is set to the run's language.
 void language() {
-    GlobalVar::language = english ? 1 : 0;
-    eng::SettingsStore::setInt("USER_LANG", GlobalVar::language);
-}
-
-const char* exitUnit() {
-    return english ? "exit_ads_en" : "exit_ads_id";
+    GlobalVar::language = runLanguage;
+    eng::SettingsStore::setInt("USER_LANG", runLanguage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]) != "id" && std::string(argv[2]) != "en")) {
-        std::fprintf(stderr, "usage: crosspromo_screens OUTPUT_DIR [id|en]\n");
+    runLanguage = argc == 3 ? Languages::fromCode(argv[2]) : 0;
+    if (argc < 2 || argc > 3 || runLanguage < 0) {
+        std::fprintf(stderr, "usage: crosspromo_screens OUTPUT_DIR [LANGUAGE CODE: id, en, de, ...]\n");
         return 2;
     }
-    english = argc == 3 && std::string(argv[2]) == "en";
     const std::string out = std::string(argv[1]) + "/";
     bool ok = true;
     {
@@ -72,8 +71,8 @@ int main(int argc, char** argv) {
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
         servicepages::configureAll();  // the maker's deployment: the side panel's tab is there
         icons(h);
-        h.putPicture(exitUnit(), eng::Files::readByteString(english ? "gfx/en/TitleKipraBendera.png"
-                                                                    : "gfx/TitleKipraBendera.png"));
+        h.putPicture(NuvikCrossAdsDialog::unitName(),
+                     eng::Files::readByteString(PictureLanguage::resolve("", "gfx/TitleKipraBendera.png")));
         SceneMenu* menu = h.start<SceneMenu>(&SceneMenu::scene);
         h.run(2.0);
         NuvikCrossAdsDialog::showExitAdsWithLocalCallback(menu, "PanelExit.png", "ButtonClose1.png",
@@ -86,7 +85,7 @@ int main(int argc, char** argv) {
         language();
         eng::BuildSettings::set("catalogue.base", "http://127.0.0.1:1/");
         servicepages::configureAll();  // the maker's deployment: the side panel's tab is there
-        h.putPicture(exitUnit(), eng::Files::readByteString("gfx/BackdropPilihPermainan.png"));
+        h.putPicture(NuvikCrossAdsDialog::unitName(), eng::Files::readByteString("gfx/BackdropPilihPermainan.png"));
         h.start<SceneMenu>(&SceneMenu::scene);
         h.run(2.0);
         NuvikCrossAdsInterstitial::showInterstitial(NuvikCrossAdsInterstitial::getEmptyCallback());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "PromoServiceTest.h"
 #include "TestPng.h"
 #include "engine/core/Sprite.h"
@@ -327,7 +328,7 @@ TEST_F(CatalogueTest, AnUnreachableServiceIsRetriedAndViewsStillGoOut) {
 // before the main queue goes (the thread sanitizer saw the queue destroyed under a post).
 TEST(CatalogueExit, AProcessEndingWhileTheRetryThreadPostsEndsCleanly) {
     for (int run = 0; run < 5; ++run) {
-        const int status = std::system(KB_RETRY_EXIT_CHILD);
+        const int status = std::system(buildpaths::retryExitChild);
         ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
     }

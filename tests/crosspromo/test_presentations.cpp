@@ -459,6 +459,41 @@ TEST_F(DialogTest, EnglishDialogPromotesItsOwnUnitAndStaysUpWhenTouched) {
     EXPECT_TRUE(NuvikCrossAdsDialog::isShowingExitAds());
 }
 
+// Every language's dialog shows its own buttons: English under its EN_ names, the others in
+// their language folder (before, every language but English got the Indonesian words); the
+// catalogue's English promotion serves every language but Indonesian.
+TEST_F(DialogTest, EachLanguageShowsItsOwnButtonsAndTheIndonesianUnitOnlyInIndonesian) {
+    struct Case {
+        int language;
+        const char* exit;
+        const char* install;
+        const char* unit;
+    } cases[] = {
+        {0, "internal/ExitDialog/ButtonExit.png", "internal/ExitDialog/ButtonInstall.png", "exit_ads_id"},
+        {1, "internal/ExitDialog/EN_ButtonExit.png", "internal/ExitDialog/EN_ButtonInstall.png", "exit_ads_en"},
+        {6, "internal/de/ExitDialog/ButtonExit.png", "internal/de/ExitDialog/ButtonInstall.png", "exit_ads_en"},
+        {4, "internal/fr/ExitDialog/ButtonExit.png", "internal/fr/ExitDialog/ButtonInstall.png", "exit_ads_en"},
+    };
+    auto endsWith = [](const std::string& s, const std::string& end) {
+        return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        GlobalVar::language = c.language;
+        EXPECT_EQ(NuvikCrossAdsDialog::unitName(), c.unit);
+        NuvikCrossAdsDialog::showExitAds(layer, panel(), closeButton(), nullptr, 0);
+        Dialog d = dialogOf(layer, nullptr);
+        ASSERT_NE(d.install, nullptr);
+        const std::string exitFile = dynamic_cast<eng::Sprite*>(d.exit->normalImage())->file();
+        const std::string installFile = dynamic_cast<eng::Sprite*>(d.install->normalImage())->file();
+        EXPECT_TRUE(endsWith(exitFile, c.exit)) << exitFile;
+        EXPECT_TRUE(endsWith(installFile, c.install)) << installFile;
+        EXPECT_EQ(pictureOf(d.picture->normalImage()), std::string("unit_") + c.unit + "_ads.png");
+        NuvikCrossAdsDialog::hideExitAds(layer);
+        h->run(1.0);
+    }
+}
+
 TEST_F(DialogTest, ExitLeavesThroughTheFarewellScene) {
     NuvikCrossAdsTargets::farewell = &probeBye;
     NuvikCrossAdsDialog::showExitAds(layer, panel(), closeButton(), nullptr, 0);
@@ -564,7 +599,9 @@ class InterstitialTest : public PromoTest {
         h->putPicture("exit_ads_id", testpng::make(512, 256, {1, 1, 1}, {2, 2, 2}));
         h->putPicture("exit_ads_en", testpng::make(300, 150, {1, 1, 1}, {2, 2, 2}));
         below = h->startEmpty()->parent();
-        eng::SettingsStore::setInt("USER_LANG", 1);
+        // The run's language decides, not a stored one.
+        eng::SettingsStore::setInt("USER_LANG", 0);
+        GlobalVar::language = runLanguage;
         NuvikCrossAdsInterstitial::showInterstitial([this](eng::Node* s) {
             ++calls;
             sender = s;
@@ -572,6 +609,7 @@ class InterstitialTest : public PromoTest {
         h->run(0.5);
         promo = dynamic_cast<NuvikCrossAdsInterstitial*>(eng::Director::runningScene());
     }
+    int runLanguage = 1;
     eng::Node* below = nullptr;
     NuvikCrossAdsInterstitial* promo = nullptr;
     int calls = 0;
@@ -593,6 +631,15 @@ TEST_F(InterstitialTest, EnglishPromotionIsPushedOverTheRunningScene) {
     // Phone, fixed height: the picture fills the height.
     EXPECT_FLOAT_EQ(promo->children()[0]->scaleX(), 768.0f / 150);
     EXPECT_EQ(countOf(PromoHarness::httpUrls(), viewUrl(42)), 1);
+}
+
+TEST_F(InterstitialTest, AGermanRunShowsTheGermanInstallButtonAndTheEnglishUnit) {
+    runLanguage = 6;
+    show();
+    ASSERT_NE(promo, nullptr);
+    EXPECT_EQ(pictureOf(promo->children()[0]), "unit_exit_ads_en_ads.png");
+    const std::string file = dynamic_cast<eng::Sprite*>(promo->installButton->normalImage())->file();
+    EXPECT_NE(file.find("internal/de/ExitDialog/ButtonInstall.png"), std::string::npos) << file;
 }
 
 TEST_F(InterstitialTest, InstallOpensTheUnitThenClosesAndRunsTheCallbackOnce) {

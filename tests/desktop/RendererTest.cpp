@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/core/AutoreleasePool.h"
@@ -572,6 +575,54 @@ TEST_F(Renderer, OnlyPicturesThatShowAreUploaded) {
         EXPECT_EQ(at(f, identity(), 150, 50), k.at150);
     }
     other->release();
+}
+
+// The renderer's upload is the copy drawn from: a picture read from a file lets its own pixels
+// go once uploaded (every picture on screen or kept for a later visit was in memory twice), and
+// reads the file again when another renderer asks for them. A picture made from memory has no
+// file to read back and keeps its pixels; a file replaced by one of another size is not taken.
+TEST_F(Renderer, AnUploadedPictureFromAFileLetsItsOwnPixelsGo) {
+    const std::string dir = ::testing::TempDir() + "kb_renderer_drop";
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/halves.png";
+    DrawList whole;
+    whole.add(quad(tex, {0, 0}, {20, 0}, {20, 10}, {0, 10}));
+    {
+        SoftwareFrame source(20, 10);
+        source.draw(whole, identity(20, 10));
+        std::string error;
+        ASSERT_TRUE(source.savePng(file, error)) << error;
+    }
+    EXPECT_TRUE(tex->holdsPixels());
+
+    Texture* t = Texture::loadPng(file);
+    ASSERT_NE(t, nullptr);
+    t->retain();
+    AutoreleasePool::drain();
+    EXPECT_TRUE(t->holdsPixels());
+    DrawList l;
+    l.add(quad(t, {100, 50}, {120, 50}, {120, 60}, {100, 60}));
+    SoftwareFrame a(200, 100), b(200, 100);
+    a.draw(l, identity());
+    EXPECT_FALSE(t->holdsPixels());
+    b.draw(l, identity());  // another renderer: the file is read again
+    for (SoftwareFrame* f : {&a, &b}) {
+        EXPECT_EQ(at(*f, identity(), 103, 55), kRed);
+        EXPECT_EQ(at(*f, identity(), 117, 55), kBlue);
+    }
+    EXPECT_EQ(t->memoryBytes(), 20u * 10u * 4u);  // still what it costs, wherever it is held
+
+    // Replaced by a picture of another size: nothing of it is taken, one line says so.
+    {
+        SoftwareFrame other(30, 10);
+        std::string error;
+        ASSERT_TRUE(other.savePng(file, error)) << error;
+    }
+    Log::clear();
+    EXPECT_EQ(t->pixels(), std::vector<uint8_t>(20 * 10 * 4, 0));
+    EXPECT_EQ(Log::lines().size(), 1u);
+    t->release();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

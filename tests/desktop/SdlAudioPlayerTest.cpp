@@ -1,10 +1,12 @@
 // The mixer player on SDL's dummy audio driver: real time, real decoding, no sound card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "../audio/OggFixture.h"
 #include "engine/audio/Audio.h"
@@ -148,6 +150,46 @@ TEST_F(SdlAudio, BackgroundTrackStreamsAndASecondOneIsMixed) {
     player->resume(paused);
     pumpUntil([&] { return late > 0; }, 5.0);
     EXPECT_EQ(late, 1);
+}
+
+// A run through many sounds (every country's name said once) keeps only a budget of them
+// decoded: the oldest unplayed go, while a sound still playing (or paused) and a preloaded one
+// stay whatever the budget. Decoded sounds used to stay until the end of the run.
+TEST_F(SdlAudio, DecodedSoundsNobodyPlaysStayWithinTheBudget) {
+    const std::string kept = files.tone("preloaded.ogg", 0.3);
+    ASSERT_TRUE(player->preload(kept));
+    const int looped = player->play(files.tone("looped.ogg", 0.3), true);
+    ASSERT_GT(looped, 0);
+    const size_t one = player->chunkBytes() / 2;  // every tone here decodes to the same size
+    ASSERT_GT(one, 0u);
+    // Room for two unplayed tones besides the preloaded and the playing one.
+    player->setChunkBudget(2 * one);
+    std::vector<std::string> names;
+    size_t most = 0;
+    for (int i = 0; i < 8; ++i) {
+        names.push_back(files.tone("name" + std::to_string(i) + ".ogg", 0.3));
+        int done = 0;
+        const int id = player->play(names.back());
+        ASSERT_GT(id, 0) << i;
+        // The preloaded, the looped, the one now playing and two unplayed.
+        most = std::max(most, player->chunkBytes());
+        EXPECT_LE(player->chunkCount(), 5u) << i;
+        player->setFinishCallback(id, [&](int, const std::string&) { ++done; });
+        pumpUntil([&] { return done > 0; }, 5.0);
+        ASSERT_EQ(done, 1) << i;
+    }
+    EXPECT_LE(most, 5 * one);
+    EXPECT_TRUE(player->isPlaying(looped));
+    // A sound let go decodes again when it is played again.
+    const int again = player->play(names.front());
+    EXPECT_GT(again, 0);
+    EXPECT_GE(player->channelOf(again), 0);
+    player->stop(again);
+    // Nothing evicted the preloaded one: it plays without decoding (its chunk is still counted).
+    const size_t before = player->chunkCount();
+    const int pre = player->play(kept);
+    EXPECT_GT(pre, 0);
+    EXPECT_LE(player->chunkCount(), before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <SDL_image.h>
 
+#include "BuildPaths.h"
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Texture.h"
@@ -90,7 +91,7 @@ TEST(TestSceneShot, EveryNodeKindShowsWhereItShould) {
     DrawList list;
     Director::buildDrawList(list);
 
-    const std::string file = std::string(KB_SHOT_DIR) + "/desktop-test-scene.png";
+    const std::string file = std::string(buildpaths::desktopShotDir) + "/desktop-test-scene.png";
     std::string error;
     ASSERT_TRUE(SoftwareFrame::screenshot(list, {1024, 768}, file, error)) << error;
     Shot shot;

@@ -6,17 +6,18 @@
 #include <set>
 
 #include "BinaryRun.h"
+#include "BuildPaths.h"
 #include "ClosedPort.h"
 #include "engine/base/EventStream.h"
 
-#ifdef KB_BINARY
+#ifdef KB_WITH_GAME_BINARY
 namespace {
 
 using Result = BinaryRun;
 
 // Runs the binary with arguments (and optional standard input).
 Result run(const std::vector<std::string>& args, const std::string& input = "") {
-    return BinaryRun::of(KB_BINARY, args, input);
+    return BinaryRun::of(buildpaths::gameBinary, args, input);
 }
 
 std::vector<eng::Json> parsed(const Result& r) {

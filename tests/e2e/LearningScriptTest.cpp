@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BinaryRun.h"
+#include "BuildPaths.h"
 #include "engine/base/EventStream.h"
 
 namespace {
@@ -23,8 +24,9 @@ ScriptRun play(const std::string& script, const std::string& seed) {
     const auto data =
         std::filesystem::temp_directory_path() / ("kb_e2e_learning_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    const BinaryRun run = BinaryRun::of(KB_BINARY, {"--headless", "--seed", seed, "--assets", KB_ASSET_DIR,
-                                                    "--data-dir", data.string(), "--script", script});
+    const BinaryRun run = BinaryRun::of(buildpaths::gameBinary,
+                                        {"--headless", "--seed", seed, "--assets", buildpaths::assetDir,
+                                         "--data-dir", data.string(), "--script", script});
     std::filesystem::remove_all(data);
     return ScriptRun{run.code, run.events()};
 }
@@ -36,7 +38,7 @@ std::string sceneLine(const eng::Json& e) {
 class LearningScript : public testing::TestWithParam<const char*> {};
 
 TEST_P(LearningScript, EveryContinentAndBackToTheMenu) {
-    const ScriptRun r = play(KB_SCRIPT, GetParam());
+    const ScriptRun r = play(buildpaths::learningScript, GetParam());
     ASSERT_EQ(r.code, 0);
 
     std::vector<std::string> scenes, sounds;

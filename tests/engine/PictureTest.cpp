@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "EngineTest.h"
 #include "NoFreeDescriptors.h"
 #include "engine/core/FontMetrics.h"
+#include "engine/core/Label.h"
 #include "engine/core/TextureBudget.h"
 
 using namespace eng;
@@ -477,6 +479,38 @@ TEST_F(PictureTest, LabelsAreMeasuredWithTheFontAndWrapInTheirBox) {
     EXPECT_EQ(t.color, (Color4B{10, 20, 30, 255}));
     EXPECT_EQ(t.hAlign, HAlign::Center);
     EXPECT_EQ(t.lines, boxed->lines());
+}
+
+// Chinese and Japanese write without spaces: a boxed label breaks their lines between
+// characters (not only at spaces), never before a closing mark, and loses no character.
+TEST_F(PictureTest, ChineseAndJapaneseWrapBetweenCharactersInsideTheirBox) {
+    const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    if (!fs::exists(cjk)) GTEST_SKIP() << cjk << " (Debian's fonts-noto-cjk) is not installed";
+    struct Case {
+        const char* text;
+        float width;
+    } cases[] = {
+        {"哪一面是中非共和国的国旗？", 200},
+        {"サーバーに つながりませんでした。インターネットを たしかめてね", 260},
+        {"「こっき」を さがそう。", 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Label* l = Label::createWithFont(c.text, cjk, 40, Size(c.width, 0));
+        ASSERT_GT(l->lines().size(), 1u);
+        EXPECT_FALSE(l->overflowsBox());
+        std::string joined, spaced = c.text;
+        for (const std::string& line : l->lines()) {
+            EXPECT_LE(FontMetrics::lineWidth(l->resolvedFont(), 40, line), c.width + 0.01f) << line;
+            for (const char* closing : {"？", "。", "」", "ー"})
+                EXPECT_NE(line.rfind(closing, 0), 0u) << "a line starts with " << closing;
+            EXPECT_NE(line.substr(line.size() - 3), "「") << "a line ends with an opening bracket";
+            joined += line;
+        }
+        spaced.erase(std::remove(spaced.begin(), spaced.end(), ' '), spaced.end());
+        joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        EXPECT_EQ(joined, spaced);
+    }
 }
 
 // A boxed label with a minimum font size shrinks a text that would overflow its box, by whole

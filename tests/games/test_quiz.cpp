@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "BuildPaths.h"
 #include "GamesTest.h"
 #include "app/GlobalVar.h"
 #include "app/Languages.h"
@@ -156,7 +157,7 @@ TEST_F(QuizTest, EveryQuestionOffersThreeDifferentCountriesWithTheRightOneWhereI
 TEST(QuizQuestion, WordingFollowsTheLanguage) {
     // The question is a word of the catalogues in the built tree; the name goes where each
     // language puts it.
-    eng::Files::setAssetRoot(KB_ASSET_DIR);
+    eng::Files::setAssetRoot(buildpaths::assetDir);
     Words::reset();
     struct Case {
         int language;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "GamesTest.h"
+#include "app/GlobalVar.h"
 #include "app/Languages.h"
 #include "app/Words.h"
 #include "engine/platform/Files.h"
@@ -53,6 +55,16 @@ Texts english() {
 
 class TextsFitTest : public GamesTest {
   protected:
+    // Russian, Arabic, Hindi, Chinese and Japanese read in their own face (fonts/<code>/), the
+    // others in the game's.
+    static void expectFace(eng::Label* label, int language) {
+        ASSERT_NE(label, nullptr);
+        const std::string code = Languages::code(language);
+        const bool own = code == "ru" || code == "ar" || code == "hi" || code == "zh" || code == "ja";
+        const std::string want = own ? "fonts/" + code + "/Dimbo.ttf" : "fonts/Dimbo.ttf";
+        EXPECT_NE(label->resolvedFont().find(want), std::string::npos) << label->resolvedFont();
+    }
+
     // Each text on the label: it must not overflow the box.
     static void expectAllFit(eng::Label* label, const std::vector<std::string>& texts, const char* what) {
         ASSERT_NE(label, nullptr);
@@ -70,7 +82,7 @@ TEST_F(TextsFitTest, EveryQuestionAndEveryNameFitsItsLabelInEveryLanguage) {
     for (int language = 0; language < Languages::count(); ++language) {
         // The questions are words of the built catalogues: read them from the built tree.
         h.reset();
-        eng::Files::setAssetRoot(KB_ASSET_DIR);
+        eng::Files::setAssetRoot(buildpaths::assetDir);
         Words::reset();
         const Texts texts = language == 0 ? indonesian() : language == 1 ? english()
                                                                          : TextsOf(Languages::code(language), language);
@@ -82,17 +94,23 @@ TEST_F(TextsFitTest, EveryQuestionAndEveryNameFitsItsLabelInEveryLanguage) {
         ASSERT_EQ(texts.regions.size(), 20u);
 
         makeHarness("texts_fit_quiz");
+        // The labels are measured in the face the language is drawn in (its own where the
+        // game's face lacks its letters).
+        GlobalVar::language = language;
         SceneTebakCepat* quiz = h->start<SceneTebakCepat>(&SceneTebakCepat::scene);
         ASSERT_NE(quiz, nullptr);
+        expectFace(quiz->labelQuestion, language);
         expectAllFit(quiz->labelQuestion, texts.questions, "question");
 
         h.reset();  // the old run's clean-up must not follow the new run's set-up
         makeHarness("texts_fit_learning");
+        GlobalVar::language = language;
         CustomVar::stateBenua = 2;
         CustomVar::stateBagian = 2;
         CustomVar::jumlahNegara = CountryCatalogue::jumlahNegara(2, 2);
         SceneBelajar* learning = h->start<SceneBelajar>(&SceneBelajar::scene);
         ASSERT_NE(learning, nullptr);
+        expectFace(learning->labelNegara, language);
         expectAllFit(learning->labelNegara, texts.countries, "country");
         expectAllFit(learning->labelBagian, texts.regions, "region");
     }

@@ -59,6 +59,9 @@ def main():
     time.sleep(2)  # a later clock than the first build's
     again = os.path.join(os.path.dirname(os.path.abspath(a.debs)), "debs-again", "elsewhere")
     os.environ.update(TZ="Pacific/Auckland", LC_ALL="C.UTF-8", LANG="C.UTF-8")
+    # This build makes its asset tree itself: one copied from the asset cache (CI's KB_ASSET_CACHE)
+    # would be the first build's tree compared with itself.
+    os.environ.pop("KB_ASSET_CACHE", None)
     old = os.umask(0o002)
     try:
         second = debs.build(os.path.abspath(a.source), again, os.cpu_count() or 2, again + ".log")

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
 #include "engine/jni/Jni.h"
@@ -614,7 +615,7 @@ int crashInNative() {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     Log::setEchoToStderr(false);
-    if (!JvmHost::start(KB_PROBE_JAR, {"-Xcheck:jni", "-Xrs"})) {
+    if (!JvmHost::start(buildpaths::probeJar, {"-Xcheck:jni", "-Xrs"})) {
         std::fprintf(stderr, "no Java VM\n");
         return 1;
     }

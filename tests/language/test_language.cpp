@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "SceneHarness.h"
 #include "app/GlobalVar.h"
 #include "app/SceneLoading.h"
@@ -43,7 +44,7 @@ void collect(const eng::Node* n, std::set<std::string>& out) {
 
 std::set<std::string> englishList() {
     std::set<std::string> out;
-    std::ifstream in(std::string(KB_ASSET_DIR) + "/" + PictureLanguage::kEnglishList);
+    std::ifstream in(std::string(buildpaths::assetDir) + "/" + PictureLanguage::kEnglishList);
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') out.insert(line);
     return out;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BinaryRun.h"
+#include "BuildPaths.h"
 #include "engine/base/EventStream.h"
 
 namespace {
@@ -24,14 +25,15 @@ ScriptRun play(const std::string& script) {
     const auto data =
         std::filesystem::temp_directory_path() / ("kb_parents_bye_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    const BinaryRun run = BinaryRun::of(KB_BINARY, {"--headless", "--seed", "3", "--assets", KB_ASSET_DIR,
-                                                    "--data-dir", data.string(), "--script", script});
+    const BinaryRun run = BinaryRun::of(buildpaths::gameBinary,
+                                        {"--headless", "--seed", "3", "--assets", buildpaths::assetDir,
+                                         "--data-dir", data.string(), "--script", script});
     std::filesystem::remove_all(data);
     return ScriptRun{run.code, run.events()};
 }
 
 TEST(FarewellScript, EndsTheProgram2SecondsAfterTheFarewellStarts) {
-    const ScriptRun r = play(KB_FAREWELL_SCRIPT);
+    const ScriptRun r = play(buildpaths::farewellScript);
     EXPECT_EQ(r.code, 0);
     ASSERT_FALSE(r.events.empty());
     EXPECT_EQ(r.events.back()["ev"], "exit");

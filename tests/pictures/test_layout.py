@@ -98,7 +98,11 @@ class BuiltTree(unittest.TestCase):
                     "internal/ButtonClose.png", "internal/ExitDialog/ButtonExit.png",
                     "internal/ExitDialog/EN_ButtonExit.png", "internal/ExitDialog/ButtonInstall.png",
                     "internal/ExitDialog/EN_ButtonInstall.png"}
-        small = [n for n in names() if "/Button" in n and n not in squeezed and
+        def own(n):
+            # a language's form (internal/de/ExitDialog/ButtonExit.png) is squeezed as its picture is
+            parts = n.split("/")
+            return "/".join(parts[:1] + parts[2:]) if len(parts) > 2 and len(parts[1]) == 2 else n
+        small = [n for n in names() if "/Button" in n and own(n) not in squeezed and
                  min(self.sizes.get(n, (0, 0))) < 110]
         self.assertEqual(small, [])
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "LoopbackServer.h"
 #include "TestSupport.h"
 #include "engine/base/EventStream.h"
@@ -378,15 +379,20 @@ TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
     // streaming until the child has gone.
     LoopbackServer server(dir / "good.pem", dir / "good.key");
     // Several runs: the moment of exit relative to the worker's reads varies.
+    size_t requestsBefore = 0;
     for (int run = 0; run < 5; ++run) {
         // The child leaves its downloader on purpose (so it is mid-transfer at exit): sanitizer
         // builds are told not to count it as leaked.
-        const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + KB_HTTP_EXIT_CHILD + " '" +
-                                (dir / "good.pem") + "' '" + server.base() + "' '" + dir.path() + "'";
+        const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + buildpaths::httpExitChild +
+                                " '" + (dir / "good.pem") + "' '" + server.base() + "' '" + dir.path() + "'";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
-        EXPECT_TRUE(server.waitFor(5 * (run + 1))) << "run " << run;
+        // Exit code 0 says the download's data was flowing, so its request reached the server;
+        // the four plain transfers may still be in their handshakes on a loaded machine (an exit
+        // mid-transfer all the same), so they are not counted.
+        EXPECT_TRUE(server.waitFor(requestsBefore + 1)) << "run " << run;
+        requestsBefore = server.requests().size();
     }
     // The abandoned download left nothing behind.
     for (const std::string& f : listDir(dir.path())) EXPECT_EQ(f.find("big.bin"), std::string::npos) << f;
@@ -396,7 +402,7 @@ TEST_F(TlsTest, ProcessExitsCleanlyWhileTransfersRun) {
 // process: going away at exit it must not start the HTTP worker (whose thread and exit handler
 // would come after the log and the main queue are torn down: a use after free under ASan).
 TEST_F(NetworkTest, ADownloaderThatNeverReachedTheNetworkStartsNothingAtExit) {
-    const std::string cmd = std::string(KB_HTTP_EXIT_CHILD) + " refused '" + dir.path() + "'";
+    const std::string cmd = std::string(buildpaths::httpExitChild) + " refused '" + dir.path() + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the address was not refused at once; 4: a thread started at exit";

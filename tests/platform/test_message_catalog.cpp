@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/MessageCatalog.h"
@@ -15,8 +16,8 @@
 namespace {
 
 std::vector<uint8_t> fixture() {
-    std::ifstream in(KB_WORDS_MO, std::ios::binary);
-    EXPECT_TRUE(in) << KB_WORDS_MO;
+    std::ifstream in(buildpaths::wordsCatalogue, std::ios::binary);
+    EXPECT_TRUE(in) << buildpaths::wordsCatalogue;
     return {std::istreambuf_iterator<char>(in), {}};
 }
 

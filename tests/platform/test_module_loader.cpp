@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "ModuleLoader.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +40,8 @@ TEST_F(ModuleLoaderTest, SaysTheRealReasonOrLoads) {
         std::string whyHas;     // part of the reason
         std::string whyHasNot;  // never in the reason
     };
-    const std::string needsGone = KB_NEEDS_GONE_MODULE;  // links a library that is not on any path
-    const std::string good = KB_GOOD_MODULE;
+    const std::string needsGone = buildpaths::needsGoneModule;  // links a library that is not on any path
+    const std::string good = buildpaths::goodModule;
     const std::vector<Case> cases = {
         {"no file anywhere", {absent("web.so"), absent("web2.so")}, false, "web.so is not installed", "absent/"},
         {"a missing place, then a module without its library", {absent("web.so"), needsGone}, false,

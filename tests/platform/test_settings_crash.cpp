@@ -17,6 +17,7 @@
 #include <random>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "TestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -63,7 +64,7 @@ TEST(SettingsCrash, StoreSurvivesKillsAtRandomMoments) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
-        std::string child = KB_CRASH_CHILD;
+        std::string child = buildpaths::settingsCrashChild;
         char* argv[] = {child.data(), const_cast<char*>(store.c_str()), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, child.c_str(), &actions, nullptr, argv, environ), 0);

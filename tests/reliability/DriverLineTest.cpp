@@ -7,9 +7,10 @@
 #include <fstream>
 
 #include "BinaryRun.h"
+#include "BuildPaths.h"
 #include "engine/headless/Driver.h"
 
-#ifdef KB_BINARY
+#ifdef KB_WITH_GAME_BINARY
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +35,7 @@ TEST(DriverLine, AnOverLongLineIsAnErrorWithExitStatusTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const BinaryRun r = BinaryRun::of(KB_BINARY, c.args, c.input);
+        const BinaryRun r = BinaryRun::of(buildpaths::gameBinary, c.args, c.input);
         EXPECT_EQ(r.code, 2) << r.err;
         int errors = 0, waits = 0;
         for (const eng::Json& e : r.events()) {
@@ -74,7 +75,7 @@ TEST(DriverLine, ABadLineIsShownInPrintableCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const BinaryRun r = BinaryRun::of(KB_BINARY, c.args, c.input);
+        const BinaryRun r = BinaryRun::of(buildpaths::gameBinary, c.args, c.input);
         EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_TRUE(printable(r.err)) << r.err;
         EXPECT_NE(r.err.find("\\x1b[31mtap\\x07"), std::string::npos) << r.err;
@@ -87,7 +88,8 @@ TEST(DriverLine, ABadLineIsShownInPrintableCharacters) {
 
 // A screenshot that cannot be written (a full disk) fails with the file and the reason.
 TEST(DriverLine, AScreenshotThatCannotBeWrittenFails) {
-    const BinaryRun r = BinaryRun::of(KB_BINARY, {"--headless", "-e", "wait 0.5", "-e", "screenshot /dev/full"});
+    const BinaryRun r =
+        BinaryRun::of(buildpaths::gameBinary, {"--headless", "-e", "wait 0.5", "-e", "screenshot /dev/full"});
     EXPECT_EQ(r.code, 1) << r.err;
     int errors = 0;
     for (const eng::Json& e : r.events()) {

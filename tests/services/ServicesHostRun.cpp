@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "../bridge/Recorder.h"
+#include "BuildPaths.h"
 #include "PngFixture.h"
 #include "ServicesFixture.h"
 #include "app/HostBridge.h"
@@ -67,7 +68,7 @@ TEST_F(ServicesHostTest, DurationComesFromTheHost) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     eng::Log::setEchoToStderr(false);
-    if (!startJvmHost(KB_HOST_TEST_JAR, {"-Xrs"})) {
+    if (!startJvmHost(buildpaths::hostTestJar, {"-Xrs"})) {
         std::fprintf(stderr, "no Java VM\n");
         return 1;
     }

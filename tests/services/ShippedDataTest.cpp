@@ -2,6 +2,7 @@
 // disguised resource archive.
 #include <thread>
 
+#include "BuildPaths.h"
 #include "ServicesFixture.h"
 
 namespace {
@@ -10,9 +11,9 @@ class ShippedDataTest : public ServicesFixture {
   protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        if (!fs::exists(std::string(KB_ASSET_DIR) + "/internal/data/aadt.nuvik"))
+        if (!fs::exists(std::string(buildpaths::assetDir) + "/internal/data/aadt.nuvik"))
             GTEST_SKIP() << "asset tree not built";
-        eng::Files::setAssetRoot(KB_ASSET_DIR);
+        eng::Files::setAssetRoot(buildpaths::assetDir);
     }
 };
 

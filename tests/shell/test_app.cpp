@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "ShellHarness.h"
 #include "app/CreativeWrapperListener.h"
 #include "app/SceneSplash.h"
@@ -47,7 +48,7 @@ TEST(App, StartUpSizesForThreeWindowShapes) {
 
 // The window's title is a word of the run's language (the built word catalogues).
 TEST(App, TheWindowTitleIsInTheRunsLanguage) {
-    eng::Files::setAssetRoot(KB_ASSET_DIR);
+    eng::Files::setAssetRoot(buildpaths::assetDir);
     const std::pair<int, const char*> cases[] = {{0, "Kipra Bendera"}, {1, "Kipra Flags"}};
     for (const auto& [language, title] : cases) {
         eng::View::reset();

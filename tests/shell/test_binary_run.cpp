@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BinaryRun.h"
+#include "BuildPaths.h"
 #include "ClosedPort.h"
 #include "LoopbackServer.h"
 #include "engine/base/EventStream.h"
@@ -21,7 +22,7 @@ namespace {
 // busy machine.
 std::vector<eng::Json> runGame(const std::string& dataDir, LoopbackServer& server, size_t reports) {
     const BinaryRun r = BinaryRun::fed(
-        KB_BINARY,
+        buildpaths::gameBinary,
         {"--headless", "--seed", "11", "--data-dir", dataDir, "--set", "content.base=" + server.base(),
          "--set", "catalogue.base=" + ClosedPort::base(), "--script", "-"},
         [&](const auto& send) {
@@ -126,7 +127,7 @@ TEST(GameBinary, LangOptionHoldsForTheRunAndStoresNothing) {
                                          "-e",
                                          "quit"};
         args.insert(args.end(), run.lang.begin(), run.lang.end());
-        const BinaryRun r = BinaryRun::of(KB_BINARY, args);
+        const BinaryRun r = BinaryRun::of(buildpaths::gameBinary, args);
         ASSERT_EQ(r.code, 0) << r.err;
         expectVoicesOf(r, run.heard, run.notHeard);
     }
@@ -158,8 +159,8 @@ TEST(GameBinary, WithoutLangTheUsersLanguageHoldsForTheRun) {
         SCOPED_TRACE(run.env.back());
         std::vector<std::string> args = {"-u", "LANGUAGE", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANG"};
         args.insert(args.end(), run.env.begin(), run.env.end());
-        args.insert(args.end(), {KB_BINARY, "--headless", "--seed", "11", "--data-dir", dir.string(), "--set",
-                                 "content.base=" + ClosedPort::base(), "--set",
+        args.insert(args.end(), {buildpaths::gameBinary, "--headless", "--seed", "11", "--data-dir", dir.string(),
+                                 "--set", "content.base=" + ClosedPort::base(), "--set",
                                  "catalogue.base=" + ClosedPort::base(), "-e", "wait 9", "-e", "quit"});
         args.insert(args.end(), run.lang.begin(), run.lang.end());
         const BinaryRun r = BinaryRun::of("/usr/bin/env", args);

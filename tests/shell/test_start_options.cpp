@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BinaryRun.h"
+#include "BuildPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ class StartOptionsTest : public ::testing::Test {
     }
     // The game run from `cwd` (through the shell, so that relative paths are relative to it).
     static BinaryRun runIn(const std::string& cwd, const std::vector<std::string>& args) {
-        std::vector<std::string> all = {"-c", "cd \"$0\" && exec \"$@\"", cwd, KB_BINARY};
+        std::vector<std::string> all = {"-c", "cd \"$0\" && exec \"$@\"", cwd, buildpaths::gameBinary};
         all.insert(all.end(), args.begin(), args.end());
         return BinaryRun::of("/bin/sh", all);
     }
@@ -102,7 +103,7 @@ TEST_F(StartOptionsTest, AnEmptyFolderNameIsRefused) {
 TEST_F(StartOptionsTest, ARelativeDataFolderIsOneFolderUnderTheWorkingFolder) {
     const std::string assets = root + "/assets";
     fs::create_directories(assets);
-    for (const auto& e : fs::directory_iterator(KB_ASSET_DIR))
+    for (const auto& e : fs::directory_iterator(buildpaths::assetDir))
         fs::create_symlink(e.path(), assets + "/" + e.path().filename().string());
     const std::vector<std::string> before = namesIn(assets);
     fs::create_directories(root + "/work");

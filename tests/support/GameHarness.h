@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "GameStatics.h"
 #include "engine/base/EventStream.h"
 #include "engine/base/Log.h"
@@ -94,8 +95,8 @@ class GameHarness {
         eng::Log::setEchoToStderr(false);
         eng::EventStream::startRecording();
         eng::Files::setWritablePath(writable_.string());
-        eng::Files::setAssetRoot(KB_ASSET_DIR);
-        eng::AssetPaths::setRoot(KB_ASSET_DIR);
+        eng::Files::setAssetRoot(buildpaths::assetDir);
+        eng::AssetPaths::setRoot(buildpaths::assetDir);
         eng::SharedRandom::seed(seed);
     }
     void makeBackend(eng::Size window) {

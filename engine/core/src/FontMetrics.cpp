@@ -2,6 +2,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#ifdef KB_HAVE_HARFBUZZ
+#include <hb-ft.h>
+#include <hb.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +18,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/TextScript.h"
 
 namespace eng {
 namespace {
@@ -22,12 +27,23 @@ struct State {
     FT_Library lib = nullptr;
     bool libFailed = false;
     std::map<std::string, FT_Face> faces;
+#ifdef KB_HAVE_HARFBUZZ
+    std::map<FT_Face, hb_font_t*> shapers;
+#endif
     std::map<std::string, std::string> failed;  // file -> why
     std::string systemFont;
     bool systemSearched = false;
     ~State() {
-        for (auto& [p, f] : faces) FT_Done_Face(f);
+        clear();
         if (lib) FT_Done_FreeType(lib);
+    }
+    void clear() {
+#ifdef KB_HAVE_HARFBUZZ
+        for (auto& [f, h] : shapers) hb_font_destroy(h);
+        shapers.clear();
+#endif
+        for (auto& [p, f] : faces) FT_Done_Face(f);
+        faces.clear();
     }
 };
 
@@ -77,27 +93,6 @@ bool setSize(FT_Face f, float size) {
     return FT_Set_Char_Size(f, 0, FT_F26Dot6(size * 64), 72, 72) == 0;
 }
 
-// Next code point of UTF-8 text; malformed bytes count as one replacement character each.
-uint32_t nextCodePoint(const std::string& s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
-        ++i;
-        return extra == 0 ? c : 0xFFFD;
-    }
-    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + size_t(k)]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += size_t(extra) + 1;
-    return cp;
-}
-
 }  // namespace
 
 std::string FontMetrics::systemFont() {
@@ -139,11 +134,31 @@ std::string FontMetrics::pick(const std::string& font) {
 float FontMetrics::lineWidth(const std::string& fontFile, float size, const std::string& text) {
     FT_Face f = face(fontFile);
     if (!f || !setSize(f, size)) return float(text.size()) * size * 0.55f;
+#ifdef KB_HAVE_HARFBUZZ
+    // Shaped as the text cache draws it: in the line's script and direction.
+    hb_font_t*& shaper = st().shapers[f];
+    if (!shaper) shaper = hb_ft_font_create_referenced(f);
+    hb_ft_font_changed(shaper);
+    hb_ft_font_set_load_flags(shaper, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING);
+    const TextScript script = TextScript::of(text);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf8(buffer, text.data(), int(text.size()), 0, int(text.size()));
+    hb_buffer_set_direction(buffer, script.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, hb_script_from_string(script.tag, -1));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    long shaped = 0;
+    for (unsigned k = 0; k < count; ++k) shaped += positions[k].x_advance;
+    hb_buffer_destroy(buffer);
+    return float(shaped) / 64.0f;
+#else
     const bool kerning = FT_HAS_KERNING(f);
     FT_UInt prev = 0;
     long width = 0;
     for (size_t i = 0; i < text.size();) {
-        const uint32_t cp = nextCodePoint(text, i);
+        const uint32_t cp = TextScript::nextCodePoint(text, i);
         const FT_UInt glyph = FT_Get_Char_Index(f, cp);
         if (kerning && prev && glyph) {
             FT_Vector k;
@@ -154,6 +169,7 @@ float FontMetrics::lineWidth(const std::string& fontFile, float size, const std:
         prev = glyph;
     }
     return float(width) / 64.0f;
+#endif
 }
 
 float FontMetrics::lineHeight(const std::string& fontFile, float size) {
@@ -164,8 +180,7 @@ float FontMetrics::lineHeight(const std::string& fontFile, float size) {
 
 void FontMetrics::reset() {
     State& s = st();
-    for (auto& [p, f] : s.faces) FT_Done_Face(f);
-    s.faces.clear();
+    s.clear();
     s.failed.clear();
     s.systemFont.clear();
     s.systemSearched = false;

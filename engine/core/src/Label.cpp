@@ -3,12 +3,31 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/FontMetrics.h"
+#include "engine/core/TextScript.h"
 
 namespace eng {
+namespace {
+
+// A word cut where a line may break inside it with no space.
+std::vector<std::string> pieces(const std::string& word) {
+    std::vector<std::string> out(1);
+    uint32_t before = 0;
+    for (size_t i = 0; i < word.size();) {
+        const size_t start = i;
+        const uint32_t cp = TextScript::nextCodePoint(word, i);
+        if (start > 0 && TextScript::mayBreakBetween(before, cp)) out.emplace_back();
+        out.back().append(word, start, i - start);
+        before = cp;
+    }
+    return out;
+}
+
+}  // namespace
 
 Label::Label() {
     setAnchor({0.5f, 0.5f});
@@ -126,19 +145,23 @@ void Label::layoutAt(float size) {
             lines_.push_back(paragraph);
             continue;
         }
-        // Greedy wrapping at spaces; a single word wider than the box stays on its own line.
+        // Greedy wrapping at spaces, and inside a word where its script breaks without one
+        // (Chinese, Japanese); a piece wider than the box stays on its own line.
         std::string line;
         std::istringstream words(paragraph);
         std::string word;
         bool any = false;
         while (words >> word) {
             any = true;
-            const std::string candidate = line.empty() ? word : line + " " + word;
-            if (!line.empty() && measure(candidate) > maxWidth) {
-                lines_.push_back(line);
-                line = word;
-            } else {
-                line = candidate;
+            const std::vector<std::string> parts = pieces(word);
+            for (size_t k = 0; k < parts.size(); ++k) {
+                const std::string candidate = line.empty() ? parts[k] : line + (k == 0 ? " " : "") + parts[k];
+                if (!line.empty() && measure(candidate) > maxWidth) {
+                    lines_.push_back(line);
+                    line = parts[k];
+                } else {
+                    line = candidate;
+                }
             }
         }
         lines_.push_back(any ? line : std::string());

@@ -51,6 +51,7 @@ Texture* Texture::loadPng(const std::string& path) {
         TextureBudget::release(bytes);
         return nullptr;
     }
+    t->source_ = path;
     if (PictureDecoder::isRunning())
         t->job_ = PictureDecoder::submit(std::move(file), std::move(t->pixels_));
     else
@@ -84,8 +85,36 @@ Texture* Texture::make(int width, int height, std::vector<uint8_t> rgba, std::st
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
+    if (dropped_) {
+        dropped_ = false;
+        file_ = std::make_unique<PngFile>();
+        // The file may have been replaced meanwhile (a downloaded picture): one of another size
+        // is not this picture.
+        const bool same = file_->open(source_) && file_->width() == width_ && file_->height() == height_;
+        if (!same) {
+            Log::print("Texture: cannot read PNG %s again (%s)", source_.c_str(),
+                       file_->error().empty() ? "its size changed" : file_->error().c_str());
+            file_.reset();
+            pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+            return pixels_;
+        }
+    }
     if (file_ || job_) decode();
     return pixels_;
+}
+
+void Texture::dropPixels() const {
+    if (source_.empty() || dropped_) return;
+    if (job_) {
+        // A decode still running on a worker writes into the pixels: it is taken (and thrown
+        // away) first, so nothing writes into memory given back.
+        std::string error;
+        job_->take(pixels_, error);
+        job_.reset();
+    }
+    file_.reset();
+    std::vector<uint8_t>().swap(pixels_);
+    dropped_ = true;
 }
 
 void Texture::decode() const {

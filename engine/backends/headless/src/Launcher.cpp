@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -293,6 +294,19 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
             script.insert(script.begin(), extra.begin(), extra.end());
         else
             script.insert(script.end(), extra.begin(), extra.end());
+    } else if (const char* path = std::getenv("KB_EVENT_FILE"); path && *path) {
+        // The window's events (scenes entered, sounds, web views) for a program watching a real
+        // window from outside, e.g. the memory monkey: one flushed line each, as the driver prints.
+        if (std::FILE* f = std::fopen(path, "w")) {
+            sink = EventStream::addSink([f](const std::string& line) {
+                std::fwrite(line.data(), 1, line.size(), f);
+                std::fputc('\n', f);
+                std::fflush(f);
+            });
+        } else {
+            std::fprintf(stderr, "kipra-bendera: KB_EVENT_FILE names %s, which cannot be written (%s).\n", path,
+                         std::strerror(errno));
+        }
     }
 
     AssetPaths::setRoot(o.assetsDir.empty() ? AssetPaths::root() : o.assetsDir);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <mutex>
@@ -247,15 +248,61 @@ void SdlAudioPlayer::releaseStream() {
 
 Mix_Chunk* SdlAudioPlayer::chunk(const std::string& file, std::string& error) {
     auto it = chunks_.find(file);
-    if (it != chunks_.end()) return it->second;
+    if (it != chunks_.end()) {
+        it->second.lastUse = ++chunkUses_;
+        return it->second.chunk;
+    }
     if (!open(error)) return nullptr;
     Mix_Chunk* c = Mix_LoadWAV(file.c_str());
     if (!c) {
         error = Mix_GetError();
         return nullptr;
     }
-    chunks_[file] = c;
+    chunks_[file] = CachedChunk{c, size_t(c->alen), ++chunkUses_, false};
+    chunkBytes_ += size_t(c->alen);
     return c;
+}
+
+void SdlAudioPlayer::freeChunk(std::map<std::string, CachedChunk>::iterator it) {
+    for (Mix_Chunk*& on : chunkOn_)
+        if (on == it->second.chunk) on = nullptr;
+    chunkBytes_ -= it->second.bytes;
+    Mix_FreeChunk(it->second.chunk);
+    chunks_.erase(it);
+}
+
+void SdlAudioPlayer::setChunkBudget(size_t bytes) {
+    chunkBudget_ = bytes;
+    trimChunks();
+}
+
+void SdlAudioPlayer::trimChunks() {
+    if (chunkBytes_ <= chunkBudget_) return;
+    // A chunk is in use while a channel carries its sound's label (playing or paused): the
+    // label goes when the sound is stopped or has run out on the audio thread.
+    std::vector<const Mix_Chunk*> busy;
+    {
+        std::lock_guard<std::mutex> lock(channels().mutex);
+        const auto& ids = channels().ids;
+        for (size_t i = 0; i < ids.size() && i < chunkOn_.size(); ++i)
+            if (ids[i] != 0 && chunkOn_[i]) busy.push_back(chunkOn_[i]);
+    }
+    std::vector<std::map<std::string, CachedChunk>::iterator> idle;
+    size_t kept = 0;
+    for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+        const bool used = std::find(busy.begin(), busy.end(), it->second.chunk) != busy.end();
+        if (used || it->second.preloaded)
+            continue;
+        idle.push_back(it);
+        kept += it->second.bytes;
+    }
+    std::sort(idle.begin(), idle.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
+    for (auto it : idle) {
+        if (kept <= chunkBudget_) break;
+        kept -= it->second.bytes;
+        freeChunk(it);
+    }
 }
 
 bool SdlAudioPlayer::startSound(const Sound& sound, std::string& error) {
@@ -294,6 +341,10 @@ bool SdlAudioPlayer::startSound(const Sound& sound, std::string& error) {
         return false;
     }
     channelOf_[sound.id] = ch;
+    if (chunkOn_.size() <= size_t(ch)) chunkOn_.resize(size_t(ch) + 1, nullptr);
+    chunkOn_[size_t(ch)] = c;
+    // Now that this one plays, older ones nobody plays may go.
+    trimChunks();
     return true;
 }
 
@@ -357,19 +408,21 @@ void SdlAudioPlayer::voiceChanged(const Sound& sound) {
 }
 
 bool SdlAudioPlayer::loadFile(const std::string& file, std::string& error) {
-    return chunk(file, error) != nullptr;
+    if (!chunk(file, error)) return false;
+    chunks_[file].preloaded = true;
+    return true;
 }
 
 void SdlAudioPlayer::unloadFile(const std::string& file) {
     auto it = chunks_.find(file);
-    if (it == chunks_.end()) return;
-    Mix_FreeChunk(it->second);
-    chunks_.erase(it);
+    if (it != chunks_.end()) freeChunk(it);
 }
 
 void SdlAudioPlayer::unloadAll() {
-    for (auto& [file, c] : chunks_) Mix_FreeChunk(c);
+    for (auto& [file, c] : chunks_) Mix_FreeChunk(c.chunk);
     chunks_.clear();
+    chunkOn_.assign(chunkOn_.size(), nullptr);
+    chunkBytes_ = 0;
 }
 
 void SdlAudioPlayer::shutdown() {

@@ -1,5 +1,9 @@
 #include "engine/sdl/SdlBackend.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -81,6 +85,13 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::openWindow(const LaunchOptions& o) {
+#if defined(__GLIBC__)
+    // Pictures, labels and decoded sounds are large blocks that come and go with the scenes. Each
+    // is kept in a mapping of its own, given back to the system when freed: glibc would raise
+    // its threshold after the first such block freed and put the later ones in the heap, whose
+    // holes a long session cannot give back (its resident size kept growing).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -54,8 +54,19 @@ SDL_Rect pixelRect(const PixelMapping& m, const Rect& r) {
 
 }  // namespace
 
+Uint32 SdlRenderer::pictureFormatFor(SDL_Renderer* renderer) {
+    // Pictures need their alpha; the window's order of colours, with alpha where it has none.
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    const Uint32 f = window ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+    if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) return SDL_PIXELFORMAT_ARGB8888;
+    if (f == SDL_PIXELFORMAT_BGR888 || f == SDL_PIXELFORMAT_ABGR8888) return SDL_PIXELFORMAT_ABGR8888;
+    // Frames in memory (SoftwareFrame) and other windows: the pictures' own order.
+    return SDL_PIXELFORMAT_RGBA32;
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : r_(renderer), text_(renderer) {
     live().insert(this);
+    pictureFormat_ = pictureFormatFor(renderer);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r_, &info) == 0 && std::string(info.name) == "software") {
         scaled_ = std::make_unique<ScaledCopies>(r_);
@@ -90,15 +101,27 @@ SDL_Texture* SdlRenderer::upload(const Texture* t) {
     SDL_Texture* tex = nullptr;
     const size_t need = size_t(t->width()) * size_t(t->height()) * 4;
     if (t->width() > 0 && t->height() > 0 && t->pixels().size() >= need) {
-        tex =
-            SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->width(), t->height());
-        if (tex) SDL_UpdateTexture(tex, nullptr, t->pixels().data(), t->width() * 4);
+        const std::vector<uint8_t>& px = t->pixels();
+        // Kept in the window's own byte order: a copy in another order is swapped pixel by pixel
+        // every time it is drawn, which was most of an idle frame's cost.
+        // Static, not streaming: a streaming texture of a GL renderer keeps a copy of its own.
+        tex = SDL_CreateTexture(r_, pictureFormat_, SDL_TEXTUREACCESS_STATIC, t->width(), t->height());
+        const int pitch = t->width() * 4;
+        if (tex && pictureFormat_ != SDL_PIXELFORMAT_RGBA32) {
+            std::vector<uint8_t> converted(need);
+            SDL_ConvertPixels(t->width(), t->height(), SDL_PIXELFORMAT_RGBA32, px.data(), pitch, pictureFormat_,
+                              converted.data(), pitch);
+            SDL_UpdateTexture(tex, nullptr, converted.data(), pitch);
+        } else if (tex) {
+            SDL_UpdateTexture(tex, nullptr, px.data(), pitch);
+        }
         // A picture without any transparent pixel is copied, not blended: most of a screen is
         // its opaque backdrop, and blending it costs the rasteriser a read of every pixel.
-        const std::vector<uint8_t>& px = t->pixels();
         bool opaque = true;
         for (size_t i = 3; i < need && opaque; i += 4) opaque = px[i] == 255;
         if (tex && opaque) opaque_.insert(tex);
+        // The uploaded copy is the one drawn from now on: the picture's own goes.
+        if (tex) t->dropPixels();
     }
     if (!tex)
         Log::print("render: cannot upload picture %s (%dx%d)", t->path().c_str(), t->width(), t->height());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/core/TextScript.h"
 
 namespace eng {
 
@@ -34,6 +35,17 @@ TTF_Font* TextCache::font(const std::string& file, int size, int outline) {
     return f;
 }
 
+// Each line is shaped in its own script and direction (Arabic joined and set right to left,
+// Devanagari's conjuncts formed), as FontMetrics measured it. The layout itself is not mirrored.
+// Without a shaper in SDL_ttf (the web build's) both calls do nothing and the line is drawn from
+// its plain advances.
+void TextCache::shapeFor(TTF_Font* f, const std::string& line) {
+    if (!f) return;
+    const TextScript script = TextScript::of(line);
+    TTF_SetFontScriptName(f, script.tag);
+    TTF_SetFontDirection(f, script.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+}
+
 SDL_Surface* TextCache::renderLines(const TextItem& item, int pixelSize, int outline) {
     TTF_Font* fill = font(item.fontFile, pixelSize, 0);
     TTF_Font* edge = outline > 0 ? font(item.fontFile, pixelSize, outline) : nullptr;
@@ -45,6 +57,7 @@ SDL_Surface* TextCache::renderLines(const TextItem& item, int pixelSize, int out
     int blockW = 1;
     for (const auto& l : lines) {
         int w = 0, h = 0;
+        shapeFor(fill, l);
         if (!l.empty()) TTF_SizeUTF8(fill, l.c_str(), &w, &h);
         widths.push_back(w);
         blockW = std::max(blockW, w);
@@ -62,6 +75,8 @@ SDL_Surface* TextCache::renderLines(const TextItem& item, int pixelSize, int out
         if (item.hAlign == HAlign::Center) x = (blockW - widths[i]) / 2;
         if (item.hAlign == HAlign::Right) x = blockW - widths[i];
         const int y = int(i) * skip;
+        shapeFor(fill, lines[i]);
+        shapeFor(edge, lines[i]);
         if (edge) {
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(edge, lines[i].c_str(), oc)) {
                 SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);

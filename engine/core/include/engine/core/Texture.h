@@ -35,11 +35,19 @@ class Texture : public RefCounted {
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return Size(float(width_), float(height_)); }
-    // Main thread only: decodes on the first call.
+    // Main thread only: decodes on the first call (and again after dropPixels).
     const std::vector<uint8_t>& pixels() const;
     bool isDecoded() const { return !file_ && !job_; }
-    // What the picture takes in memory: its pixels (decoded or about to be) and, until decoded,
-    // the file.
+    // For a backend that has made its own copy of the pixels (the window's renderer uploads
+    // every picture it draws): the picture lets its own copy go, so a picture on screen or kept
+    // for a later visit is in memory once, not twice. Should pixels() be asked for again (another
+    // renderer), the file is read and decoded again. Pictures made from memory have no file to
+    // read back and keep theirs.
+    void dropPixels() const;
+    // Whether the picture itself holds its pixels (or its file) now; false once dropped.
+    bool holdsPixels() const { return !dropped_; }
+    // What the picture takes in memory: its pixels (decoded, about to be, or copied by a backend
+    // that let them go here) and, until decoded, the file.
     size_t memoryBytes() const;
     const std::string& path() const { return path_; }
 
@@ -63,6 +71,8 @@ class Texture : public RefCounted {
     mutable std::unique_ptr<PngFile> file_;             // until decoded, when nobody decodes ahead
     mutable std::shared_ptr<PictureDecoder::Job> job_;  // until decoded, when a worker does
     std::string path_;
+    std::string source_;         // the file it was read from (empty: made from memory)
+    mutable bool dropped_ = false;
 };
 
 }  // namespace eng

@@ -46,6 +46,7 @@ class SdlBackend : public Backend {
     Color4B capturedPixel(int x, int y) const;
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return sdl_; }
+    SdlRenderer* renderer() const { return renderer_.get(); }
     bool hasVsync() const { return vsync_; }
     // Frames whose draw list equalled the one on screen, so nothing was drawn or presented.
     long framesKept() const { return framesKept_; }

@@ -49,6 +49,14 @@ class SdlRenderer {
     size_t scaledCount() const { return scaled_ ? scaled_->size() : 0; }
     // Uploaded pictures (a destroyed Texture drops its copy at once).
     size_t uploadedCount() const { return uploads_.size(); }
+    // The format pictures are uploaded in for this renderer's output: the window's order of
+    // colours (with alpha), or RGBA32 for a frame in memory.
+    static Uint32 pictureFormatFor(SDL_Renderer* renderer);
+    // The rendered picture of a label and its pixel corners under the mapping of the last
+    // draw (the idle limit program in bench/ draws labels from these); nullptr when it shows
+    // nothing.
+    const TextCache::Entry* placeText(const TextItem& t, Vec2 (&px)[4]);
+    Uint32 pictureFormat() const { return pictureFormat_; }
     // True once since an uploaded picture was destroyed: a new picture may now sit at its
     // address, so a draw list that compares equal may no longer look the same.
     bool takePicturesChanged() {
@@ -73,7 +81,6 @@ class SdlRenderer {
     SDL_Rect viewportRect() const;
     void endFrame();
     void drawCommands(const DrawList& list, SDL_Texture* outer, const SDL_Rect& clip);
-    const TextCache::Entry* placeText(const TextItem& t, Vec2 (&px)[4]);
     bool reach(const DrawCommand& cmd, SDL_Rect& out);
     // The pixels the list's first command covers with an opaque picture copied whole (a
     // backdrop), where no black needs to go first; empty when it is anything else.
@@ -95,6 +102,8 @@ class SdlRenderer {
     TextCache text_;
     // SDL's software renderer only: plain copies of stretched pictures (ScaledCopies.h).
     std::unique_ptr<ScaledCopies> scaled_;
+    // The format pictures are uploaded in: the window's byte order (see pictureFormatFor).
+    Uint32 pictureFormat_ = SDL_PIXELFORMAT_RGBA32;
     std::map<const Texture*, SDL_Texture*> uploads_;
     std::set<const SDL_Texture*> opaque_;  // uploads whose every pixel is opaque
     std::map<int, Target> targets_;

@@ -43,6 +43,7 @@ class TextCache {
   private:
     TTF_Font* font(const std::string& file, int size, int outline);
     SDL_Surface* renderLines(const TextItem& item, int pixelSize, int outline);
+    static void shapeFor(TTF_Font* font, const std::string& line);
 
     SDL_Renderer* renderer_;
     std::map<std::string, Entry> entries_;
