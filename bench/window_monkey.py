@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The window monkey: the real game window under a virtual X server, played by random taps and
 back keys sent through the X server (xdotool), with now and then a tap on a button of the scene
-it is in, for a stretch of real time; the process's memory (RSS and PSS, and the RSS of the
-processes it started, e.g. the web view's) is written every few seconds to a CSV file.
+it is in or a walk through the buttons with Tab and Return, for a stretch of real time; the
+process's memory (RSS and PSS, and the RSS of the processes it started, e.g. the web view's) is
+written every few seconds to a CSV file.
 
 The buttons of each scene are learnt first from a short headless run of the same game (its
 driver's dumps), so taps land on them in the window too; the window is the game's design size,
@@ -21,6 +22,7 @@ import json
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -37,6 +39,8 @@ import soak  # noqa: E402
 
 WIDTH, HEIGHT = 1024, 768
 SIGHT = 0.35
+# Share of the steps that go through the buttons with the keyboard instead.
+KEYS = 0.15
 MORE_TAB = "internal/MoreButton/PanelMoreGames"
 
 
@@ -157,6 +161,13 @@ class Monkey:
             b[1] - 20 <= y <= b[1] + b[3] + 20
 
     def step(self):
+        if self.rng.random() < KEYS:
+            # The keyboard's way through the buttons: Tab to one, Return to press it.
+            for _ in range(self.rng.randrange(1, 5)):
+                self.x("key", "Tab")
+            self.x("key", "Return")
+            time.sleep(0.1 + self.rng.random() * 1.0)
+            return
         r = self.rng.random()
         places = sorted(self.buttons.get(self.scene, ()))
         if r < SIGHT and places:
@@ -273,6 +284,8 @@ def main():
     ap.add_argument("--no-web-view", action="store_true")
     ap.add_argument("--host", metavar="JAR", help="start the Java host from JAR (--jvm-host)")
     ap.add_argument("--keep", action="store_true")
+    # Ended from outside: the game and the X server still go (the run's finally).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     return Monkey(ap.parse_args()).run()
 
 

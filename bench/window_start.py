@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Window start to first present, on the display in DISPLAY: the bare SDL window showing one
-picture (bench_bare_window), the game, and the game with its Java host (--java-host). Each run is
-a fresh process (the game with a fresh data folder), timed from just before its start to the
-mark it writes at its first present (KB_FIRST_PRESENT_FILE), then ended.
+picture (bench_bare_window), the game, the game started again on the folder its first start
+made (as every later start of a child's game is), and the game with its Java host (--java-host).
+Each run is a fresh process (the game with a fresh data folder), timed from just before its
+start to the mark it writes at its first present (KB_FIRST_PRESENT_FILE), then ended.
 
     window_start.py BUILD [RUNS]      prints: name  median_ms  worst_ms
 """
@@ -50,7 +51,7 @@ def main():
     picture = os.path.join(build, "assets", "gfx", "LogoNuvik.png")
     game = os.path.join(build, "kipra-bendera")
     cases = [("bare", [os.path.join(build, "bench", "desktop", "bench_bare_window"), picture]),
-             ("game", [game]), ("game+host", [game, "--java-host"])]
+             ("game", [game]), ("game-again", [game]), ("game+host", [game, "--java-host"])]
     work = tempfile.mkdtemp(prefix="kb-start-")
     try:
         times = {name: [] for name, _ in cases}
@@ -59,7 +60,8 @@ def main():
             for name, cmd in cases:
                 extra = []
                 if name != "bare":
-                    data = os.path.join(work, "data-%s-%d" % (name, r))
+                    # The second start reuses the folder the first one of this round made.
+                    data = os.path.join(work, "data-%s-%d" % ("game" if name == "game-again" else name, r))
                     extra = ["--data-dir", data]
                 t = once(cmd + extra, env, work)
                 if t is not None:

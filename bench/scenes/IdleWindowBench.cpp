@@ -1,10 +1,12 @@
 // The processor time an idle scene costs in the desktop window (needs a display; Xvfb
-// serves), against a bare loop in the same window that draws only the scene's backdrop picture
-// each frame with plain SDL calls. Both run at the director's 60 frames a second on the real
-// clock for the same time; process time (every thread, the GL driver's included) per second.
+// serves), against its limit program (IdleLimit: the frames the scene drew over a stretch of its
+// idle cycle replayed with plain SDL calls, pictures in the window's format, stretched copies and
+// labels prepared once, only the changed parts drawn and sent) and a bare loop that copies only
+// the backdrop to the whole window each frame. All run at 60 frames a second on the real clock
+// for the same time; process time (every thread, the GL driver's included) per second.
 //
-//   bench_idle_window [--seconds S] [--scene menu|gate|settings]
-//     prints: figure  cpu_ms_per_s ... and the ratio scene / bare
+//   bench_idle_window [--seconds S] [--scene menu|gate|settings] [--cycle FRAMES]
+//     prints: figure  cpu_ms_per_s ... and the ratio scene / limit
 #include <sys/resource.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "IdleLimit.h"
 #include "SceneHarness.h"
 #include "SceneTargets.h"
 #include "engine/core/AssetPaths.h"
@@ -63,9 +66,11 @@ class Idle : public SceneHarness {
 int main(int argc, char** argv) {
     double seconds = 5;
     std::string which = "menu";
+    int cycle = 600;  // 10 s of frames: the menu's breathing buttons, flags and clouds
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
         if (!std::strcmp(argv[i], "--scene")) which = argv[i + 1];
+        if (!std::strcmp(argv[i], "--cycle")) cycle = std::atoi(argv[i + 1]);
     }
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::LaunchOptions options;
@@ -74,7 +79,9 @@ int main(int argc, char** argv) {
     auto* window = static_cast<eng::SdlBackend*>(backend.get());
     SDL_Renderer* r = window->sdlRenderer();
 
-    double scene = 0, bare = 0;
+    double scene = 0, bare = 0, limit = 0;
+    long limitPixels = 0;
+    bool limitOk = true;
     long kept = 0, frames = 0, inParts = 0;
     {
         Idle idle(window);
@@ -89,6 +96,22 @@ int main(int argc, char** argv) {
         kept = window->framesKept() - kept0;
         inParts = window->framesInParts() - parts0;
         frames = eng::Director::frameCount() - frames0;
+
+        // The limit: the scene's own frames over a stretch of its cycle, replayed plainly.
+        {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(r, &w, &h);
+            scene_bench::IdleLimit lim(window->window(), r, *window->renderer(), eng::PixelMapping::fromView(w, h));
+            for (int i = 0; i < cycle && limitOk; ++i) {
+                window->step(1.0 / 60);
+                limitOk = lim.record(eng::Director::drawList());
+            }
+            if (limitOk) {
+                lim.prepare();
+                limit = paced(seconds, [&] { lim.frame(); });
+                limitPixels = lim.pixelsDrawn();
+            }
+        }
 
         // The bare loop: the same backdrop, uploaded once, copied to the whole window.
         eng::Texture* back = eng::TextureCache::load("gfx/BackdropMenu.png");
@@ -111,7 +134,12 @@ int main(int argc, char** argv) {
     }
     std::printf("scene %s: %.1f cpu ms/s (%ld frames, %ld kept undrawn, %ld drawn in parts)\n", which.c_str(),
                 scene, frames, kept, inParts);
+    if (limitOk)
+        std::printf("limit program: %.1f cpu ms/s (%ld frames recorded, %.0f px drawn a frame)\n", limit,
+                    long(cycle), double(limitPixels) / (seconds * 60.0));
+    else
+        std::printf("limit program: not run (the scene drew through off-screen targets)\n");
     std::printf("bare backdrop loop: %.1f cpu ms/s\n", bare);
-    std::printf("ratio %.2f\n", bare > 0 ? scene / bare : 0.0);
+    std::printf("ratio %.2f\n", limit > 0 ? scene / limit : 0.0);
     return 0;
 }

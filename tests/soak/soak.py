@@ -12,7 +12,10 @@ every scene has been through (plain builds only: sanitizer builds hold freed mem
 when the run misses a scene or the promotions. When the game ends itself (the farewell), a fresh
 process starts on the same folder and the run goes on.
 
-    soak.py BINARY ASSETS [--minutes 20] [--seed 20261222] [--allowance-mb 16]
+    soak.py BINARY ASSETS [--minutes 20] [--seed 20261222] [--allowance-mb 16] [--samples CSV]
+
+--samples writes every memory sample (virtual and real seconds, process, RSS) to a CSV file,
+for a curve of the run (bench/plot_memory.py).
 """
 import argparse
 import collections
@@ -126,6 +129,8 @@ class Soak:
         self.progress = time.monotonic()
         self.hung = False
         self.done = threading.Event()
+        self.samples = None
+        self.began = time.monotonic()
 
     # --- processes
 
@@ -257,6 +262,9 @@ class Soak:
             return
         p.rss_end = rss
         p.rss_high = max(p.rss_high, rss)
+        if self.samples:
+            self.samples.write("%.1f,%.1f,%d,%d,%s\n" % (self.virtual(), time.monotonic() - self.began, p.index, rss,
+                                                       self.screen.scene if self.screen else "-"))
         if not p.settled and p.promo_seen and p.scenes >= SETTLE_SCENES:
             # The settle value is the most the process needed while it saw each scene once: a
             # sample taken in a small scene would make the next big one look like growth.
@@ -517,6 +525,7 @@ def main():
     ap.add_argument("--seed", type=int, default=20261222)
     ap.add_argument("--allowance-mb", type=float, default=16)
     ap.add_argument("--keep", action="store_true", help="keep the data folder and standard error files")
+    ap.add_argument("--samples", metavar="CSV", help="write every memory sample to this CSV file")
     ap.add_argument("--skip-unless-env", metavar="VAR",
                     help="exit with code 77 (skipped) unless the environment variable VAR is 1")
     a = ap.parse_args()
@@ -526,6 +535,9 @@ def main():
     sanitized = os.environ.get("KB_SANITIZED") == "1"
     soak = Soak(a.binary, a.assets, a.minutes, a.seed, a.allowance_mb, sanitized,
                 log=lambda line: print(line, flush=True), keep=a.keep)
+    if a.samples:
+        soak.samples = open(a.samples, "w", buffering=1)
+        soak.samples.write("virtual_seconds,real_seconds,process,rss_kb,scene\n")
     return 1 if soak.run() else 0
 
 

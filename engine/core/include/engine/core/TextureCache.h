@@ -13,8 +13,10 @@ class Texture;
 
 class TextureCache {
   public:
-    // What unused pictures may hold in memory (decoded pixels, or the file until decoded).
-    static constexpr size_t kDefaultBudget = size_t(48) << 20;
+    // What unused pictures may hold in memory (decoded pixels, or the file until decoded): the
+    // menu's, the chooser's and a continent's flags again, not every flag ever shown (48 MB did
+    // not plateau under 150 MB in an hour's play in the window).
+    static constexpr size_t kDefaultBudget = size_t(24) << 20;
 
     // nullptr when the file is missing or undecodable (not cached then).
     static Texture* load(const std::string& path);

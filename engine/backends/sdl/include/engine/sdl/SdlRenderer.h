@@ -52,6 +52,10 @@ class SdlRenderer {
     // The format pictures are uploaded in for this renderer's output: the window's order of
     // colours (with alpha), or RGBA32 for a frame in memory.
     static Uint32 pictureFormatFor(SDL_Renderer* renderer);
+    // The rendered picture of a label and its pixel corners under the mapping of the last
+    // draw (the idle limit program in bench/ draws labels from these); nullptr when it shows
+    // nothing.
+    const TextCache::Entry* placeText(const TextItem& t, Vec2 (&px)[4]);
     Uint32 pictureFormat() const { return pictureFormat_; }
     // True once since an uploaded picture was destroyed: a new picture may now sit at its
     // address, so a draw list that compares equal may no longer look the same.
@@ -77,7 +81,6 @@ class SdlRenderer {
     SDL_Rect viewportRect() const;
     void endFrame();
     void drawCommands(const DrawList& list, SDL_Texture* outer, const SDL_Rect& clip);
-    const TextCache::Entry* placeText(const TextItem& t, Vec2 (&px)[4]);
     bool reach(const DrawCommand& cmd, SDL_Rect& out);
     // The pixels the list's first command covers with an opaque picture copied whole (a
     // backdrop), where no black needs to go first; empty when it is anything else.
