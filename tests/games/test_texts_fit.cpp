@@ -62,8 +62,9 @@ class TextsFitTest : public GamesTest {
         ASSERT_NE(label, nullptr);
         const std::string code = Languages::code(language);
         const bool own = eng::Files::exists("fonts/" + code + "/Dimbo.ttf");
-        if (code == "ru" || code == "ar" || code == "hi" || code == "zh" || code == "ja")
+        if (code == "ru" || code == "ar" || code == "hi" || code == "zh" || code == "ja") {
             EXPECT_TRUE(own) << "no face of its own for " << code;
+        }
         const std::string want = own ? "fonts/" + code + "/Dimbo.ttf" : "fonts/Dimbo.ttf";
         EXPECT_NE(label->resolvedFont().find(want), std::string::npos) << label->resolvedFont();
     }
