@@ -56,7 +56,8 @@ configure_file(${_kb_dist}/kipra-bendera.desktop.in ${_kb_gen}/source/${KB_APP_I
 configure_file(${_kb_dist}/metainfo.xml.in ${_kb_gen}/source/${KB_APP_ID}.metainfo.xml @ONLY)
 # The menu entry's and the description's words in every language of po/ (msgfmt merges them).
 find_program(KB_MSGFMT msgfmt REQUIRED)
-file(GLOB _kb_po ${CMAKE_SOURCE_DIR}/po/*.po)
+# Looked for again at each build: a catalogue added later is merged without configuring again.
+file(GLOB _kb_po CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/*.po)
 add_custom_command(
   OUTPUT ${_kb_gen}/${KB_APP_ID}.desktop ${_kb_gen}/${KB_APP_ID}.metainfo.xml
   COMMAND ${KB_MSGFMT} --desktop --template=${_kb_gen}/source/${KB_APP_ID}.desktop

@@ -20,6 +20,9 @@ class KipraApp : public eng::Application {
     ~KipraApp() override;
 
     eng::SurfaceAttributes surfaceAttributes() const override;
+    // The run's language and view, the protected store's key, the catalogue, the splash's jingle
+    // and its font, the settings store: each a piece of its own.
+    std::vector<std::function<void()>> startPieces() override;
     bool onStart() override;
     void onBackground() override;
     void onForeground() override;
@@ -27,4 +30,10 @@ class KipraApp : public eng::Application {
     // Steps 1 to 6 of start-up alone (view, frame interval, design resolution, shared sizes);
     // tests run them for several window shapes.
     static void setUpView();
+
+  private:
+    enum Part { kLanguageAndView, kUserData, kCatalogue, kJingle, kFont, kStore, kParts };
+    // Runs one part of the start unless it has run.
+    void startPart(Part part);
+    unsigned partsDone_ = 0;
 };

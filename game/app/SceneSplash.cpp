@@ -245,7 +245,7 @@ void SceneSplash::buildLoadingBar() {
     loadingBar->setScale(1, 0);
     addChild(loadingBar);
 
-    statusText = eng::Label::createWithSystemFont("", PictureLanguage::resolve("", "splash/fonts/glenbold.ttf"), 20, {},
+    statusText = eng::Label::createWithSystemFont("", PictureLanguage::resolve("", kStatusFont), 20, {},
                                                   eng::HAlign::Center, eng::VAlign::Center);
     statusText->setPosition(rel.x + 512, 180);
     statusText->setTextColor({127, 127, 127, 255});

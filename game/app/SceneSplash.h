@@ -19,6 +19,8 @@ class SceneSplash : public eng::Layer {
     static constexpr int kPreparationRevision = 17;
     static constexpr const char* kResourceArchive = "internal/data/nuvik.app";
     static constexpr const char* kJingle = "splash/sfx/nuvikworks";
+    // The status line's letters.
+    static constexpr const char* kStatusFont = "splash/fonts/glenbold.ttf";
 
     static eng::Scene* scene();
 

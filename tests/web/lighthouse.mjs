@@ -10,6 +10,7 @@
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { launchChromium } from "./chromium.mjs";
 import { serve } from "./serve.mjs";
 
 const argv = process.argv.slice(2);
@@ -38,14 +39,7 @@ try {
 }
 
 const profile = mkdtempSync(join(tmpdir(), "kb-lighthouse-"));
-const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader",
-  `--user-data-dir=${profile}`, "--window-size=1024,768"];
-if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({
-  executablePath: process.env.KB_CHROMIUM || "/usr/bin/chromium",
-  headless: false, ignoreDefaultArgs: true, args, defaultViewport: null, pipe: true, protocolTimeout: 180000,
-});
+const browser = await launchChromium(puppeteer, profile, null);
 const server = await serve(webDir, 0);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
 // A tablet on its side, as the game is meant to be held; the network and processor as Lighthouse

@@ -717,6 +717,29 @@ bool SettingsStore::setStringUnreported(std::string_view key, std::string_view v
     });
 }
 
+void SettingsStore::openEarly() {
+    (void)open();
+}
+
+void SettingsStore::warmUp() {
+    Store s;
+    Failure f;
+    if (sqlite3_open_v2(":memory:", &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+        exec(s.db, "PRAGMA journal_mode=WAL;", &f) && exec(s.db, "PRAGMA synchronous=FULL;", &f) &&
+        quickCheck(s.db, &f) && exec(s.db, kCreateTable, &f) && hasOurLayout(s.db, &f) &&
+        prepareStatements(s.db, s, &f) && exec(s.db, "BEGIN IMMEDIATE;", &f)) {
+        sqlite3_bind_text(s.upsert, 1, "k", -1, SQLITE_STATIC);
+        sqlite3_bind_int(s.upsert, 2, 1);
+        sqlite3_step(s.upsert);
+        sqlite3_bind_text(s.select, 1, "k", -1, SQLITE_STATIC);
+        sqlite3_step(s.select);
+        sqlite3_bind_text(s.erase, 1, "k", -1, SQLITE_STATIC);
+        sqlite3_step(s.erase);
+        exec(s.db, "COMMIT;", &f);
+    }
+    releaseHandles(s);
+}
+
 bool SettingsStore::has(std::string_view key) {
     Value v;
     return lookup(key, &v);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "engine/base/EventStream.h"
 #include "engine/base/ExitPaths.h"
@@ -28,7 +29,23 @@ struct State {
     std::vector<Launcher::OptionsHook> hooks;
     std::string version;
     std::vector<Launcher::OptionsCheck> checks;
+    Launcher::StepRunner steps;
     LaunchOptions options;
+};
+
+// One run from its backend on: the pieces of its start may run in later tasks of the host, so
+// what they share lives here, not on main()'s stack.
+struct Run {
+    std::unique_ptr<Backend> backend;
+    HeadlessBackend* headless = nullptr;
+    Launcher::AppFactory makeApp;
+    std::unique_ptr<Application> app;
+    std::vector<std::function<void()>> pieces;
+    size_t piecesRun = 0;
+    std::vector<Driver::Command> script;
+    int sink = -1;
+    int code = 0;
+    bool over = false;
 };
 
 State& st() {
@@ -68,7 +85,105 @@ bool loadScript(std::istream& in, const std::string& where, std::vector<Driver::
     return true;
 }
 
+// The next piece of a run: at once, or through the step runner for a window.
+void next(const std::shared_ptr<Run>& r, void (*piece)(const std::shared_ptr<Run>&)) {
+    if (r->headless || !st().steps) {
+        piece(r);
+        return;
+    }
+    st().steps([r, piece] { piece(r); });
+}
+
+void finish(const std::shared_ptr<Run>& r) {
+    EventStream::emit("exit");
+    Director::setBackend(nullptr);
+    // The window keeps its placement in the store as it goes: both go before the store closes.
+    r->app.reset();
+    r->backend.reset();
+    ExitPaths::runEnded();
+    if (const int sig = ExitPaths::caughtSignal()) {
+        const char* name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "a signal";
+        std::fprintf(stderr, "kipra-bendera: ended by %s; the settings are closed\n", name);
+        r->code = 128 + sig;
+    }
+    if (r->sink >= 0) EventStream::removeSink(r->sink);
+    r->over = true;
+}
+
+void runLoop(const std::shared_ptr<Run>& r) {
+    ExitPaths::runStarted();
+    const LaunchOptions& o = st().options;
+    if (r->headless) {
+        Driver driver(*r->headless);
+        if (o.scriptFile == "-") {
+            r->code = driver.runAll(r->script);
+            if (!driver.quitRequested() && !Director::hasEnded()) {
+                const int streamCode = driver.runStream(std::cin);
+                if (streamCode != 0) r->code = streamCode;
+            }
+        } else {
+            r->code = driver.runAll(r->script);
+        }
+    } else {
+        r->code = r->backend->run();
+    }
+    finish(r);
+}
+
+void startApp(const std::shared_ptr<Run>& r) {
+    if (!r->app || !r->app->onStart()) {
+        std::fprintf(stderr, "kipra-bendera: the application did not start.\n");
+        ExitPaths::closeAll();
+        Director::setBackend(nullptr);
+        if (r->sink >= 0) EventStream::removeSink(r->sink);
+        r->code = 1;
+        r->over = true;
+        return;
+    }
+    next(r, &runLoop);
+}
+
+// The application's own pieces of its set-up, one at a time, then the rest of it.
+void startPiece(const std::shared_ptr<Run>& r) {
+    if (r->piecesRun < r->pieces.size()) {
+        r->pieces[r->piecesRun++]();
+        next(r, &startPiece);
+        return;
+    }
+    r->pieces.clear();
+    next(r, &startApp);
+}
+
+void makeApp(const std::shared_ptr<Run>& r) {
+    r->app = r->makeApp ? r->makeApp() : nullptr;
+    if (r->app) r->pieces = r->app->startPieces();
+    next(r, &startPiece);
+}
+
+void prepare(const std::shared_ptr<Run>& r) {
+    switch (r->backend->prepareStep()) {
+        case Backend::Prepared::More:
+            next(r, &prepare);
+            return;
+        case Backend::Prepared::Failed:
+            // The backend has said in one sentence why it could not start.
+            Director::setBackend(nullptr);
+            r->backend.reset();
+            if (r->sink >= 0) EventStream::removeSink(r->sink);
+            r->code = 1;
+            r->over = true;
+            return;
+        case Backend::Prepared::Done:
+            next(r, &makeApp);
+            return;
+    }
+}
+
 }  // namespace
+
+void Launcher::setStepRunner(StepRunner r) {
+    st().steps = std::move(r);
+}
 
 void Launcher::setDesktopFactory(BackendFactory f) {
     st().desktop = std::move(f);
@@ -98,6 +213,7 @@ void Launcher::reset() {
     st().hooks.clear();
     st().version.clear();
     st().checks.clear();
+    st().steps = nullptr;
     st().options = LaunchOptions();
 }
 
@@ -199,57 +315,23 @@ int Launcher::main(int argc, char** argv, AppFactory makeApp) {
 
     // Before the window's library starts, which would otherwise take these signals itself.
     ExitPaths::catchSignals();
-    std::unique_ptr<Backend> backend;
-    HeadlessBackend* headless = nullptr;
+    auto r = std::make_shared<Run>();
+    r->makeApp = std::move(makeApp);
+    r->script = std::move(script);
+    r->sink = sink;
     if (o.headless) {
         auto h = std::make_unique<HeadlessBackend>(o.window);
-        headless = h.get();
-        backend = std::move(h);
+        r->headless = h.get();
+        r->backend = std::move(h);
     } else {
-        backend = s.desktop(o);
+        r->backend = s.desktop(o);
         // The factory has said in one sentence why it could not start (and named --headless).
-        if (!backend) return 1;
+        if (!r->backend) return 1;
     }
-    Director::setBackend(backend.get());
-
-    std::unique_ptr<Application> app = makeApp ? makeApp() : nullptr;
-    if (!app || !app->onStart()) {
-        std::fprintf(stderr, "kipra-bendera: the application did not start.\n");
-        ExitPaths::closeAll();
-        Director::setBackend(nullptr);
-        if (sink >= 0) EventStream::removeSink(sink);
-        return 1;
-    }
-
-    ExitPaths::runStarted();
-    int code = 0;
-    if (headless) {
-        Driver driver(*headless);
-        if (o.scriptFile == "-") {
-            code = driver.runAll(script);
-            if (!driver.quitRequested() && !Director::hasEnded()) {
-                const int streamCode = driver.runStream(std::cin);
-                if (streamCode != 0) code = streamCode;
-            }
-        } else {
-            code = driver.runAll(script);
-        }
-    } else {
-        code = backend->run();
-    }
-    EventStream::emit("exit");
-    Director::setBackend(nullptr);
-    // The window keeps its placement in the store as it goes: both go before the store closes.
-    app.reset();
-    backend.reset();
-    ExitPaths::runEnded();
-    if (const int sig = ExitPaths::caughtSignal()) {
-        const char* name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "a signal";
-        std::fprintf(stderr, "kipra-bendera: ended by %s; the settings are closed\n", name);
-        code = 128 + sig;
-    }
-    if (sink >= 0) EventStream::removeSink(sink);
-    return code;
+    Director::setBackend(r->backend.get());
+    next(r, &prepare);
+    // Without a step runner the run is over here; with one it goes on in the host's tasks.
+    return r->over ? r->code : 0;
 }
 
 }  // namespace eng

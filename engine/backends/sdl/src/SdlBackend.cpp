@@ -70,6 +70,21 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
 }  // namespace
 
 std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
+    std::unique_ptr<SdlBackend> b = openWindow(o);
+    if (!b) return nullptr;
+    for (;;) {
+        switch (b->prepareStep()) {
+            case Prepared::More:
+                continue;
+            case Prepared::Failed:
+                return nullptr;
+            case Prepared::Done:
+                return b;
+        }
+    }
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::openWindow(const LaunchOptions& o) {
 #if defined(__GLIBC__)
     // Pictures, labels and decoded sounds are large blocks that come and go with the scenes. Each
     // is kept in a mapping of its own, given back to the system when freed: glibc would raise
@@ -113,48 +128,67 @@ std::unique_ptr<Backend> SdlBackend::create(const LaunchOptions& o) {
         SDL_Quit();
         return nullptr;
     }
+    b->pending_ = Pending::Renderer;
+    return b;
+}
+
+Backend::Prepared SdlBackend::prepareStep() {
+    switch (pending_) {
+        case Pending::Renderer:
+            if (!openRenderer()) return Prepared::Failed;
+            pending_ = Pending::Sound;
+            return Prepared::More;
+        case Pending::Sound:
+            Audio::setPlayer(SdlAudioPlayer::create());
+            installPlatformHooks();
+            pending_ = Pending::Nothing;
+            return Prepared::Done;
+        case Pending::Nothing:
+            break;
+    }
+    return Prepared::Done;
+}
+
+bool SdlBackend::openRenderer() {
     // A renderer asked for by name (SDL_RENDER_DRIVER) is kept whatever it is.
     const bool chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
     if (!chosen && noGraphicsDevice())
-        b->sdl_ = createSoftwareRenderer(b->window_);
+        sdl_ = createSoftwareRenderer(window_);
     else
-        b->sdl_ = SDL_CreateRenderer(
-            b->window_, -1,
-            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (b->sdl_ && !chosen && rasterisesOnCpu(b->sdl_)) {
-        SDL_DestroyRenderer(b->sdl_);
-        b->sdl_ = createSoftwareRenderer(b->window_);
+        sdl_ = SDL_CreateRenderer(window_, -1,
+                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (sdl_ && !chosen && rasterisesOnCpu(sdl_)) {
+        SDL_DestroyRenderer(sdl_);
+        sdl_ = createSoftwareRenderer(window_);
     }
-    if (!b->sdl_) b->sdl_ = createSoftwareRenderer(b->window_);
-    if (!b->sdl_) {
+    if (!sdl_) sdl_ = createSoftwareRenderer(window_);
+    if (!sdl_) {
         std::fprintf(stderr, "kipra-bendera: the window has no renderer (%s); run it with --headless.\n",
                      SDL_GetError());
-        SDL_DestroyWindow(b->window_);
-        b->window_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
         SDL_Quit();
-        return nullptr;
+        return false;
     }
-    if (SdlGamepad::initSubsystem()) b->gamepad_ = std::make_unique<SdlGamepad>();
+    if (SdlGamepad::initSubsystem()) gamepad_ = std::make_unique<SdlGamepad>();
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(b->sdl_, &info) == 0) b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (!View::iconFile().empty()) {
         if (SDL_Surface* icon = IMG_Load(View::iconFile().c_str())) {
-            SDL_SetWindowIcon(b->window_, icon);
+            SDL_SetWindowIcon(window_, icon);
             SDL_FreeSurface(icon);
         } else {
             Log::print("window: no icon %s: %s", View::iconFile().c_str(), IMG_GetError());
         }
     }
-    if (b->placement_.fullscreen) b->setFullscreen(true);
-    b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_);
-    b->inParts_ = b->renderer_->isSoftware();
+    if (placement_.fullscreen) setFullscreen(true);
+    renderer_ = std::make_unique<SdlRenderer>(sdl_);
+    inParts_ = renderer_->isSoftware();
     // The window draws every picture it shows: decode them on workers from the moment a scene
     // reads them, so that entering a scene does not wait for one picture after another.
     PictureDecoder::start(decoderThreads());
-    b->syncWindowSize();
-    Audio::setPlayer(SdlAudioPlayer::create());
-    b->installPlatformHooks();
-    return b;
+    syncWindowSize();
+    return true;
 }
 
 int SdlBackend::decoderThreads() {

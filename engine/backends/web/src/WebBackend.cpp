@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/base/EventStream.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/KeyCode.h"
+#include "engine/platform/SettingsStore.h"
 
 extern "C" void kb_keep_sdl_helpers();
 
@@ -80,10 +82,14 @@ EM_JS(void, kbFirstFrame, (), {
 
 std::unique_ptr<Backend> WebBackend::create(const LaunchOptions& o) {
     kb_keep_sdl_helpers();
-    std::unique_ptr<Backend> sdl = SdlBackend::create(o);
-    if (!sdl) return nullptr;
-    // The desktop factory makes only the window backend.
-    std::unique_ptr<SdlBackend> inner(static_cast<SdlBackend*>(sdl.release()));
+    // The canvas's renderer and the mixer each take the page's thread for a while: they come in
+    // prepareStep(), in tasks of their own.
+    std::unique_ptr<SdlBackend> inner = SdlBackend::openWindow(o);
+    if (!inner) return nullptr;
+    // The browser compiles the program's functions at their first call, on the calling thread.
+    // The settings store's database code is the largest part the start runs once: a worker runs
+    // it first, on a database in memory, while this thread makes the renderer and the mixer.
+    std::thread(&SettingsStore::warmUp).detach();
     // SDL centres the window on a display it imagines; in a page the window is the canvas, and
     // what lies over it (the web view's iframe) is placed from the canvas's own corner.
     SDL_SetWindowPosition(inner->window(), 0, 0);

@@ -16,6 +16,12 @@ class Backend {
     virtual const char* name() const = 0;
     // Window size in pixels (the headless backend has a virtual one).
     virtual Size windowSize() const = 0;
+    // Start-up work the backend's factory left for later, one piece a call: a host that must be
+    // answered between pieces of work (a browser page's only thread) gets each in a task of its
+    // own. The launcher calls it until Done (or Failed, after one sentence on stderr), before the
+    // application starts.
+    enum class Prepared { More, Done, Failed };
+    virtual Prepared prepareStep() { return Prepared::Done; }
     // Runs the application until it ends; returns the process exit code.
     virtual int run() = 0;
     // Called by the director after step 5 with the frame's list.

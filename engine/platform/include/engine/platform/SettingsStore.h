@@ -52,6 +52,15 @@ class SettingsStore {
     // Setting a path closes the open store; the next call opens the new one.
     static void setFilePath(std::string_view path);
     static std::string filePath();
+    // Opens the store now rather than at its first use: a start that spreads its work over
+    // several pieces gives the opening (a new store is made and checked) a piece of its own.
+    static void openEarly();
+    // Runs every statement the store runs (opening, checking, reading, writing) once on a
+    // database in memory, touching nothing of the store: callable from any thread. Where code is
+    // compiled at its first call (a browser's WebAssembly), a worker calling this while the main
+    // thread does other start-up work spares the main thread that compiling when it opens the
+    // store.
+    static void warmUp();
 
     // Closes the store; a store kept in memory tries its file once more first. The next use
     // opens it again. For the end of the process (every way out calls it) and tests.

@@ -29,6 +29,12 @@ class Launcher {
     // prints before it exits with status 2.
     using OptionsCheck = std::function<bool(LaunchOptions&, std::string& sentence)>;
 
+    // Runs one piece of a window's start (the backend's prepareStep, the application's start,
+    // the frame loop). By default a piece runs at once, inside the one before; a browser build
+    // runs each in a task of its own, so that the page answers and paints between them (and
+    // main() returns before the game runs).
+    using StepRunner = std::function<void(std::function<void()>)>;
+
     // The factory returns nullptr when it cannot start, after printing one sentence that says why
     // and names --headless.
     static void setDesktopFactory(BackendFactory f);
@@ -38,8 +44,10 @@ class Launcher {
     // What --version prints after the program's name.
     static void setVersion(std::string version);
     static void addOptionsCheck(OptionsCheck c);
+    static void setStepRunner(StepRunner r);
 
-    // The whole program; returns the exit code.
+    // The whole program; returns the exit code (0 when a step runner took the window's run
+    // over: it goes on in the host's tasks).
     static int main(int argc, char** argv, AppFactory app);
     static const LaunchOptions& options();
     static void reset();

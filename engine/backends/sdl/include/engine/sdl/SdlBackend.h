@@ -25,7 +25,12 @@ class SdlBackend : public Backend {
   public:
     // nullptr when there is no display; then one sentence naming --headless is on stderr.
     static std::unique_ptr<Backend> create(const LaunchOptions& options);
+    // The window alone, for a host that must be answered between pieces of work (a browser
+    // page): the renderer and then the mixer come in prepareStep(), one a call.
+    static std::unique_ptr<SdlBackend> openWindow(const LaunchOptions& options);
     ~SdlBackend() override;
+
+    Prepared prepareStep() override;
 
     const char* name() const override { return "sdl"; }
     Size windowSize() const override;
@@ -64,6 +69,11 @@ class SdlBackend : public Backend {
     void enterBackground();
     void enterForeground();
     void rememberWindowedSize();
+    bool openRenderer();
+
+    // What prepareStep() does next.
+    enum class Pending { Renderer, Sound, Nothing };
+    Pending pending_ = Pending::Nothing;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;

@@ -13,11 +13,12 @@ namespace eng {
 
 class WebBackend : public Backend {
   public:
-    // nullptr when the canvas has no renderer (the page then says so).
+    // The canvas's window; nullptr when there is none. Its renderer and mixer come in prepareStep().
     static std::unique_ptr<Backend> create(const LaunchOptions& options);
 
     const char* name() const override { return "web"; }
     Size windowSize() const override { return inner_->windowSize(); }
+    Prepared prepareStep() override { return inner_->prepareStep(); }
     // Hands the loop to the browser and never comes back to the caller.
     int run() override;
     void present(const DrawList& list) override { inner_->present(list); }
