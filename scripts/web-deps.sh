@@ -68,8 +68,8 @@ fi
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 
 # The source packages, in the order they are built below.
-sources=(zlib libpng1.6 freetype libogg libvorbis pugixml nlohmann-json3 libzip libsdl2 libsdl2-image
-  libsdl2-ttf libsdl2-mixer sqlite3)
+sources=(zlib libpng1.6 freetype harfbuzz libogg libvorbis pugixml nlohmann-json3 libzip libsdl2
+  libsdl2-image libsdl2-ttf libsdl2-mixer sqlite3)
 
 if [ "$key_only" -eq 1 ]; then
   {
@@ -168,6 +168,22 @@ build_cmake libpng libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -D
 build_cmake freetype freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON
 
+# HarfBuzz shapes each line (Arabic joined, Devanagari conjuncts formed) for SDL_ttf and for the
+# engine's measuring, as on the desktop: the core shaper with its FreeType helpers only (no
+# Unicode tables from outside, no subsetter, no tools). FreeType itself stays without HarfBuzz:
+# only its auto-hinter would use it, and that pair would need each library built twice.
+build_cmake harfbuzz harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+  -DHB_HAVE_GRAPHITE2=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF -DHB_BUILD_UTILS=OFF \
+  -DHB_BUILD_SUBSET=OFF
+# Its installed CMake package names its headers' folder without the prefix and links
+# Threads::Threads without finding it; SDL_ttf's package loads it, so it is mended once here.
+hb_config=$prefix/lib/cmake/harfbuzz/harfbuzzConfig.cmake
+if ! grep -q '^find_dependency(Threads)' "$hb_config"; then
+  sed -i -e 's|INTERFACE_INCLUDE_DIRECTORIES "/harfbuzz"|INTERFACE_INCLUDE_DIRECTORIES "${_IMPORT_PREFIX}/include/harfbuzz"|' \
+    -e '0,/^add_library(harfbuzz::harfbuzz/s//include(CMakeFindDependencyMacro)\nfind_dependency(Threads)\n&/' \
+    "$hb_config"
+fi
+
 # libogg's size probes read the compiled test program, which Emscripten's output does not carry
 # in a readable form: the sizes of wasm32 are given instead.
 build_cmake libogg libogg -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF -DINT16_SIZE=2 -DUINT16_SIZE=2 \
@@ -200,7 +216,7 @@ build_cmake sdl2_image libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLE
   -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
   -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
 
-build_cmake sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF
+build_cmake sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=ON
 
 build_cmake sdl2_mixer libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF -DSDL2MIXER_FLAC=OFF \
