@@ -129,6 +129,25 @@ def fit_line_to_letters(font):
     os2.usWinAscent, os2.usWinDescent = ascent, -descent
 
 
+GAME_FACE = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"
+
+
+def check_game_face(shown):
+    """A language without a face of its own must show only letters Comic Neue has: otherwise
+    its labels would show empty boxes. Stops the build naming the language and the letters."""
+    from fontTools.ttLib import TTFont
+    cmap = TTFont(GAME_FACE).getBestCmap()
+    listed = faces()
+    for code in languages.codes():
+        if code in listed:
+            continue
+        lacking = "".join(c for c in letters_of(code, shown) if ord(c) not in cmap and not c.isspace())
+        if lacking:
+            raise SystemExit("asset build: po/%s.po and the %s names use letters Comic Neue lacks (%s): "
+                             "add the language's face to assets/catalogue/faces.tsv (docs/languages.md)."
+                             % (code, code, lacking[:12]))
+
+
 def build(out, work, shown):
     """Writes every listed language's face into the tree; returns {code: [paths below out]}."""
     try:
@@ -138,6 +157,7 @@ def build(out, work, shown):
                          "python3-fonttools (scripts/setup.sh does).")
     from fontTools import merge
     from fontTools.ttLib import TTFont
+    check_game_face(shown)
     written = {}
     os.makedirs(work, exist_ok=True)
     for code, face in faces().items():

@@ -777,6 +777,43 @@ class Loudness(unittest.TestCase):
         self.assertGreaterEqual(min(voices) - max(music), 8.0)
 
 
+class SpokenAsWritten(unittest.TestCase):
+    """Every name and prompt of a language in another script than Latin (one with a face of its
+    own, faces.tsv) is given to espeak-ng in letters its voice reads: none falls back to English
+    ("(en)" in its phonemes), which its Mandarin does for almost every name and its Japanese for
+    every kanji when given the text as shown. (In Latin-script languages espeak-ng switches a
+    few words it knows as English on purpose: "Australia" in Malay.)"""
+
+    def test_no_voice_gives_up_on_its_text(self):
+        sys.path.insert(0, os.path.join(ARGS.source, "tools"))
+        import catalogue
+        import fonts
+        import languages
+        import readings
+        import words
+        shown = shown_names()
+        faults = []
+        other_scripts = fonts.faces()
+        self.assertGreaterEqual(len(other_scripts), 5)
+        for lang in languages.all():
+            if lang.engine != "espeak-ng" or lang.code not in other_scripts:
+                continue
+            cat = words.catalogue_of(lang.code)
+            texts = sorted(set(shown[lang.code].values()) |
+                           {cat.get(p.spoken["id"], words.VOICE) for p in catalogue.prompts()})
+            said = readings.for_engine(lang.code, lang.voice, texts)
+
+            def phonemes(text):
+                return subprocess.run(["espeak-ng", "-v", lang.voice, "-q", "-x", text],
+                                      capture_output=True, text=True, check=True).stdout
+            with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+                out = list(pool.map(phonemes, said))
+            bad = [t for t, x in zip(texts, out) if "(en)" in x]
+            if bad:
+                faults.append("%s: %d of %d texts spelt in English, e.g. %s" % (lang.code, len(bad), len(texts), bad[:3]))
+        self.assertEqual(faults, [])
+
+
 def main():
     global ARGS
     ap = argparse.ArgumentParser()

@@ -55,12 +55,16 @@ Texts english() {
 
 class TextsFitTest : public GamesTest {
   protected:
-    // Russian, Arabic, Hindi, Chinese and Japanese read in their own face (fonts/<code>/), the
-    // others in the game's.
+    // A language whose letters the game's face lacks has its own face in the tree
+    // (fonts/<code>/, made from assets/catalogue/faces.tsv): its labels are measured in it; the
+    // others in the game's. At least the five languages of other scripts have one.
     static void expectFace(eng::Label* label, int language) {
         ASSERT_NE(label, nullptr);
         const std::string code = Languages::code(language);
-        const bool own = code == "ru" || code == "ar" || code == "hi" || code == "zh" || code == "ja";
+        const bool own = eng::Files::exists("fonts/" + code + "/Dimbo.ttf");
+        if (code == "ru" || code == "ar" || code == "hi" || code == "zh" || code == "ja") {
+            EXPECT_TRUE(own) << "no face of its own for " << code;
+        }
         const std::string want = own ? "fonts/" + code + "/Dimbo.ttf" : "fonts/Dimbo.ttf";
         EXPECT_NE(label->resolvedFont().find(want), std::string::npos) << label->resolvedFont();
     }

@@ -25,6 +25,9 @@
 #include "menus/SceneMenu.h"
 #include "menus/SceneMore.h"
 
+// After the rest: Xlib defines short macro names.
+#include <X11/Xlib.h>
+
 namespace {
 
 const char* kMarker = "kipra:exit";
@@ -47,6 +50,26 @@ int countOf(const std::vector<std::string>& v, const std::string& what) {
     int n = 0;
     for (const std::string& s : v) n += s == what;
     return n;
+}
+
+// Top-level windows the X server shows (mapped and viewable). The scene runs on the headless
+// backend, so every one of them is the web view's.
+int viewableWindows() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return -1;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    int viewable = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) ++viewable;
+        }
+        XFree(children);
+    }
+    XCloseDisplay(d);
+    return viewable;
 }
 
 class MoreDesktopTest : public testing::Test {
@@ -106,6 +129,20 @@ TEST_F(MoreDesktopTest, RunsOnTheDesktopWebView) {
     ASSERT_NE(more->pageView, nullptr);
     ASSERT_EQ(dynamic_cast<eng::ScriptedWebView*>(more->pageView.get()), nullptr)
         << "the desktop form is the native view";
+}
+
+// The page's window goes from the screen with the scene: left over, it would sit above the game
+// window and take every tap meant for the game.
+TEST_F(MoreDesktopTest, ThePagesWindowLeavesTheScreenWithTheScene) {
+    server.route("/more/", {"<html><body>apps</body></html>"});
+    SceneMore* more = startMore(server.url("/more/"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return more->pageLoaded; })) << "the finish event did not arrive";
+    ASSERT_TRUE(pumpUntil([] { return viewableWindows() == 1; })) << "the page is not on the screen";
+    h->backKey();
+    ASSERT_TRUE(pumpUntil([] { return SceneHarness::layer<SceneMenu>() != nullptr; }));
+    EXPECT_TRUE(pumpUntil([] { return viewableWindows() == 0; }))
+        << viewableWindows() << " window(s) still shown after the page was left";
 }
 
 // Load, follow a link, and leave through a link with the exit marker on the reloaded page.

@@ -42,6 +42,24 @@ def names():
         return [line.strip() for line in f if line.strip()]
 
 
+def language_forms(listed_in):
+    """The language forms the tree's lists (internal/data/pictures_<code>.txt) name, of pictures
+    listed_in holds: {"gfx/ja/ButtonBelajar1.png", ...}."""
+    out = set()
+    data = os.path.join(ARGS.assets, "internal", "data")
+    for f in os.listdir(data) if os.path.isdir(data) else []:
+        if not (f.startswith("pictures_") and f.endswith(".txt")):
+            continue
+        code = f[len("pictures_"):-len(".txt")]
+        with open(os.path.join(data, f), encoding="utf-8") as lines:
+            for line in lines:
+                key = line.strip()
+                if key and not key.startswith("#") and key in listed_in:
+                    top, rest = key.split("/", 1)
+                    out.add(top + "/" + code + "/" + rest)
+    return out
+
+
 class BuiltTree(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -53,8 +71,10 @@ class BuiltTree(unittest.TestCase):
 
     def test_every_drawn_picture_in_the_tree_is_listed(self):
         # names.txt is what the asset check expands; a picture drawn but not listed would go
-        # unchecked. Flags are the flag step's own.
-        listed = set(names())
+        # unchecked. Flags are the flag step's own. A language's form of a listed picture
+        # (gfx/ja/ButtonBelajar1.png) counts as listed when the language's own list in the tree
+        # names it, so a new language needs no lines here.
+        listed = set(names()) | language_forms(listed_in=set(names()))
         unlisted = [p for p in self.sizes if not p.startswith("gfx/Bendera/") and p not in listed]
         self.assertEqual(sorted(unlisted), [])
 

@@ -297,7 +297,9 @@ for (const [query, voices] of [["", "voices_id"], ["?lang=en", "voices_en"], ["?
 test("the browser's language list chooses the run's language", async (t) => {
   const browser = await t.launch();
   const cases = [[["de-DE", "en-US"], "de"], [["xx", "id-ID", "en"], "id"], [["en-GB"], "en"],
-                 [["fr-FR"], "fr"], [[], "id"], [["zh-TW"], "en"], [["nl-NL"], "en"]];
+                 [["fr-FR"], "fr"], [[], "id"], [["zh-TW"], "en"], [["nl-NL"], "en"],
+                 [["zh-CN", "en"], "zh"], [["ja-JP"], "ja"], [["ar-EG"], "ar"], [["ru-RU"], "ru"],
+                 [["hi-IN", "en-IN"], "hi"]];
   for (const [list, want] of cases) {
     const page = await openGame(browser, await t.server(), "", null, false, list);
     const got = await page.evaluate(() => [window.kbLanguage, document.documentElement.lang]);

@@ -19,6 +19,7 @@ namespace eng {
 namespace {
 
 int g_liveViews = 0;
+int g_windowsToDestroy = 0;  // windows of views gone, destroyed when GTK is idle again
 
 bool gtkReady() {
     static int state = -1;  // -1 unknown, 0 failed, 1 ready
@@ -55,9 +56,13 @@ class WebKitView : public WebView {
         gtk_widget_hide(window_);
         // The view may be destroyed from inside one of its own signal handlers: the widgets go
         // when GTK is idle again.
+        ++g_windowsToDestroy;
         g_idle_add(
             [](gpointer w) -> gboolean {
                 gtk_widget_destroy(GTK_WIDGET(w));
+                --g_windowsToDestroy;
+                // The X server hears of it now, not at some later GTK call that may never come.
+                gdk_display_flush(gdk_display_get_default());
                 return G_SOURCE_REMOVE;
             },
             window_);
@@ -224,7 +229,9 @@ extern "C" __attribute__((visibility("default"))) WebView* kb_desktop_web_view_m
 }
 
 extern "C" __attribute__((visibility("default"))) void kb_desktop_web_views_pump() {
-    if (g_liveViews == 0) return;
+    // Also while a gone view's window waits for its destruction: until then it stays on the
+    // screen, above the game window, and takes its taps.
+    if (g_liveViews == 0 && g_windowsToDestroy == 0) return;
     // Bounded, so a page that keeps GTK busy cannot stall the game's frame.
     for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
