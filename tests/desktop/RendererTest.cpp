@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Texture.h"
+#include "engine/sdl/ScaledCopies.h"
 #include "engine/sdl/SoftwareFrame.h"
 
 namespace {
@@ -319,14 +320,17 @@ TEST_F(Renderer, DestroyedPictureDropsItsUploadAndCopies) {
     EXPECT_EQ(f.renderer().scaledCount(), 0u);
 }
 
-// A stretched copy lives while it is drawn; a few frames without it free it.
+// A stretched copy lives while it is drawn, and through a breathing cycle's frames without it;
+// ScaledCopies::kKeepFrames frames without it free it.
 TEST_F(Renderer, StretchedCopyKeptWhileDrawnFreedAfter) {
     SoftwareFrame f(200, 100);
     DrawList stretched, empty;
     stretched.add(quad(tex, {10, 10}, {70, 10}, {70, 40}, {10, 40}));
     for (int i = 0; i < 10; ++i) f.draw(stretched, identity());
     EXPECT_EQ(f.renderer().scaledCount(), 1u);  // one copy, made once
-    for (int i = 0; i < 3; ++i) f.draw(empty, identity());
+    for (int i = 0; i < ScaledCopies::kKeepFrames - 1; ++i) f.draw(empty, identity());
+    EXPECT_EQ(f.renderer().scaledCount(), 1u);  // still there for the next time round
+    f.draw(empty, identity());
     EXPECT_EQ(f.renderer().scaledCount(), 0u);
     EXPECT_EQ(f.renderer().uploadedCount(), 1u);  // the picture itself stays uploaded
 }
@@ -575,6 +579,28 @@ TEST_F(Renderer, OnlyPicturesThatShowAreUploaded) {
         EXPECT_EQ(at(f, identity(), 150, 50), k.at150);
     }
     other->release();
+}
+
+// A picture breathing in a loop (growing and shrinking through the same sizes) is stretched
+// once per size: the second time round every size finds its copy. With copies kept 3 frames,
+// each frame of every cycle stretched (and allocated) a copy anew.
+TEST_F(Renderer, ABreathingPictureIsStretchedOncePerSize) {
+    SoftwareFrame f(200, 100);
+    std::vector<DrawList> cycle;
+    for (int h = 20; h <= 40; ++h) {  // grows, then shrinks back: 21 sizes, 40 frames
+        DrawList l;
+        l.add(quad(tex, {10, 10}, {70, 10}, {70, 10 + float(h)}, {10, 10 + float(h)}));
+        cycle.push_back(l);
+    }
+    for (int k = int(cycle.size()) - 2; k > 0; --k) cycle.push_back(cycle[size_t(k)]);
+    for (const DrawList& l : cycle) f.draw(l, identity());
+    const size_t sizes = f.renderer().scaledCount();
+    EXPECT_EQ(sizes, 21u);
+    const long made = f.renderer().scaledMade();
+    for (int round = 0; round < 3; ++round)
+        for (const DrawList& l : cycle) f.draw(l, identity());
+    EXPECT_EQ(f.renderer().scaledMade(), made) << "a size of the cycle was stretched again";
+    EXPECT_EQ(f.renderer().scaledCount(), sizes);
 }
 
 // The renderer's upload is the copy drawn from: a picture read from a file lets its own pixels

@@ -319,9 +319,15 @@ class Soak:
         r = self.rng.random()
         want = self.wanted()
         if s.scene == "SceneMenu":
+            # A long run must see the farewell. Random taps mostly find it; when they have not
+            # by half-time, sight takes the way there (its end starts a fresh process).
+            farewell_due = (self.limit >= 60 * 60 and not self.visits["SceneBye"]
+                            and self.virtual() > self.limit / 2)
             if self.on_screen(s.button("gfx/ButtonNantiSaja1.png")):
-                # The exit panel is up: sight closes it (random taps find the farewell often enough).
-                return self.tap_button("gfx/ButtonClose1.png")
+                # The exit panel is up: sight closes it, unless the farewell is due.
+                return self.tap_button("gfx/ButtonNantiSaja1.png" if farewell_due else "gfx/ButtonClose1.png")
+            if farewell_due and r < 0.3:
+                return self.back()  # the back key opens the exit panel
             icons = [c for c in s.nodes() if c["class"] == "ImageButton" and s.shown(c) and any(
                 ICON_PICTURE.search(g.get("picture", "")) for g in s.nodes(c))]
             leads = {"settings": {"ScenePersetujuan", "SceneSettings"}, "tab": {"SceneMore"},

@@ -43,6 +43,7 @@ SDL_Texture* ScaledCopies::get(SDL_Texture* source, const SDL_Rect& src, int w, 
     SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
     const size_t bytes = size_t(w) * size_t(h) * 4;
     copies_[key] = Copy{copy, frame_, bytes};
+    ++made_;
     bytes_ += bytes;
     return copy;
 }

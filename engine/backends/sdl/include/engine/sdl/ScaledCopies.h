@@ -27,11 +27,15 @@ class ScaledCopies {
     // Once per frame: copies not drawn for a while go, and the oldest beyond the byte budget.
     void endFrame();
     size_t size() const { return copies_.size(); }
+    // Copies stretched so far (tests: a size found again is not stretched again).
+    long made() const { return made_; }
 
-    // Short: a picture changing size makes a new copy every frame. One that stands still but
-    // was not drawn (outside the parts redrawn) is stretched again when it is, as it always was.
-    static constexpr long kKeepFrames = 3;
-    static constexpr size_t kBudgetBytes = size_t(48) << 20;
+    // Longer than a breathing button's cycle (the menu's: 3.5 s): a picture that grows and
+    // shrinks in a loop finds each size's copy again next time round instead of stretching (and
+    // allocating) a new one every frame. A picture that only grows (a zoom) leaves a copy per
+    // size behind it, which the budget bounds.
+    static constexpr long kKeepFrames = 240;
+    static constexpr size_t kBudgetBytes = size_t(16) << 20;
 
   private:
     struct Key {
@@ -49,6 +53,7 @@ class ScaledCopies {
     std::map<Key, Copy> copies_;
     size_t bytes_ = 0;
     long frame_ = 0;
+    long made_ = 0;
 };
 
 }  // namespace eng

@@ -47,6 +47,7 @@ class SdlRenderer {
     bool isSoftware() const { return scaled_ != nullptr; }
     // Stretched copies kept (software renderer; 0 elsewhere).
     size_t scaledCount() const { return scaled_ ? scaled_->size() : 0; }
+    long scaledMade() const { return scaled_ ? scaled_->made() : 0; }
     // Uploaded pictures (a destroyed Texture drops its copy at once).
     size_t uploadedCount() const { return uploads_.size(); }
     // The format pictures are uploaded in for this renderer's output: the window's order of
