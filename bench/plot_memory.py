@@ -71,7 +71,7 @@ def main():
         if len(pts) > 1:
             d.line([(x(t), y(m)) for t, m in pts], fill=colour, width=2)
         ly = h - bottom + 42 + 14 * (i % 3)
-        lx = left + 320 * (i // 3)
+        lx = left + 460 * (i // 3)
         d.line([(lx, ly + 6), (lx + 24, ly + 6)], fill=colour, width=3)
         last = pts[-1][1] if pts else 0
         peak = max([p[1] for p in pts] or [0])

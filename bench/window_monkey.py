@@ -161,7 +161,9 @@ class Monkey:
             b[1] - 20 <= y <= b[1] + b[3] + 20
 
     def step(self):
-        if self.rng.random() < KEYS:
+        # (Not in the menu without the web view: Return may press the more-apps tab.)
+        keys_ok = not (self.a.no_web_view and self.scene == "SceneMenu")
+        if keys_ok and self.rng.random() < KEYS:
             # The keyboard's way through the buttons: Tab to one, Return to press it.
             for _ in range(self.rng.randrange(1, 5)):
                 self.x("key", "Tab")
