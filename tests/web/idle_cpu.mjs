@@ -53,15 +53,30 @@ function treeCpuSeconds(root) {
     ticks.set(Number(name), Number(f[11]) + Number(f[12]));
   }
   let total = 0;
+  const each = {};
   for (const [pid, t] of ticks) {
     for (let p = pid; p > 1; p = parent.get(p) ?? 0) {
       if (p === root) {
         total += t;
+        each[pid] = t / 100;
         break;
       }
     }
   }
+  treeCpuSeconds.each = each;
   return total / 100;
+}
+
+// What each process of the tree is (chromium's --type=...).
+function kind(pid) {
+  try {
+    const cmd = readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
+    const t = cmd.find((a) => a.startsWith("--type="));
+    const sub = cmd.find((a) => a.startsWith("--utility-sub-type="));
+    return t ? t.slice(7) + (sub ? ":" + sub.slice(20) : "") : "browser";
+  } catch {
+    return "?";
+  }
 }
 
 const profile = mkdtempSync(join(tmpdir(), "kb-idle-"));
@@ -91,21 +106,41 @@ try {
   await page.click("#play");
   await page.waitForFunction(() => window.kbEvents.some((l) => /"SceneMenu"/.test(l)), { timeout: 180000 });
   if (scene === "gate") {
-    // The parents' gate: the menu's settings button (design 60, 708 from the bottom left).
-    await page.waitForFunction((n) => window.kbFrames > n, { timeout: 180000 }, 150);
-    await page.mouse.click(60, 768 - 708);
-    await page.waitForFunction(() => window.kbEvents.some((l) => /"ScenePersetujuan"/.test(l)), { timeout: 60000 });
+    // The parents' gate: the menu's settings button (design 869, 50 from the bottom left).
+    await page.waitForFunction((n) => window.kbFrames > n, { timeout: 180000 }, (await page.evaluate(() => window.kbFrames)) + 150);
+    await page.mouse.click(869, 768 - 50);
+    await page.waitForFunction(() => window.kbEvents.some((l) => /"ScenePersetujuan"/.test(l)), { timeout: 60000 })
+      ;
+  }
+  if (scene === "continents") {
+    // The continent chooser, by the menu's Belajar button (design 565, 240 from the bottom left).
+    await page.waitForFunction((n) => window.kbFrames > n, { timeout: 180000 }, (await page.evaluate(() => window.kbFrames)) + 150);
+    await page.mouse.click(565, 768 - 240);
+    await page.waitForFunction(() => window.kbEvents.some((l) => /"ScenePilihBenua"/.test(l)), { timeout: 60000 });
+  }
+  if (scene === "exit") {
+    // The menu's exit panel, opened by the browser's back (the game's back key).
+    await page.waitForFunction((n) => window.kbFrames > n, { timeout: 180000 }, (await page.evaluate(() => window.kbFrames)) + 150);
+    await page.goBack({ waitUntil: "commit", timeout: 5000 }).catch(() => null);
   }
   await new Promise((ok) => setTimeout(ok, settle * 1000));
   const pid = browser.process().pid;
   const before = await page.evaluate(() => [window.kbFrames, window.kbPresents || 0, window.kbDrawCalls]);
   const cpu0 = treeCpuSeconds(pid), t0 = performance.now();
+  const each0 = treeCpuSeconds.each;
   await new Promise((ok) => setTimeout(ok, seconds * 1000));
   const cpu1 = treeCpuSeconds(pid), t1 = performance.now();
+  const each1 = treeCpuSeconds.each;
   const after = await page.evaluate(() => [window.kbFrames, window.kbPresents || 0, window.kbDrawCalls]);
   const wall = (t1 - t0) / 1000;
   console.log(`browser idle ${scene}: ${((cpu1 - cpu0) * 1000 / wall).toFixed(1)} cpu ms/s over ${wall.toFixed(1)} s ` +
     `(${after[0] - before[0]} frames, ${after[1] - before[1]} presents, ${after[2] - before[2]} draw calls)`);
+  if (process.env.KB_IDLE_EACH === "1") {
+    for (const p of Object.keys(each1)) {
+      const ms = ((each1[p] - (each0[p] || 0)) * 1000) / wall;
+      if (ms >= 1) console.log(`  ${kind(p)} ${p}: ${ms.toFixed(1)} ms/s`);
+    }
+  }
 } catch (e) {
   console.log(`idle cpu failed: ${e.message}`);
   code = 1;

@@ -219,6 +219,51 @@ for (const how of ["click", "tap"]) {
   });
 }
 
+// The canvas's WebGL calls that draw (or clear), counted where the page's context is made.
+const kCountDrawCalls = `(() => {
+  window.kbDrawCalls = 0;
+  const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (...a) {
+    const gl = get.apply(this, a);
+    if (gl && !gl.kbCounted && /webgl/.test(String(a[0]))) {
+      gl.kbCounted = true;
+      for (const m of ["drawArrays", "drawElements", "clear"]) {
+        const f = gl[m].bind(gl);
+        gl[m] = (...x) => { window.kbDrawCalls++; return f(...x); };
+      }
+    }
+    return gl;
+  };
+})();`;
+
+// Frames run, the game's presents and the canvas's draw calls over the next `n` frames.
+async function drawnOver(page, n) {
+  const count = () => page.evaluate(() => [window.kbFrames, window.kbPresents, window.kbDrawCalls]);
+  const a = await count();
+  await waitFrames(page, n);
+  const b = await count();
+  return { frames: b[0] - a[0], presents: b[1] - a[1], draws: b[2] - a[2] };
+}
+
+test("a scene that stands still draws nothing on the canvas; the moving menu draws every frame", async (t) => {
+  const browser = await t.launch();
+  const page = await openGame(browser, await t.server(), "", kCountDrawCalls);
+  await startToMenu(page);
+  // The menu's buttons breathe: each frame differs, each is drawn and presented.
+  const menu = await drawnOver(page, 60);
+  expect(menu.presents >= menu.frames - 1 && menu.draws >= menu.presents,
+    `the moving menu: ${JSON.stringify(menu)}`);
+  const p = pagePoint(kBelajar.x, kBelajar.y);
+  await page.mouse.click(p.x, p.y);
+  await waitForEvent(page, (e) => e.ev === "scene" && e.name === "ScenePilihBenua", "continent chooser");
+  // Once its opening has played, the continent chooser does not move: frames run on, but
+  // nothing is drawn or presented.
+  await waitFrames(page, 120);
+  const still = await drawnOver(page, 120);
+  expect(still.frames >= 120 && still.presents === 0 && still.draws === 0,
+    `the still continent chooser: ${JSON.stringify(still)}`);
+});
+
 // The page's address chooses the language for the run, as --lang does on the desktop; the page
 // itself (its language, title and play button) says it in that language too.
 const kPageWords = {

@@ -29,6 +29,10 @@ EM_JS(void, kbPageFrame, (double costMs), {
     if (Module.kbFrame) Module.kbFrame(costMs);
 });
 
+EM_JS(void, kbPagePresent, (), {
+    if (Module.kbPresent) Module.kbPresent();
+});
+
 void eventOnMain(char* line) {
     kbPageEvent(line);
     std::free(line);
@@ -121,6 +125,13 @@ void WebBackend::tick(void* self) {
     }
     kbPageFrame(emscripten_get_now() - now);
     if (first) kbFirstFrame();
+}
+
+void WebBackend::present(const DrawList& list) {
+    // A frame the window keeps (its list is the one on the canvas) draws and presents nothing.
+    const long kept = inner_->framesKept();
+    inner_->present(list);
+    if (inner_->framesKept() == kept) kbPagePresent();
 }
 
 void WebBackend::setHidden(bool hidden) {

@@ -21,7 +21,8 @@ class WebBackend : public Backend {
     Prepared prepareStep() override { return inner_->prepareStep(); }
     // Hands the loop to the browser and never comes back to the caller.
     int run() override;
-    void present(const DrawList& list) override { inner_->present(list); }
+    // The window's present; the page counts the frames that reached the canvas (kbPresent).
+    void present(const DrawList& list) override;
     // The tab hidden or shown again: the background or foreground notice.
     void setHidden(bool hidden);
 
