@@ -11,6 +11,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { launchChromium } from "./chromium.mjs";
 import { serve } from "./serve.mjs";
+import { kCountDrawCalls } from "./drawcalls.mjs";
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -85,22 +86,7 @@ const server = await serve(webDir, 0);
 let code = 0;
 try {
   const page = await browser.newPage();
-  // The canvas's draw calls, counted where the page's WebGL context is made.
-  await page.evaluateOnNewDocument(() => {
-    window.kbDrawCalls = 0;
-    const get = HTMLCanvasElement.prototype.getContext;
-    HTMLCanvasElement.prototype.getContext = function (...a) {
-      const gl = get.apply(this, a);
-      if (gl && !gl.kbCounted && /webgl/.test(String(a[0]))) {
-        gl.kbCounted = true;
-        for (const m of ["drawArrays", "drawElements", "clear"]) {
-          const f = gl[m].bind(gl);
-          gl[m] = (...x) => { window.kbDrawCalls++; return f(...x); };
-        }
-      }
-      return gl;
-    };
-  });
+  await page.evaluateOnNewDocument(kCountDrawCalls);
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html`, { waitUntil: "load" });
   await page.waitForSelector("#play", { visible: true, timeout: 180000 });
   await page.click("#play");

@@ -10,6 +10,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { decodePng, encodePng } from "./png.mjs";
 import { serve } from "./serve.mjs";
+import { kCountDrawCalls } from "./drawcalls.mjs";
 
 // Without the web build or the driver the cases cannot run: a skip, unless CI asks for them.
 function skip(why) {
@@ -219,22 +220,6 @@ for (const how of ["click", "tap"]) {
   });
 }
 
-// The canvas's WebGL calls that draw (or clear), counted where the page's context is made.
-const kCountDrawCalls = `(() => {
-  window.kbDrawCalls = 0;
-  const get = HTMLCanvasElement.prototype.getContext;
-  HTMLCanvasElement.prototype.getContext = function (...a) {
-    const gl = get.apply(this, a);
-    if (gl && !gl.kbCounted && /webgl/.test(String(a[0]))) {
-      gl.kbCounted = true;
-      for (const m of ["drawArrays", "drawElements", "clear"]) {
-        const f = gl[m].bind(gl);
-        gl[m] = (...x) => { window.kbDrawCalls++; return f(...x); };
-      }
-    }
-    return gl;
-  };
-})();`;
 
 // Frames run, the game's presents and the canvas's draw calls over the next `n` frames.
 async function drawnOver(page, n) {
